@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+/// What the transmitter last reported: the texts of the live labels (log window, the
+/// configuration window's live strip, start window status panel 2) and the latest values.
+///
+/// Label keys are the control names: "LastRecv", "LabelZKLive", "Label1".."Label5", "Label43",
+/// "LabelRecCount" (log window); "LabelZKrecv", "OhmLabel", "TempLabel", "LFLabelUnKomp",
+/// "LFLabelKomp" (configuration window); "StatusPanel2" (start window).
+class Readings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Readings(QObject* parent = nullptr);
+
+    QString label(const QString& key) const { return m_labels.value(key); }
+    void setLabel(const QString& key, const QString& text);
+    const QHash<QString, QString>& labels() const { return m_labels; }
+
+    /// Compensated conductivity in nS of the last measured-values reply (0 before the first).
+    double LatestConductivityNs = 0.0;
+    /// Temperature in °C of the last measured-values reply.
+    double LatestTemperature = 0.0;
+    /// Device type of the last valid reply with a non-zero type byte; 0 before the first.
+    int ReportedDeviceType = 0;
+
+    /// Adds a point to a live series; x is the last x of that series + 1 (1 for the first).
+    double addTemperaturePoint(double value);
+    double addConductivityPoint(double value);
+    double lastTemperatureX() const { return m_lastTempX; }
+    double lastConductivityX() const { return m_lastCondX; }
+
+signals:
+    void labelChanged(const QString& key, const QString& text);
+    void temperaturePointAdded(double x, double value);
+    void conductivityPointAdded(double x, double value);
+
+private:
+    QHash<QString, QString> m_labels;
+    double m_lastTempX = 0.0;
+    double m_lastCondX = 0.0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+/// The program's translatable texts. Named texts (rszk, rsneustart, ...) have German defaults
+/// built in; window texts are looked up by key with their German text as default. A language
+/// catalogue replaces either by key (reference) or by German text (msgid).
+class Texts : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Texts(QObject* parent = nullptr);
+
+    /// Current text of a named text, e.g. rs("rszk") -> "ZK". An unknown name is a programming
+    /// error and returns the name itself.
+    QString rs(QStringView name) const;
+    /// Current text of a window text, e.g. window("tmainform.btnlesen.caption", "Lesen").
+    QString window(const QString& key, const QString& german) const;
+
+    /// The German text of a named text (no catalogue applied).
+    static QString german(QStringView name);
+    /// The catalogue key of a named text: "unit_js_helper.<name>" or "kommunikation.rstimeout".
+    static QString keyOf(QStringView name);
+    /// All named texts in declaration order, as (name, German text).
+    static const QList<QPair<QString, QString>>& namedTexts();
+
+    /// Replaces the translations: by key, and by German text for entries without a known key.
+    /// An empty catalogue means German.
+    void setCatalog(QHash<QString, QString> byKey, QHash<QString, QString> byGerman);
+    /// Two-letter code of the catalogue in force ("" for built-in German).
+    QString languageCode() const { return m_code; }
+    void setLanguageCode(const QString& code) { m_code = code; }
+
+signals:
+    void changed();
+
+private:
+    QString lookup(const QString& key, const QString& german) const;
+
+    QHash<QString, QString> m_byKey;
+    QHash<QString, QString> m_byGerman;
+    QString m_code;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// Everything that asks or tells the user something. The GUI answers with Qt dialogs, tests
+/// with RecordingUserMessages, the command-line tool on stderr. No model code opens a dialog.
+class UserMessages
+{
+public:
+    virtual ~UserMessages() = default;
+
+    /// A modal message box with an OK button.
+    virtual void showMessage(const QString& text) = 0;
+    /// A Yes/No question with a question icon; true for Yes.
+    virtual bool askYesNo(const QString& title, const QString& text) = 0;
+    /// File dialogs with the given filter ("Konfigurationsdatei|*.kez"); empty when cancelled.
+    virtual QString chooseOpenFile(const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& filter) = 0;
+    /// The colour dialog, opened with black; a colour 0x00BBGGRR, or nothing when cancelled.
+    virtual std::optional<int> chooseColor() = 0;
+    /// Opens a web address in the system's browser.
+    virtual void openUrl(const QString& url) = 0;
+};
+
+/// Records what was shown and answers from queues; for tests.
+class RecordingUserMessages : public UserMessages
+{
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    bool askYesNo(const QString& title, const QString& text) override
+    {
+        questions << title + QLatin1Char('|') + text;
+        return yesNoAnswer;
+    }
+    QString chooseOpenFile(const QString& filter) override
+    {
+        filters << filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString chooseSaveFile(const QString& filter) override
+    {
+        filters << filter;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    std::optional<int> chooseColor() override
+    {
+        ++colorDialogs;
+        return colorAnswer;
+    }
+    void openUrl(const QString& url) override { openedUrls << url; }
+
+    QStringList messages;
+    QStringList questions;
+    QStringList filters;
+    QStringList openedUrls;
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    bool yesNoAnswer = true;
+    std::optional<int> colorAnswer;
+    int colorDialogs = 0;
+};
