@@ -142,6 +142,14 @@ EditorModel::EditorModel(const Texts& texts, QObject* parent)
     add(widgetState("GroupBox1"));
     add(widgetState("BtnSchreiben"));
     add(widgetState("BtnLesen"));
+    // Status bar panels and the menu item that needs a file name
+    add(labelState("StatusPanel0", QStringLiteral("USB")));
+    add(labelState("StatusPanel1", QStringLiteral("Configname")));
+    {
+        ControlState save = widgetState("Speichern1");
+        save.enabled = false;
+        add(save);
+    }
 }
 
 void EditorModel::setFileName(const QString& name)
