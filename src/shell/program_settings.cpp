@@ -1,0 +1,46 @@
+#include "shell/program_settings.h"
+
+#include <QSettings>
+#include <QUrl>
+
+namespace ProgramSettings {
+
+namespace {
+
+int readInt(QSettings& s, const char* key)
+{
+    bool ok = false;
+    const int value = s.value(QLatin1String(key)).toInt(&ok);
+    return ok ? value : 0;
+}
+} // namespace
+
+Remembered read()
+{
+    QSettings s(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    Remembered r;
+    r.languageIndex = readInt(s, "lang");
+    r.deviceIndex = readInt(s, "last");
+    return r;
+}
+
+void write(const Remembered& values)
+{
+    QSettings s(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    s.setValue(QStringLiteral("lang"), values.languageIndex);
+    s.setValue(QStringLiteral("last"), values.deviceIndex);
+    s.sync();
+}
+
+QString downloadBase()
+{
+    QSettings s(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    const QString base = s.value(QStringLiteral("DownloadBase")).toString().trimmed();
+    const QUrl url(base, QUrl::StrictMode);
+    if (base.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") ||
+        url.host().isEmpty())
+        return QString::fromLatin1(kDefaultDownloadBase);
+    return base.endsWith(QLatin1Char('/')) ? base.chopped(1) : base;
+}
+
+} // namespace ProgramSettings

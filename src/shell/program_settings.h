@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+/// The per-user settings store: QSettings("KEZ", "Konfigsoftware") — on Windows the registry key
+/// Software\KEZ\Konfigsoftware.
+namespace ProgramSettings {
+
+/// The default download base for older transmitters' software, until a deployment sets the
+/// maker's real host in "DownloadBase".
+inline constexpr const char* kDefaultDownloadBase = "https://download.kez.example";
+
+struct Remembered
+{
+    int languageIndex = 0; ///< "lang"
+    int deviceIndex = 0;   ///< "last"
+};
+
+/// Reads "lang" and "last" without creating the key; absent values are 0.
+Remembered read();
+/// Writes both values, creating the key when needed.
+void write(const Remembered& values);
+/// "DownloadBase": only an https base is taken, anything else gives the default.
+QString downloadBase();
+
+} // namespace ProgramSettings
