@@ -1,0 +1,65 @@
+#include "link/command_sender.h"
+
+#include "link/command_frame.h"
+#include "link/crc.h"
+#include "link/logs.h"
+#include "link/report_port.h"
+#include "shell/app_state.h"
+
+CommandSender::CommandSender(ReportPort& port, AppState& state, Logs& logs, QObject* parent)
+    : QObject(parent), m_port(port), m_state(state), m_logs(logs), m_lastFrame(kFrameSize, '\0')
+{
+}
+
+bool CommandSender::mayWrite() const
+{
+    return m_port.IsConnected() && !m_state.transferPause();
+}
+
+void CommandSender::SendCommand(QByteArrayView payload)
+{
+    if (!mayWrite())
+        return;
+    QByteArray frame = UnsealedCommandFrame(m_state.selectedDeviceType(), payload);
+    if (frame.isEmpty())
+        return;
+    sendSealed(std::move(frame));
+}
+
+void CommandSender::SendLoopTest()
+{
+    if (!mayWrite())
+        return;
+    sendSealed(UnsealedLoopTestFrame());
+}
+
+void CommandSender::sendSealed(QByteArray frame)
+{
+    const std::uint16_t crc = CalcCrc16(FrameChecksumRange(frame), m_logs);
+    m_logs.append(LogList::MemoCRC_Last, QStringLiteral("CRC Send: ") + Hex4(crc));
+    SealFrame(frame, crc);
+    // The dump shows the frame followed by one zero byte: nine lines, as the log always had.
+    m_logs.appendHexDump(LogList::MemoSend, frame + QByteArray(1, '\0'));
+    m_lastFrame = frame;
+    write(frame);
+}
+
+void CommandSender::ResendLastFrame()
+{
+    if (!m_port.IsConnected())
+        return;
+    write(m_lastFrame);
+}
+
+void CommandSender::SendIdentifyOld()
+{
+    const QByteArray report = IdentifyOldReport();
+    m_port.WriteReport(report);
+    emit frameSent(report.sliced(1));
+}
+
+void CommandSender::write(const QByteArray& frame)
+{
+    m_port.WriteReport(QByteArray(1, '\0') + frame);
+    emit frameSent(frame);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+
+class AppState;
+class Logs;
+class ReportPort;
+
+/// The one route of every command to the transmitter: frames, logs, remembers the frame for a
+/// resend and writes it. Lives on the user-interface thread.
+class CommandSender : public QObject
+{
+    Q_OBJECT
+public:
+    CommandSender(ReportPort& port, AppState& state, Logs& logs, QObject* parent = nullptr);
+
+    /// Frames `payload` (n = its size, 1..55) for the selected device type and writes it.
+    /// Does nothing at all while not connected or while the transfer pause is on.
+    void SendCommand(QByteArrayView payload);
+    /// Writes LastFrame again; only needs a connection (the pause holder is the caller).
+    void ResendLastFrame();
+    /// Writes the loop-test frame, with the guards and logs of SendCommand.
+    void SendLoopTest();
+    /// Writes the raw identification request of older transmitters, unguarded and unlogged;
+    /// LastFrame stays as it is.
+    void SendIdentifyOld();
+
+    /// The 64 bytes of the last frame written by SendCommand or SendLoopTest; zeros at start.
+    QByteArray LastFrame() const { return m_lastFrame; }
+
+signals:
+    /// A report went to WriteReport; `frame` is its 64 bytes without the report number.
+    void frameSent(const QByteArray& frame);
+
+private:
+    bool mayWrite() const;
+    void sendSealed(QByteArray frame);
+    void write(const QByteArray& frame);
+
+    ReportPort& m_port;
+    AppState& m_state;
+    Logs& m_logs;
+    QByteArray m_lastFrame;
+};

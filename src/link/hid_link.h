@@ -1,0 +1,99 @@
+#pragma once
+
+#include "link/report_port.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class HidBackend;
+class TUsbHidBackgroundThread;
+struct HidDeviceAccess;
+
+/// Vendor and product ID the link looks for.
+class TUSBSettings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TUSBSettings(QObject* parent = nullptr);
+
+    std::uint16_t VID() const { return m_vid; }
+    std::uint16_t PID() const { return m_pid; }
+    /// Assigning a different value raises OnChanged; an equal one raises nothing.
+    void setVID(std::uint16_t vid);
+    void setPID(std::uint16_t pid);
+
+signals:
+    void OnChanged(TUSBSettings* sender);
+
+private:
+    std::uint16_t m_vid = 1240;
+    std::uint16_t m_pid = 63;
+};
+
+/// The HID component: a reader thread finds and opens the device, reads its reports and reopens
+/// it after an unplug; reports and connection changes arrive as signals on the thread that owns
+/// the link. Every backend call on the device is serialized under one lock.
+class THidLink : public QObject, public ReportPort
+{
+    Q_OBJECT
+public:
+    /// `backend` must outlive the link; its init/exit are the owner's business.
+    explicit THidLink(HidBackend& backend, QObject* parent = nullptr);
+    /// Stops the reader, then closes the device.
+    ~THidLink() override;
+
+    QString About() const { return QString(); }
+    QString Version() const { return QStringLiteral("0.01e"); }
+    TUSBSettings& USBSettings() { return *m_settings; }
+
+    /// A device has been opened by the reader and announced.
+    bool IsConnected() const override { return m_connected; }
+    /// Whether the reader thread runs.
+    bool Active() const { return m_active; }
+    /// Starts or stops the reader; an equal value does nothing. Stopping returns within about
+    /// one read slice even when the reader waits for a hand-off that is not served.
+    void setActive(bool active);
+
+    /// The length of every HID write, counting the report-number byte.
+    qint64 OutputReportByteLength() const { return 64; }
+    /// `report` = report number 0 + 64 bytes; writes OutputReportByteLength bytes of it.
+    /// Result of hid_write, -1 when no device is open.
+    qint64 WriteReport(const QByteArray& report) override;
+    /// Product string of the open device, empty when none is open.
+    QString GetProductString();
+
+    /// Stores `status` in LastStatus and raises OnShowStatus.
+    void ShowStatus(const QString& status);
+    QString LastStatus() const { return m_lastStatus; }
+
+signals:
+    void OnConnectionEvent(bool connected);
+    /// One report: the 64 bytes of the read buffer (beyond `length` the older bytes) and the
+    /// number of bytes read.
+    void OnRecvData(const QByteArray& data, qint64 length);
+    void OnShowStatus(const QString& status);
+    void OnError(const QString& error);
+    /// The same report as text, one character per byte read.
+    void OnRecvText(const QString& text);
+    /// The device is attached but cannot be opened (missing permission); once per arrival.
+    void deviceNotAccessible();
+
+private:
+    friend class TUsbHidBackgroundThread;
+
+    void connectionChanged(bool connected);
+    void settingsChanged();
+    void stopReader();
+
+    HidBackend& m_backend;
+    std::unique_ptr<HidDeviceAccess> m_device;
+    TUSBSettings* m_settings;
+    std::unique_ptr<TUsbHidBackgroundThread> m_reader;
+    QString m_lastStatus;
+    bool m_active = false;
+    bool m_connected = false;
+};
