@@ -1,0 +1,263 @@
+#include "config/config_receiver.h"
+
+#include "config/config_block.h"
+#include "config/device_catalog.h"
+#include "config/device_units.h"
+#include "dialogs/calibration_model.h"
+#include "editor/editor_model.h"
+#include "link/crc.h"
+#include "link/logs.h"
+#include "link/texts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPayloadStart = 7;
+// The cable-compensation answer carries its value in P6 and P7.
+constexpr int kMinPayload = 8;
+
+QString n(const char* name) { return QString::fromLatin1(name); }
+
+quint8 at(const QByteArray& p, int pos) { return static_cast<quint8>(p[pos]); }
+
+std::uint16_t word(const QByteArray& p, int pos)
+{
+    return static_cast<std::uint16_t>(at(p, pos) | (at(p, pos + 1) << 8));
+}
+
+/// Writes a verified read answer into the editor model in the order the window expects:
+/// range first, so every point is converted and limited with the new range.
+class BlockApplier
+{
+public:
+    BlockApplier(EditorModel& model, const BlockLayout& layout, Logs& logs, const QByteArray& p)
+        : m_model(model), m_layout(layout), m_logs(logs), m_p(p)
+    {
+    }
+
+    void apply()
+    {
+        head();
+        m_model.ApplyMeasuringRange();
+        if (m_layout.receiveLogsFullScale) {
+            const QString line = QStringLiteral("Endwert: ") + QString::number(int32(4));
+            m_logs.append(LogList::MemoLog, line);
+            if (m_layout.fullScaleToMemo1)
+                m_logs.append(LogList::Memo1, line);
+        }
+        for (int i = 0; i < static_cast<int>(m_layout.groups.size()); ++i)
+            group(m_layout.groups[static_cast<std::size_t>(i)], BlockGroupOffset(m_layout, i));
+        m_model.ShowDeviceTabs();
+    }
+
+private:
+    quint8 byte(int pos) const { return at(m_p, pos); }
+    qint32 int32(int pos) const { return BlockInt32(m_p, pos); }
+    double units(int pos) const { return FromDeviceUnits(int32(pos), m_model); }
+    void check(const char* name, bool on) { m_model.setChecked(n(name), on); }
+    void select(const char* name, int index) { m_model.setIndex(n(name), index); }
+    void setValue(const char* name, double v) { m_model.setValue(n(name), v); }
+    void setDelay(const char* name, int pos) { m_model.setText(n(name), QString::number(byte(pos))); }
+
+    void head()
+    {
+        const quint8 flags = byte(1);
+        if (!m_layout.head1000) {
+            static const char* const cellConstants[] = {"RB_ZK_1", "RB_ZK_01", "RB_ZK_001"};
+            // Both bits set names no cell constant; the selection stays.
+            if ((flags & 0x03) != 0x03)
+                check(cellConstants[flags & 0x03], true);
+            check((flags & 0x04) ? "RB_TK_LIN" : "RB_TK_NAT", true);
+            if (m_layout.sensorBit)
+                check((flags & 0x10) ? "RB_ST_NTC" : "RB_ST_PTC", true);
+            setValue("SE_TK_LIN", byte(2) / 10.0);
+            select("CB_Messbereich", byte(3));
+        } else {
+            check((flags & 0x01) ? "RB_TK_LIN_1S" : "RB_TK_NAT_1S", true);
+            if (m_layout.sensorBit)
+                check((flags & 0x04) ? "RB_ST_NTC" : "RB_ST_PTC", true);
+            setValue("SE_TK_LIN_1S", byte(2) / 10.0);
+            select("CB_Messbereich_1S", byte(3));
+        }
+    }
+
+    void group(BlockGroup g, int pos)
+    {
+        switch (g) {
+        case BlockGroup::Led: led(pos); break;
+        case BlockGroup::Signaller: signaller(pos); break;
+        case BlockGroup::Relay: relay(pos); break;
+        case BlockGroup::Analog1:
+        case BlockGroup::Analog2: analog(AnalogControlsFor(g), pos); break;
+        case BlockGroup::Opto1:
+        case BlockGroup::Opto2: opto(OptoControlsFor(g), pos); break;
+        }
+    }
+
+    void led(int pos)
+    {
+        struct Point
+        {
+            const char* control;
+            const char* line;
+        };
+        static const Point points[] = {
+            {"FloatSpinEdit_r_min", "LED rot min in 1/10 µS: "},
+            {"FloatSpinEdit_r_max", "LED rot max in 1/10 µS: "},
+            {"FloatSpinEdit_gr_min", "LED gruen min in 1/10 µS: "},
+            {"FloatSpinEdit_gr_max", "LED gruen max in 1/10 µS: "},
+        };
+        for (const Point& point : points) {
+            setValue(point.control, units(pos));
+            m_logs.append(LogList::MemoLog,
+                          QString::fromUtf8(point.line) + QString::number(int32(pos)));
+            pos += 4;
+        }
+    }
+
+    void signaller(int pos)
+    {
+        const quint8 flags = byte(pos);
+        check("cbPiezoAktiv", flags & 0x02);
+        check("cb_piezo_alarm", flags & 0x04);
+        setValue("FloatSpinEdit_piezo_min", units(pos + 1));
+        setValue("FloatSpinEdit_piezo_max", units(pos + 5));
+        setDelay("edit_piezo_verz_ein", pos + 9);
+        setDelay("edit_piezo_verz_aus", pos + 10);
+    }
+
+    void relay(int pos)
+    {
+        const quint8 flags = byte(pos);
+        select("CB_relias_quelle", (flags & 0x01) ? 1 : 0);
+        if (const auto function = FunctionFromFlags(flags))
+            select("CB_relais_funktion", *function);
+        m_model.ApplyMeasuringRange();
+        m_model.DrawSwitchPointCharts();
+        check("CB_Relais_Invert", flags & 0x08);
+        // Temperature points are sent in tenths of a degree; decode them the same way.
+        const bool temperature = m_model.index(n("CB_relias_quelle")) == 1;
+        const auto point = [&](int offset) {
+            return temperature ? int32(offset) / 10.0 : units(offset);
+        };
+        setValue("FloatSpinEdit_relais_min", point(pos + 1));
+        setValue("FloatSpinEdit_relais_max", point(pos + 5));
+        setDelay("edit_relais_verz_ein", pos + 9);
+        setDelay("edit_relais_verz_aus", pos + 10);
+    }
+
+    void analog(const AnalogControls& c, int pos)
+    {
+        const quint8 flags = byte(pos);
+        select(c.source, (flags & 0x01) ? 1 : 0);
+        select(c.scale, (flags >> 1) & 0x03);
+        if (m_layout.logsAnalogEnds)
+            m_logs.append(LogList::MemoLog, n(c.endLogLabel) + QString::number(int32(pos + 1)));
+    }
+
+    void opto(const OptoControls& c, int pos)
+    {
+        const quint8 flags = byte(pos);
+        select(c.source, (flags & 0x01) ? 1 : 0);
+        if (const auto function = FunctionFromFlags(flags))
+            select(c.function, *function);
+        check(c.invert, flags & 0x08);
+        check((flags & 0x10) ? c.out1k : c.out100, true);
+        // Limits and units follow this output's new source before its points arrive.
+        m_model.ApplyMeasuringRange();
+        setValue(c.lower, units(pos + 1));
+        setValue(c.upper, units(pos + 5));
+        setDelay(c.delayOn, pos + 9);
+        setDelay(c.delayOff, pos + 10);
+    }
+
+    EditorModel& m_model;
+    const BlockLayout& m_layout;
+    Logs& m_logs;
+    const QByteArray& m_p;
+};
+
+} // namespace
+
+ConfigReceiver::ConfigReceiver(EditorModel& model, CalibrationModel& calibration, Logs& logs,
+                               const Texts& texts, QObject* parent)
+    : QObject(parent), m_model(model), m_calibration(calibration), m_logs(logs), m_texts(texts)
+{
+}
+
+void ConfigReceiver::ReceiveConfiguration(const QByteArray& report)
+{
+    receivePayload(QByteArrayView(report).sliced(std::min<qsizetype>(kPayloadStart, report.size())));
+}
+
+void ConfigReceiver::receivePayload(QByteArrayView payload)
+{
+    const BlockLayout* layout = BlockLayoutFor(m_model.deviceType());
+    const DeviceType* type = DeviceCatalog::byCode(m_model.deviceType());
+    if (!layout || !type)
+        return;
+    QByteArray p = payload.toByteArray();
+    const int length = std::max(type->blockLength, kMinPayload);
+    if (p.size() < length)
+        p.append(length - p.size(), '\0');
+
+    const quint8 p0 = at(p, 0);
+    const quint8 p1 = at(p, 1);
+    if (p0 == 0x21)
+        return;
+    if (layout->cableTrim && p0 == 0x54 && p1 == 0x67) {
+        m_logs.append(LogList::MemoLog, QStringLiteral("T Kompwert empfangen"));
+        emit transferDone();
+        m_calibration.applyTempTrim(at(p, 6), at(p, 7));
+    } else if (p0 == 0x54 && p1 == 0x7A) {
+        m_logs.append(LogList::MemoLog, QStringLiteral("ZK Kompwert empfangen"));
+        emit transferDone();
+        m_calibration.applyCellTrim(at(p, 2), at(p, 3));
+    } else if (p0 == 0x57) {
+        receiveWriteEcho(*layout, p);
+    } else if (p0 == 0x52) {
+        receiveReadAnswer(*layout, p);
+    }
+}
+
+void ConfigReceiver::receiveWriteEcho(const BlockLayout& layout, const QByteArray& p)
+{
+    const int length = DeviceCatalog::byCode(layout.code)->blockLength;
+    m_logs.append(LogList::Memo1, QStringLiteral("Konfig Schreiben"));
+    m_logs.append(LogList::MemoLog, QStringLiteral("Konfig Schreiben"));
+    if (CalcCrc16(QByteArrayView(p).sliced(1, length - 1), m_logs) == 0)
+        emit transferDone();
+    else
+        reportMismatch(p, length, QStringLiteral("CRC Empf. Soll: "));
+}
+
+void ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArray& p)
+{
+    const int length = DeviceCatalog::byCode(layout.code)->blockLength;
+    m_logs.append(LogList::Memo1, QStringLiteral("Konfig empfangen"));
+    m_logs.append(LogList::MemoLog, QStringLiteral("Konfig empfangen"));
+    if (layout.logsReceivedCrc)
+        m_logs.append(LogList::MemoCRC_Konfig_Empf,
+                      QStringLiteral("CRC Empf.: ") + Hex4(word(p, length - 2)));
+    if (CalcCrc16(QByteArrayView(p).sliced(1, length - 1), m_logs) != 0) {
+        if (layout.logsReceivedCrc)
+            m_logs.append(LogList::Memo1, QStringLiteral("CRC Fehler"));
+        reportMismatch(p, length, n(layout.readCrcLabel));
+        return;
+    }
+    emit transferDone();
+    BlockApplier(m_model, layout, m_logs, p).apply();
+}
+
+void ConfigReceiver::reportMismatch(const QByteArray& p, int length, const QString& label)
+{
+    const std::uint16_t received = word(p, length - 2);
+    m_logs.append(LogList::MemoLog, QStringLiteral("CRC Fehler"));
+    m_logs.append(LogList::MemoLog, label + Hex4(received));
+    const std::uint16_t expected = CalcCrc16(QByteArrayView(p).sliced(1, length - 3), m_logs);
+    m_logs.append(LogList::MemoLog, QStringLiteral("CRC Empf: ") + Hex4(expected));
+    emit transferFailed(m_texts.rs(u"rscrc1") + QLatin1Char('\r') + m_texts.rs(u"rscrc2") +
+                        Hex4(expected) + QLatin1Char('\r') + m_texts.rs(u"rscrc3") +
+                        Hex4(received));
+}
