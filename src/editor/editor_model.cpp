@@ -5,9 +5,18 @@
 
 namespace {
 
-QStringList sources(const Texts& t) { return {t.rs(u"rsquellelf"), t.rs(u"rsquelletemp")}; }
-QStringList functions(const Texts& t) { return {t.rs(u"rsfunktionsp"), t.rs(u"rsfunktionpf")}; }
-QStringList scales() { return {QStringLiteral("0..20mA"), QStringLiteral("4..20mA")}; }
+QStringList sources(const Texts& t)
+{
+    return {t.rs(u"rsquellelf"), t.rs(u"rsquelletemp")};
+}
+QStringList functions(const Texts& t)
+{
+    return {t.rs(u"rsfunktionsp"), t.rs(u"rsfunktionpf")};
+}
+QStringList scales()
+{
+    return {QStringLiteral("0..20mA"), QStringLiteral("4..20mA")};
+}
 
 const QString kScaleHint = QString::fromUtf8("entspricht 0µS bis: ");
 const QString kMicro = QString::fromUtf8("µS");
@@ -16,10 +25,10 @@ const QString kMicro = QString::fromUtf8("µS");
 
 const QStringList& EditorPages()
 {
-    static const QStringList pages = {
-        "TabSheetConfig", "TabSheetConfig1S", "TabSheetTemperatur", "TabSheetLED1",
-        "TabSheetRelais1", "TabSheetOpto1", "TabSheetOpto2", "TabSheetPiezo",
-        "TabSheetAnalog1", "TabSheetAnalog2"};
+    static const QStringList pages = {"TabSheetConfig", "TabSheetConfig1S", "TabSheetTemperatur",
+                                      "TabSheetLED1",   "TabSheetRelais1",  "TabSheetOpto1",
+                                      "TabSheetOpto2",  "TabSheetPiezo",    "TabSheetAnalog1",
+                                      "TabSheetAnalog2"};
     return pages;
 }
 
@@ -150,6 +159,9 @@ EditorModel::EditorModel(const Texts& texts, QObject* parent)
         save.enabled = false;
         add(save);
     }
+
+    connect(this, &ControlStates::stateChanged, this, &EditorModel::onChanged);
+    markUnmodified();
 }
 
 void EditorModel::setFileName(const QString& name)
@@ -169,7 +181,10 @@ int EditorModel::cellConstantMultiplier() const
     return 1;
 }
 
-void EditorModel::DrawSwitchPointCharts() { emit switchPointChartsChanged(); }
+void EditorModel::DrawSwitchPointCharts()
+{
+    emit switchPointChartsChanged();
+}
 
 void EditorModel::DrawPositionMarkers()
 {

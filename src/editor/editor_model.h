@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 class Texts;
 
 /// The configuration window's working copy: the state of every control the behaviour depends
@@ -13,7 +15,7 @@ class Texts;
 class EditorModel : public ControlStates
 {
     Q_OBJECT
-public:
+  public:
     explicit EditorModel(const Texts& texts, QObject* parent = nullptr);
 
     const Texts& texts() const { return m_texts; }
@@ -49,7 +51,10 @@ public:
     /// The charts redraw their live-value markers; then the analog scale labels.
     void DrawPositionMarkers();
 
-    /// User edits: set the state, then run the control's change handler of the event table.
+    /// User edits: set the state, then run the control's change handler. A handler runs only
+    /// when the edit changed the state, except for colours: a chosen colour always redraws.
+    /// Unchecking a radio button is ignored (its partner is checked instead). When the colour
+    /// dialog is cancelled the window calls DrawSwitchPointCharts itself.
     void userSetIndex(const QString& name, int index);
     void userSetValue(const QString& name, double value);
     void userSetChecked(const QString& name, bool checked);
@@ -59,20 +64,52 @@ public:
     /// Payload of an output-test button (Btn0mA ... BtnMesswert4, BtnSetFrq, BtnMesswert2);
     /// empty for another name.
     QByteArray outputTestPayload(const QString& button) const;
+    /// Name of the progress text shown after a command button ("rsleseconfig" for BtnLesen,
+    /// "rsschreibetestparam" for the output tests); empty for another name.
+    static QString commandProgressTextName(const QString& button);
 
-signals:
+    /// Takes the current configuration values as the unmodified state (after load, save,
+    /// receive, and once the window is first laid out).
+    void markUnmodified();
+    /// True while some configuration value differs from the last markUnmodified().
+    bool isModified() const;
+
+  signals:
     void switchPointChartsChanged();
     void positionMarkersChanged();
     /// The conductivity chart's horizontal range follows RangeFullScale.
     void chartRangeChanged();
     void fileNameChanged(const QString& name);
+    /// isModified() flipped.
+    void modifiedChanged(bool modified);
 
-private:
+  private:
+    struct FieldValue
+    {
+        double value;
+        int index;
+        bool checked;
+        QString text;
+        int color;
+        bool operator==(const FieldValue&) const = default;
+    };
+    using FieldSnapshot = std::vector<FieldValue>;
+
     void onChanged(const QString& name);
+    void runChangeHandler(const QString& name);
+    QString rangeTextInForce() const;
+    void applyCellConstantRule(int rule);
+    void applySwitchPointLimits(const char* source, const char* minBox, const char* maxBox,
+                                const char* unitMin, const char* unitMax);
+    static bool carriesField(const ControlState& c);
+    FieldSnapshot takeSnapshot() const;
+    void setModified(bool modified);
 
     const Texts& m_texts;
     int m_deviceType = 0;
     QString m_fileName;
+    FieldSnapshot m_snapshot;
+    bool m_modified = false;
 };
 
 /// Page object names in page order (page index 0..9).
