@@ -1,0 +1,189 @@
+#include "config/ini_document.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString unquote(const QString& value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A line break inside a name or value would start a new line in the file.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+IniDocument IniDocument::fromBytes(const QByteArray& bytes)
+{
+    IniDocument doc;
+    for (const QString& raw : splitLines(decode(bytes))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            doc.m_blocks.push_back({line, line.mid(1, line.size() - 2).trimmed(), {}});
+            continue;
+        }
+        if (doc.m_blocks.empty()) {
+            doc.m_preamble << line;
+            continue;
+        }
+        Line entry;
+        entry.text = line;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1Char(';')) && eq >= 0) {
+            entry.isKey = true;
+            entry.key = line.left(eq).trimmed();
+            entry.value = unquote(line.mid(eq + 1).trimmed());
+        }
+        doc.m_blocks.back().lines.push_back(std::move(entry));
+    }
+    return doc;
+}
+
+IniDocument IniDocument::fromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return fromBytes(file.readAll());
+}
+
+QByteArray IniDocument::toBytes() const
+{
+    static const QByteArray crlf("\r\n");
+    QByteArray out;
+    for (const QString& line : m_preamble)
+        out += line.toUtf8() + crlf;
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        if (b > 0)
+            out += crlf;
+        out += m_blocks[b].header.toUtf8() + crlf;
+        for (const Line& line : m_blocks[b].lines)
+            out += line.text.toUtf8() + crlf;
+    }
+    return out;
+}
+
+const IniDocument::Line* IniDocument::findLine(const QString& section, const QString& key) const
+{
+    for (const Block& block : m_blocks) {
+        if (!sameName(block.name, section))
+            continue;
+        for (const Line& line : block.lines)
+            if (line.isKey && sameName(line.key, key))
+                return &line;
+    }
+    return nullptr;
+}
+
+IniDocument::Line* IniDocument::findLine(const QString& section, const QString& key)
+{
+    return const_cast<Line*>(std::as_const(*this).findLine(section, key));
+}
+
+std::optional<QString> IniDocument::value(const QString& section, const QString& key) const
+{
+    const Line* line = findLine(section, key);
+    return line ? std::optional<QString>(line->value) : std::nullopt;
+}
+
+void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
+{
+    const QString v = oneLine(value);
+    if (Line* line = findLine(section, key)) {
+        line->text = line->key + QLatin1Char('=') + v;
+        line->value = unquote(v.trimmed());
+        return;
+    }
+    Line entry;
+    entry.isKey = true;
+    entry.key = oneLine(key);
+    entry.value = unquote(v.trimmed());
+    entry.text = entry.key + QLatin1Char('=') + v;
+    for (Block& block : m_blocks) {
+        if (sameName(block.name, section)) {
+            block.lines.push_back(std::move(entry));
+            return;
+        }
+    }
+    const QString name = oneLine(section);
+    m_blocks.push_back({QLatin1Char('[') + name + QLatin1Char(']'), name, {std::move(entry)}});
+}
+
+QStringList IniDocument::sections() const
+{
+    QStringList names;
+    for (const Block& block : m_blocks) {
+        bool seen = false;
+        for (const QString& n : names)
+            seen = seen || sameName(n, block.name);
+        if (!seen)
+            names << block.name;
+    }
+    return names;
+}
+
+QStringList IniDocument::keys(const QString& section) const
+{
+    QStringList names;
+    for (const Block& block : m_blocks) {
+        if (!sameName(block.name, section))
+            continue;
+        for (const Line& line : block.lines) {
+            if (!line.isKey)
+                continue;
+            bool seen = false;
+            for (const QString& n : names)
+                seen = seen || sameName(n, line.key);
+            if (!seen)
+                names << line.key;
+        }
+    }
+    return names;
+}

@@ -1,0 +1,133 @@
+#include "config/kez_file.h"
+
+#include "config/device_catalog.h"
+#include "config/ini_document.h"
+#include "config/konfig_fields.h"
+#include "editor/editor_model.h"
+#include "link/texts.h"
+#include "link/version.h"
+#include "shell/user_messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kProg = QStringLiteral("Prog");
+const QString kProgramType = QStringLiteral("Konfigsoftware");
+
+QString versionWarning(const Texts& texts, const QString& found)
+{
+    return texts.rs(u"rsversionswarnung1") + QLatin1Char('\n') + texts.rs(u"rsversionswarnung2") +
+           QStringLiteral(": ") + found + QLatin1Char('\n') + texts.rs(u"rsversionswarnung3") +
+           QStringLiteral(": ") + GetFileVersion() + QLatin1Char('\n') +
+           texts.rs(u"rsversionswarnung4");
+}
+
+} // namespace
+
+QString WithKezExtension(const QString& path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
+    return extension == QLatin1String(".kez") ? path : path + QStringLiteral(".kez");
+}
+
+bool CheckKezDelays(const EditorModel& model, int code, QString* error)
+{
+    for (const KonfigField* f : TKonfig::FieldsOfType(code)) {
+        if (f->kind != FieldKind::Seconds)
+            continue;
+        if (!TKonfig::parseDelay(model.text(TKonfig::controlOf(*f, code)), error))
+            return false;
+    }
+    return true;
+}
+
+void WriteKez(IniDocument& doc, const EditorModel& model, int code)
+{
+    doc.setValue(kProg, QStringLiteral("Type"), kProgramType);
+    doc.setValue(kProg, QStringLiteral("Version"), GetFileVersion());
+    if (TKonfig::writesDeviceVersion(code))
+        doc.setValue(TKonfig::sectionName(Section::Device), QStringLiteral("Version"),
+                     QStringLiteral("1"));
+    for (const KonfigField* f : TKonfig::FieldsOfType(code))
+        doc.setValue(TKonfig::sectionName(f->section), QLatin1String(f->key),
+                     TKonfig::valueText(model, *f, code));
+}
+
+bool SaveKez(const QString& path, const EditorModel& model, int code, QString* error)
+{
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!DeviceCatalog::byCode(code))
+        return fail(QStringLiteral("Unknown device type %1").arg(code));
+    if (!CheckKezDelays(model, code, error))
+        return false;
+
+    IniDocument doc;
+    if (QFileInfo::exists(path)) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly))
+            return fail(old.errorString());
+        doc = IniDocument::fromBytes(old.readAll());
+    }
+    WriteKez(doc, model, code);
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    // Where no temporary file may be created beside it, the file is written in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = doc.toBytes();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool LoadKezDocument(const IniDocument& doc, EditorModel& model, int code, UserMessages& messages)
+{
+    if (!DeviceCatalog::byCode(code))
+        return false;
+    const Texts& texts = model.texts();
+    const QString type = doc.value(kProg, QStringLiteral("Type")).value_or(QString());
+    if (type != kProgramType) {
+        messages.showMessage(texts.rs(u"rsdevicefalsch") + type);
+        return false;
+    }
+    const QString version = doc.value(kProg, QStringLiteral("Version")).value_or(QStringLiteral("n/f"));
+    if (version != GetFileVersion())
+        messages.showMessage(versionWarning(texts, version));
+
+    // Fields that ApplyMeasuringRange reads come before the fields it limits: the range runs
+    // once they are all in, so a point is clamped by the limits of its own file's settings.
+    bool rangePending = false;
+    for (const KonfigField* f : TKonfig::loadOrder(code)) {
+        if (rangePending && !f->drivesRange) {
+            model.ApplyMeasuringRange();
+            rangePending = false;
+        }
+        TKonfig::applyValueText(model, *f, code,
+                                doc.value(TKonfig::sectionName(f->section), QLatin1String(f->key)));
+        rangePending = rangePending || f->drivesRange;
+    }
+    // Once more with everything loaded: limits, units, hints and the pulse function follow the
+    // loaded sources and functions.
+    model.ApplyMeasuringRange();
+    model.setText(QStringLiteral("StatusPanel0"), QString());
+    model.ShowDeviceTabs();
+    return true;
+}
+
+bool LoadKez(const QString& path, EditorModel& model, int code, UserMessages& messages)
+{
+    if (!DeviceCatalog::byCode(code))
+        return false;
+    return LoadKezDocument(IniDocument::fromFile(path), model, code, messages);
+}

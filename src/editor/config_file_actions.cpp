@@ -1,0 +1,73 @@
+#include "editor/config_file_actions.h"
+
+#include "config/device_catalog.h"
+#include "config/kez_file.h"
+#include "editor/editor_model.h"
+#include "link/texts.h"
+#include "shell/user_messages.h"
+
+#include <QFileInfo>
+
+ConfigFileActions::ConfigFileActions(EditorModel& model, UserMessages& messages,
+                                     std::function<int()> selectedType)
+    : m_model(model), m_messages(messages), m_selectedType(std::move(selectedType))
+{
+}
+
+QString ConfigFileActions::fileFilter() { return QStringLiteral("Konfigurationsdatei|*.kez"); }
+
+void ConfigFileActions::showFileName(const QString& path)
+{
+    m_model.setFileName(path);
+    m_model.setText(QStringLiteral("StatusPanel1"), path);
+    m_model.setEnabled(QStringLiteral("Speichern1"), true);
+}
+
+void ConfigFileActions::ffnen1Click()
+{
+    const QString path = m_messages.chooseOpenFile(fileFilter());
+    if (path.isEmpty())
+        return;
+    // The name is taken before the load, so a rejected file can still be saved over.
+    showFileName(path);
+    if (LoadKez(path, m_model, m_selectedType(), m_messages))
+        m_model.markUnmodified();
+}
+
+void ConfigFileActions::Speichern1Click()
+{
+    if (!m_model.fileName().isEmpty())
+        SaveConfigFile(m_model.fileName());
+}
+
+void ConfigFileActions::Speichernunter1Click()
+{
+    const QString chosen = m_messages.chooseSaveFile(fileFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithKezExtension(chosen);
+    if (QFileInfo::exists(path)) {
+        const Texts& texts = m_model.texts();
+        if (!m_messages.askYesNo(texts.rs(u"rsoverride"), texts.rs(u"rsfileexist")))
+            return;
+    }
+    SaveConfigFile(path);
+}
+
+bool ConfigFileActions::SaveConfigFile(const QString& chosen)
+{
+    const QString path = WithKezExtension(chosen);
+    const int code = m_selectedType();
+    // A type without a saver writes nothing; the menu still takes the name.
+    if (DeviceCatalog::byCode(code)) {
+        QString error;
+        if (!SaveKez(path, m_model, code, &error)) {
+            m_messages.showMessage(error);
+            return false;
+        }
+    }
+    showFileName(path);
+    m_model.setText(QStringLiteral("StatusPanel0"), QString());
+    m_model.markUnmodified();
+    return true;
+}

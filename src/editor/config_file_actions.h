@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class EditorModel;
+class UserMessages;
+
+/// The "Datei" menu of the configuration window without its widgets: open, save and save as,
+/// with their dialogs, the overwrite question, the current file name and the status panels.
+class ConfigFileActions
+{
+public:
+    /// `selectedType` gives the device type whose loader and saver are used.
+    ConfigFileActions(EditorModel& model, UserMessages& messages,
+                      std::function<int()> selectedType);
+
+    /// Both file dialogs carry this filter.
+    static QString fileFilter();
+
+    /// "Öffnen": the chosen file becomes the current file name before it is loaded.
+    void ffnen1Click();
+    /// "Speichern": saves under the current file name; nothing while there is none.
+    void Speichern1Click();
+    /// "Speichern unter": asks before overwriting an existing file.
+    void Speichernunter1Click();
+    /// The common save step. On success the path (with ".kez") becomes the current file name;
+    /// on failure the error is shown and name, menu and status stay as they were.
+    bool SaveConfigFile(const QString& path);
+
+private:
+    void showFileName(const QString& path);
+
+    EditorModel& m_model;
+    UserMessages& m_messages;
+    std::function<int()> m_selectedType;
+};
