@@ -1,0 +1,31 @@
+// Arbitrary bytes as received reports: the dispatcher must never read outside the report.
+#include "link/logs.h"
+#include "link/readings.h"
+#include "link/reply_dispatcher.h"
+#include "link/texts.h"
+#include "shell/app_state.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Logs logs;
+    Readings readings;
+    AppState state;
+    Texts texts;
+    ReplyDispatcher dispatcher(logs, readings, state, texts);
+    dispatcher.setClock([] { return QTime(12, 0, 0); });
+
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The whole input as one buffer (only 64 bytes count), then as a sequence of reports.
+    dispatcher.HidLink1RecvData(input, input.size());
+    for (qsizetype at = 0; at < input.size(); at += 64) {
+        const QByteArray report = input.mid(at, 64);
+        dispatcher.HidLink1RecvData(report, report.size());
+    }
+    dispatcher.DispatchConfigReply(input);
+    return 0;
+}
