@@ -1,0 +1,326 @@
+#include "editor/switch_point_geometry.h"
+
+#include "editor/editor_model.h"
+
+#include <cmath>
+
+const ChartSeries* ChartGeometry::find(const QString& seriesName) const
+{
+    for (const ChartSeries& s : series)
+        if (s.name == seriesName)
+            return &s;
+    return nullptr;
+}
+
+ChartSeries* ChartGeometry::find(const QString& seriesName)
+{
+    return const_cast<ChartSeries*>(std::as_const(*this).find(seriesName));
+}
+
+namespace SwitchPointGeometry {
+namespace {
+
+/// The output series of each chart in legend order; the marker follows them.
+struct SeriesRow
+{
+    const char* suffix;
+    const char* title;
+    const char* colorPanel;
+};
+constexpr SeriesRow kSeries[] = {
+    {"LED1", "LED1", "ColorPanelLED1"},          {"LED2", "LED2", "ColorPanelLED2"},
+    {"Relais", "Relais", "ColorPanelRelais"},    {"Relais_b", "", "ColorPanelRelais"},
+    {"Opto1", "Opto 1", "ColorPanelOpto1"},      {"Opto1_b", "", "ColorPanelOpto1"},
+    {"Opto2", "Opto 2", "ColorPanelOpto2"},      {"Opto2_b", "", "ColorPanelOpto2"},
+    {"Piezo", "Piezo", "ColorPanelPiezo"},       {"Analog1", "Analog1", "ColorPanelAnalog1"},
+    {"Analog2", "Analog2", "ColorPanelAnalog2"},
+};
+
+/// Outputs with a lower and an upper switch point, drawn as one bar or, inverted, as two.
+struct SwitchOutput
+{
+    const char* page;
+    const char* series;
+    const char* source;
+    const char* function; ///< nullptr: the function does not change the drawing
+    const char* invert;
+    const char* lower;
+    const char* upper;
+};
+constexpr SwitchOutput kSwitchOutputs[] = {
+    {"TabSheetRelais1", "Relais", "CB_relias_quelle", nullptr, "CB_Relais_Invert",
+     "FloatSpinEdit_relais_min", "FloatSpinEdit_relais_max"},
+    {"TabSheetOpto1", "Opto1", "CB_opto_quelle_1", "CB_opto1_funktion", "CB_Opto1_Invert",
+     "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1"},
+    {"TabSheetOpto2", "Opto2", "CB_opto_quelle_2", "CB_opto2_funktion", "CB_Opto2_Invert",
+     "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2"},
+};
+
+struct AnalogOutput
+{
+    const char* page;
+    const char* series;
+    const char* source;
+    const char* scale;
+};
+constexpr AnalogOutput kAnalogOutputs[] = {
+    {"TabSheetAnalog1", "Analog1", "CB_analog1_quelle", "CB_Analog1Out"},
+    {"TabSheetAnalog2", "Analog2", "CB_analog2_quelle", "CB_Analog2Out"},
+};
+
+const QString kLfPrefix = QStringLiteral("LF_ChartPoly");
+const QString kTempPrefix = QStringLiteral("TEMP_ChartPoly");
+
+QString name(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+ChartGeometry emptyChart(const QString& chartName, const QString& prefix, const QString& marker,
+                         HorizontalAxis axis)
+{
+    ChartGeometry chart;
+    chart.name = chartName;
+    chart.horizontal = axis;
+    for (const SeriesRow& row : kSeries)
+        chart.series.push_back({prefix + name(row.suffix), name(row.title), {}, 0, false, false});
+    chart.series.push_back({marker, QString(), {}, kMarkerGreen, false, false});
+    return chart;
+}
+
+/// Where an output is drawn: its chart, that chart's row counter and the band's right end.
+struct Target
+{
+    ChartGeometry& chart;
+    const QString& prefix;
+    double& row;
+    double end;
+
+    ChartSeries& series(const QString& suffix) const { return *chart.find(prefix + suffix); }
+
+    void bar(const QString& suffix, double from, double to) const
+    {
+        ChartSeries& s = series(suffix);
+        s.points << QPointF(from, row) << QPointF(to, row) << QPointF(to, row + 1)
+                 << QPointF(from, row + 1);
+        s.active = true;
+    }
+
+    void ramp(const QString& suffix, double foot) const
+    {
+        ChartSeries& s = series(suffix);
+        s.points << QPointF(0, row) << QPointF(end, row) << QPointF(end, row + 2);
+        if (foot > 0)
+            s.points << QPointF(0, row + foot);
+        s.active = true;
+    }
+
+    void show(const QString& suffix) const
+    {
+        ChartSeries& s = series(suffix);
+        s.active = true;
+        s.inLegend = true;
+    }
+};
+
+class Painter
+{
+  public:
+    Painter(const EditorModel& model, SwitchPointCharts& charts) : m_model(model), m_charts(charts)
+    {
+    }
+
+    Target conductivity() { return {m_charts.ChartLF, kLfPrefix, m_z, m_fullScale}; }
+    Target temperature() { return {m_charts.ChartTemp, kTempPrefix, m_w, 100.0}; }
+    Target bySource(const char* source)
+    {
+        return m_model.index(name(source)) != 0 ? temperature() : conductivity();
+    }
+
+    void leds()
+    {
+        const Target t = conductivity();
+        t.bar(QStringLiteral("LED1"), value("FloatSpinEdit_r_min"), value("FloatSpinEdit_r_max"));
+        t.show(QStringLiteral("LED1"));
+        t.row += 2;
+        t.bar(QStringLiteral("LED2"), value("FloatSpinEdit_gr_min"), value("FloatSpinEdit_gr_max"));
+        t.show(QStringLiteral("LED2"));
+        t.row += 2;
+    }
+
+    void switchOutput(const SwitchOutput& out)
+    {
+        const Target t = bySource(out.source);
+        const QString series = name(out.series);
+        if (out.function && m_model.index(name(out.function)) != 0) {
+            t.ramp(series, 0);
+            t.row += 3;
+        } else if (m_model.checked(name(out.invert))) {
+            t.bar(series, 0, value(out.lower));
+            t.bar(series + QStringLiteral("_b"), value(out.upper), t.end);
+            t.row += 2;
+        } else {
+            t.bar(series, value(out.lower), value(out.upper));
+            t.row += 2;
+        }
+        t.show(series);
+    }
+
+    void buzzer()
+    {
+        if (!m_model.checked(QStringLiteral("cbPiezoAktiv")))
+            return;
+        const Target t = conductivity();
+        const QString series = QStringLiteral("Piezo");
+        t.bar(series, value("FloatSpinEdit_piezo_min"), value("FloatSpinEdit_piezo_max"));
+        t.show(series);
+        t.row += 2;
+    }
+
+    void analogOutput(const AnalogOutput& out)
+    {
+        const Target t = bySource(out.source);
+        const QString series = name(out.series);
+        const int scale = m_model.index(name(out.scale));
+        if (scale == 0)
+            t.ramp(series, 0);
+        else if (scale == 1)
+            t.ramp(series, 0.4); // 4 mA of 20 mA on a ramp two rows high
+        t.show(series);
+        t.row += 3;
+    }
+
+    bool pageShown(const char* page) const { return m_model.visible(name(page)); }
+
+    void finish()
+    {
+        m_charts.ChartLF.verticalMax = m_z;
+        m_charts.ChartTemp.verticalMax = m_w;
+    }
+
+  private:
+    double value(const char* spin) const { return m_model.value(name(spin)); }
+
+    const EditorModel& m_model;
+    SwitchPointCharts& m_charts;
+    double m_fullScale = m_model.RangeFullScale;
+    double m_z = 1;
+    double m_w = 1;
+};
+
+void resetOutputs(const EditorModel& model, ChartGeometry& chart)
+{
+    for (std::size_t i = 0; i < std::size(kSeries); ++i) {
+        ChartSeries& s = chart.series[i];
+        s.points.clear();
+        s.active = false;
+        s.inLegend = false;
+        s.fillColor = model.color(name(kSeries[i].colorPanel));
+    }
+}
+
+int markerColor(const LiveValues& live)
+{
+    return live.reportedDeviceType != live.selectedDeviceType ? kMarkerRed : kMarkerGreen;
+}
+
+void setMarker(ChartSeries& marker, int color, QList<QPointF> points)
+{
+    marker.fillColor = color;
+    marker.points = std::move(points);
+    marker.active = true;
+}
+
+} // namespace
+
+SwitchPointCharts initialCharts()
+{
+    return {emptyChart(QStringLiteral("ChartLF"), kLfPrefix, QStringLiteral("LF_ChartPos"),
+                       conductivityAxis(std::nullopt)),
+            emptyChart(QStringLiteral("ChartTemp"), kTempPrefix, QStringLiteral("TEMP_ChartPos"),
+                       temperatureAxis())};
+}
+
+void DrawSwitchPointCharts(const EditorModel& model, SwitchPointCharts& charts)
+{
+    resetOutputs(model, charts.ChartLF);
+    resetOutputs(model, charts.ChartTemp);
+
+    Painter painter(model, charts);
+    if (painter.pageShown("TabSheetLED1"))
+        painter.leds();
+    for (const SwitchOutput& out : kSwitchOutputs)
+        if (painter.pageShown(out.page))
+            painter.switchOutput(out);
+    if (painter.pageShown("TabSheetPiezo"))
+        painter.buzzer();
+    for (const AnalogOutput& out : kAnalogOutputs)
+        if (painter.pageShown(out.page))
+            painter.analogOutput(out);
+    painter.finish();
+}
+
+void DrawPositionMarkers(const EditorModel& model, const LiveValues& live,
+                         SwitchPointCharts& charts)
+{
+    const int color = markerColor(live);
+    const double fullScale = model.RangeFullScale;
+
+    double x = live.conductivityNs;
+    // A factor of 0 means no range applied yet: the value is shown as it is.
+    if (model.RangeFactor != 0 && live.conductivityNs != 0.0)
+        x = live.conductivityNs / model.RangeFactor;
+    if (x > fullScale)
+        x = fullScale;
+    setMarker(charts.ChartLF.marker(), color,
+              pinShape(x, fullScale / 100.0, fullScale / 2000.0, charts.ChartLF.verticalMax));
+
+    setMarker(charts.ChartTemp.marker(), color,
+              pinShape(live.temperature, 1.0, 0.05, charts.ChartTemp.verticalMax));
+}
+
+void clearPositionMarkers(SwitchPointCharts& charts)
+{
+    charts.ChartLF.marker().points.clear();
+    charts.ChartTemp.marker().points.clear();
+}
+
+HorizontalAxis conductivityAxis(std::optional<int> fullScale)
+{
+    if (!fullScale)
+        return {};
+    const double fs = *fullScale;
+    return {-0.05 * fs, fs + 0.05 * fs, 0.0, fs};
+}
+
+HorizontalAxis temperatureAxis()
+{
+    return {};
+}
+
+void RescaleConductivityChart(int fullScale, SwitchPointCharts& charts)
+{
+    charts.ChartLF.horizontal = conductivityAxis(fullScale);
+}
+
+QList<QPointF> pinShape(double x, double a, double c, double top)
+{
+    return {{x - a, 0.0}, {x + a, 0.0}, {x + a, 0.2}, {x + c, 0.5},
+            {x + c, top}, {x - c, top}, {x - c, 0.5}, {x - a, 0.2}};
+}
+
+double labelStep(double span, double pixelWidth)
+{
+    if (!(span > 0.0) || !(pixelWidth > 0.0))
+        return 1.0;
+    const double largest = kMaxLabelDistancePx * span / pixelWidth;
+    double step = std::pow(10.0, std::floor(std::log10(largest)));
+    // log10 may land just beside an exact power of ten.
+    if (step * 10.0 <= largest * (1.0 + 1e-12))
+        step *= 10.0;
+    else if (step > largest * (1.0 + 1e-12))
+        step /= 10.0;
+    return step;
+}
+
+} // namespace SwitchPointGeometry
