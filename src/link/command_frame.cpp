@@ -18,7 +18,6 @@ int lastChecksumIndex(const QByteArray& frame)
 QByteArray UnsealedCommandFrame(int deviceType, QByteArrayView payload)
 {
     const qsizetype n = payload.size();
-    Q_ASSERT_X(n >= 1 && n <= kMaxCommandPayload, "UnsealedCommandFrame", "payload 1..55 bytes");
     if (n < 1 || n > kMaxCommandPayload)
         return QByteArray();
     QByteArray frame(kFrameSize, '\0');
