@@ -140,6 +140,10 @@ int SimulatedHidBackend::write(Handle device, const unsigned char* buffer, std::
     }
     {
         std::lock_guard<std::mutex> guard(m_mutex);
+        // A device unplugged while it answered sends nothing.
+        const OpenDevice* open = lookup(device);
+        if (open->closed || open->broken)
+            replies.clear();
         const auto now = Clock::now();
         for (const SimulatedReply& reply : replies)
             m_replies.push_back({reply.bytes.left(64), now + std::chrono::milliseconds(reply.delayMs)});
