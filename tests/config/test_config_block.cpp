@@ -179,6 +179,8 @@ TEST_F(ConfigBlockTest, PointEncoding)
         {"signaller 95.5 rounds to 96", 1,
          [](EditorModel& m) { m.setValue("FloatSpinEdit_piezo_min", 95.5); }, 25, 960},
         {"signaller 94.5 rounds to 94", 1,
+         [](EditorModel& m) { m.setValue("FloatSpinEdit_piezo_min", 94.5); }, 25, 940},
+        {"signaller upper rounds too", 1,
          [](EditorModel& m) { m.setValue("FloatSpinEdit_piezo_max", 94.5); }, 29, 940},
         {"relay temperature in tenths", 1,
          [](EditorModel& m) {
