@@ -11,7 +11,12 @@ QString decode(const QByteArray& bytes)
     QString text = utf8(bytes);
     if (utf8.hasError())
         return QString::fromLatin1(bytes);
-    return text;
+    // Byte order marks at the start are no part of the first line (more than one is an editor's
+    // doing); the rewrite has none.
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar(0xFEFF))
+        ++marks;
+    return text.mid(marks);
 }
 
 QStringList splitLines(const QString& text)
@@ -33,13 +38,20 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-QString unquote(const QString& value)
+bool isQuoted(const QString& value)
 {
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            return value.mid(1, value.size() - 2);
-    }
+    if (value.size() < 2)
+        return false;
+    const QChar first = value.front();
+    return (first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first;
+}
+
+// The text after "=" that reads back as exactly this value: surrounding blanks and a pair
+// of quotes would otherwise be lost on reading.
+QString written(const QString& value)
+{
+    if (value != value.trimmed() || isQuoted(value))
+        return QLatin1Char('"') + value + QLatin1Char('"');
     return value;
 }
 
@@ -79,7 +91,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
         if (!line.startsWith(QLatin1Char(';')) && eq >= 0) {
             entry.isKey = true;
             entry.key = line.left(eq).trimmed();
-            entry.value = unquote(line.mid(eq + 1).trimmed());
+            const QString value = line.mid(eq + 1).trimmed();
+            entry.value = isQuoted(value) ? value.mid(1, value.size() - 2) : value;
         }
         doc.m_blocks.back().lines.push_back(std::move(entry));
     }
@@ -137,15 +150,15 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
 {
     const QString v = oneLine(value);
     if (Line* line = findLine(section, key)) {
-        line->text = line->key + QLatin1Char('=') + v;
-        line->value = unquote(v.trimmed());
+        line->text = line->key + QLatin1Char('=') + written(v);
+        line->value = v;
         return;
     }
     Line entry;
     entry.isKey = true;
-    entry.key = oneLine(key);
-    entry.value = unquote(v.trimmed());
-    entry.text = entry.key + QLatin1Char('=') + v;
+    entry.key = oneLine(key).trimmed();
+    entry.value = v;
+    entry.text = entry.key + QLatin1Char('=') + written(v);
     for (Block& block : m_blocks) {
         if (sameName(block.name, section)) {
             block.lines.push_back(std::move(entry));

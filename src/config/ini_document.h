@@ -16,7 +16,9 @@
 /// without regard to case and the first occurrence of a key counts.
 ///
 /// Writing: CR LF line ends, one empty line between sections, none after the last; text is
-/// UTF-8. Bytes that are not valid UTF-8 are read as Latin-1 so that nothing is lost.
+/// UTF-8. Bytes that are not valid UTF-8 are read as Latin-1 so that nothing is lost. A value
+/// with surrounding blanks or its own pair of quotes is written in double quotes, so that it
+/// reads back as it was.
 class IniDocument
 {
 public:

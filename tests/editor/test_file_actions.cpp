@@ -1,0 +1,178 @@
+#include "editor/config_file_actions.h"
+
+#include "config/ini_document.h"
+#include "editor/editor_model.h"
+#include "link/texts.h"
+#include "shell/user_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kValidFile =
+    "[Prog]\r\nType=Konfigsoftware\r\nVersion=0.0.0.7\r\n\r\n[LED]\r\nrot_von=33\r\n";
+
+class FileActionsTest : public ::testing::Test
+{
+protected:
+    FileActionsTest()
+    {
+        model.setDeviceType(8);
+        model.ShowDeviceTabs();
+        model.ApplyMeasuringRange();
+        model.markUnmodified();
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    /// File name, both status panels and the "Speichern" item, as one text.
+    QString menuState() const
+    {
+        return model.fileName() + '|' + model.text("StatusPanel0") + '|' +
+               model.text("StatusPanel1") + '|' + (model.enabled("Speichern1") ? "on" : "off");
+    }
+
+    QTemporaryDir m_dir;
+    Texts texts;
+    EditorModel model{texts};
+    RecordingUserMessages messages;
+    ConfigFileActions actions{model, messages, [] { return 8; }};
+};
+
+TEST_F(FileActionsTest, SpeichernWithoutAFileNameDoesNothing)
+{
+    const QString before = menuState();
+    actions.Speichern1Click();
+    EXPECT_EQ(menuState(), before);
+    EXPECT_EQ(before, "|USB|Configname|off");
+    EXPECT_TRUE(messages.filters.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+}
+
+TEST_F(FileActionsTest, SpeichernUnterAppendsTheExtension)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"anlage", "anlage.kez"},
+        {"zwei.kez", "zwei.kez"},
+        {"anlage.txt", "anlage.txt.kez"},
+        {"Anlage.KEZ", "Anlage.KEZ.kez"},
+    };
+    for (const auto& [chosen, written] : cases) {
+        messages.saveAnswers = {path(QLatin1String(chosen))};
+        model.setValue("FloatSpinEdit_r_min", 44);
+        actions.Speichernunter1Click();
+        const QString file = path(QLatin1String(written));
+        EXPECT_EQ(IniDocument::fromBytes(read(file)).value("LED", "rot_von"), "44") << written;
+        EXPECT_EQ(menuState(), file + "||" + file + "|on");
+        EXPECT_FALSE(model.isModified());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("anlage.txt")));
+    EXPECT_EQ(messages.filters.value(0), "Konfigurationsdatei|*.kez");
+    EXPECT_TRUE(messages.questions.isEmpty());
+}
+
+TEST_F(FileActionsTest, OverwriteOnlyAfterYes)
+{
+    const QString file = path("anlage.kez");
+    const QByteArray old = "[Extra]\r\nfoo=bar\r\n";
+    for (bool yes : {false, true}) {
+        write(file, old);
+        messages.saveAnswers = {path("anlage")};
+        messages.yesNoAnswer = yes;
+        actions.Speichernunter1Click();
+        EXPECT_EQ(messages.questions.last(),
+                  QString::fromUtf8("Überschreiben|Die Datei existiert schon, soll sie "
+                                    "überschrieben werden?"));
+        if (yes) {
+            const IniDocument doc = IniDocument::fromBytes(read(file));
+            EXPECT_EQ(doc.value("Prog", "Type"), "Konfigsoftware");
+            EXPECT_EQ(doc.value("Extra", "foo"), "bar");
+            EXPECT_EQ(model.fileName(), file);
+        } else {
+            EXPECT_EQ(read(file), old);
+            EXPECT_EQ(menuState(), "|USB|Configname|off");
+        }
+    }
+}
+
+TEST_F(FileActionsTest, CancelledDialogsChangeNothing)
+{
+    const QString before = menuState();
+    actions.Speichernunter1Click();
+    actions.ffnen1Click();
+    EXPECT_EQ(menuState(), before);
+    EXPECT_EQ(messages.filters.size(), 2);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+}
+
+TEST_F(FileActionsTest, OpenedNameIsKeptAndSavedWithTheExtension)
+{
+    const QString ini = path("messung.ini");
+    write(ini, kValidFile);
+    messages.openAnswers = {ini};
+    model.setText("StatusPanel0", "USB Verbunden");
+    actions.ffnen1Click();
+    EXPECT_EQ(menuState(), ini + "||" + ini + "|on");
+    EXPECT_EQ(model.value("FloatSpinEdit_r_min"), 33);
+    EXPECT_FALSE(model.isModified());
+    EXPECT_EQ(messages.filters, QStringList{"Konfigurationsdatei|*.kez"});
+
+    actions.Speichern1Click();
+    const QString kez = ini + ".kez";
+    EXPECT_EQ(menuState(), kez + "||" + kez + "|on");
+    EXPECT_EQ(IniDocument::fromBytes(read(kez)).value("LED", "rot_von"), "33");
+    EXPECT_EQ(read(ini), kValidFile);
+}
+
+TEST_F(FileActionsTest, RejectedFileStaysTheCurrentName)
+{
+    const QString file = path("fremd.kez");
+    write(file, "[Prog]\r\nType=Anderes\r\n");
+    messages.openAnswers = {file};
+    actions.ffnen1Click();
+    EXPECT_EQ(messages.messages, QStringList{QString::fromUtf8("Nicht unterstütztes Gerät Anderes")});
+    // The loader stopped before it emptied panel 0.
+    EXPECT_EQ(menuState(), file + "|USB|" + file + "|on");
+
+    model.setValue("FloatSpinEdit_r_min", 12);
+    actions.Speichern1Click();
+    const IniDocument doc = IniDocument::fromBytes(read(file));
+    EXPECT_EQ(doc.value("Prog", "Type"), "Konfigsoftware");
+    EXPECT_EQ(doc.value("LED", "rot_von"), "12");
+}
+
+TEST_F(FileActionsTest, FailedSaveShowsTheErrorAndKeepsTheState)
+{
+    ConfigFileActions relay(model, messages, [] { return 1; });
+    model.setText("edit_relais_verz_ein", "zehn");
+    model.setValue("FloatSpinEdit_r_min", 44);
+    const QString before = menuState();
+    EXPECT_FALSE(relay.SaveConfigFile(path("anlage")));
+    EXPECT_EQ(messages.messages, QStringList{"\"zehn\" is an invalid integer"});
+    EXPECT_EQ(menuState(), before);
+    EXPECT_TRUE(model.isModified());
+    EXPECT_FALSE(QFileInfo::exists(path("anlage.kez")));
+
+    model.setText("edit_relais_verz_ein", "10");
+    EXPECT_TRUE(relay.SaveConfigFile(path("anlage")));
+    EXPECT_EQ(model.fileName(), path("anlage.kez"));
+    EXPECT_FALSE(model.isModified());
+}
+
+} // namespace

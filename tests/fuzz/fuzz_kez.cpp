@@ -1,0 +1,40 @@
+// The .kez loader on arbitrary bytes: parse, apply to a window laid out for a type, and check
+// that the document's own rewrite is stable.
+#include "config/ini_document.h"
+#include "config/kez_file.h"
+#include "editor/editor_model.h"
+#include "link/texts.h"
+#include "shell/user_messages.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static constexpr std::array<int, 8> kCodes = {1, 3, 7, 8, 9, 10, 11, 4};
+    const int code = size > 0 ? kCodes[data[0] % kCodes.size()] : 8;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    const IniDocument doc = IniDocument::fromBytes(bytes);
+    const QByteArray once = doc.toBytes();
+    if (IniDocument::fromBytes(once).toBytes() != once)
+        std::abort();
+
+    static Texts texts;
+    EditorModel model(texts);
+    model.setDeviceType(code);
+    model.ShowDeviceTabs();
+    model.ApplyMeasuringRange();
+    RecordingUserMessages messages;
+    LoadKezDocument(doc, model, code, messages);
+
+    // Writing the loaded configuration back must keep the document readable the same way.
+    IniDocument rewritten = doc;
+    if (CheckKezDelays(model, code, nullptr))
+        WriteKez(rewritten, model, code);
+    const QByteArray twice = rewritten.toBytes();
+    if (IniDocument::fromBytes(twice).toBytes() != twice)
+        std::abort();
+    return 0;
+}
