@@ -89,7 +89,12 @@ QString Texts::rs(QStringView name) const { return lookup(keyOf(name), german(na
 
 QString Texts::window(const QString& key, const QString& german) const
 {
-    return lookup(key.toLower(), german);
+    const QString lowerKey = key.toLower();
+    if (!m_windowTextKeys.contains(lowerKey)) {
+        m_windowTextKeys.insert(lowerKey);
+        m_windowTexts.append({lowerKey, german});
+    }
+    return lookup(lowerKey, german);
 }
 
 QString Texts::lookup(const QString& key, const QString& german) const

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 /// The program's translatable texts. Named texts (rszk, rsneustart, ...) have German defaults
@@ -33,6 +34,10 @@ public:
     QString languageCode() const { return m_code; }
     void setLanguageCode(const QString& code) { m_code = code; }
 
+    /// Every window text asked for so far, as (lower-case key, German text), in the order first
+    /// asked; the template export lists them beside the named texts.
+    const QList<QPair<QString, QString>>& windowTexts() const { return m_windowTexts; }
+
 signals:
     void changed();
 
@@ -42,4 +47,7 @@ private:
     QHash<QString, QString> m_byKey;
     QHash<QString, QString> m_byGerman;
     QString m_code;
+    // Recorded by window(), which is const for its callers.
+    mutable QList<QPair<QString, QString>> m_windowTexts;
+    mutable QSet<QString> m_windowTextKeys;
 };

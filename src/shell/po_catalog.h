@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Texts;
+
+/// One translated entry of a PO catalogue.
+struct PoEntry
+{
+    QStringList references; ///< the file names of its "#:" lines, lower case: our text keys
+    QString context;        ///< msgctxt, lower case; empty when the entry has none
+    QString msgid;          ///< the German text
+    QString msgstr;         ///< its translation, never empty
+};
+
+/// A translation catalogue in the GNU gettext PO format, read with libgettextpo.
+/// An entry is found by one of its references (e.g. "unit_js_helper.rsneustart" or
+/// "tmainform.btnlesen.caption"), else by its msgctxt, else by its msgid (the German text).
+/// Fuzzy, obsolete and untranslated entries do not count.
+class PoCatalog
+{
+public:
+    /// Reads `path`, replacing what the catalogue held. Returns "" on success, otherwise a
+    /// one-line error for a log list; a malformed or unreadable file leaves the catalogue empty
+    /// and never ends the program.
+    QString load(const QString& path);
+
+    const QList<PoEntry>& entries() const { return m_entries; }
+    /// The header's "Language" field ("" when absent).
+    QString language() const { return m_language; }
+
+    /// The translation of a text by its key, else by its German text; "" when there is none.
+    QString translate(const QString& key, const QString& german) const;
+
+    /// Lower-case key -> translation: every reference, then every msgctxt that is no reference.
+    const QHash<QString, QString>& byKey() const { return m_byKey; }
+    /// German text -> translation; an entry without msgctxt wins over one with it.
+    const QHash<QString, QString>& byGerman() const { return m_byGerman; }
+
+    /// Hands the translations to `texts`, which then emits changed().
+    void installInto(Texts& texts) const;
+
+private:
+    void buildMaps();
+
+    QList<PoEntry> m_entries;
+    QString m_language;
+    QHash<QString, QString> m_byKey;
+    QHash<QString, QString> m_byGerman;
+};
