@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Logs;
+class Texts;
+
+/// One entry of the start window's language list Sprachwahl.
+struct LanguageEntry
+{
+    QString code;        ///< the two characters after "<program>." in the file name, e.g. "pt"
+    QString fileCode;    ///< everything between "<program>." and ".po", e.g. "pt_BR"
+    QString text;        ///< code + " - " + English name, e.g. "pt - Portuguese"
+    QString flagPath;    ///< "<code>.bmp" in the languages folder, else its "yy.bmp"
+    QString catalogPath; ///< the catalogue file
+};
+
+/// The folder "languages" beside the executable.
+QString DefaultLanguagesFolder();
+/// The executable's file name without its extension, e.g. "konfigsoftware".
+QString DefaultProgramName();
+
+/// Finds every "<programName>.*.po" in `languagesFolder` and the folders below it. The entries
+/// are in file-name order (then path), so a stored position means the same on every machine.
+/// A missing folder gives an empty list.
+QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder,
+                                       const QString& programName);
+
+/// Result of applying a list entry's text: the lower-case code, or an error.
+struct LanguageChoice
+{
+    QString code;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+/// Takes the code from an entry text "<code> - <name>"; without " - " the error is
+/// "Language items are not properly formatted".
+LanguageChoice ApplyLanguageEntry(const QString& entryText);
+
+/// The catalogue for a code: the first entry, in list order, whose file is exactly
+/// "<program>.<code>.po" (compared in lower case); -1 when there is none. A "pt_BR" file is
+/// listed as pt but is no catalogue for pt.
+int FindCatalogue(const QString& code, const QList<LanguageEntry>& catalogues);
+
+/// Switches `texts` to the catalogue for `code`. No catalogue, or one that cannot be read
+/// (a line in the start window's log), changes nothing. Returns whether it switched.
+bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues, Texts& texts,
+                    Logs& logs);
+
+/// Whether applying a list entry ends with the restart message rsneustart: not during the
+/// start window's creation, where SelectedDeviceType is still 0.
+bool ShowsRestartMessage(int selectedDeviceType);
+
+/// The start window's title after a language change: rsname + "  v." + the version text.
+QString LanguageWindowTitle(const Texts& texts);

@@ -1,0 +1,227 @@
+#include "link/logs.h"
+#include "link/texts.h"
+#include "link/version.h"
+#include "shell/iso639.h"
+#include "shell/language_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral("konfigsoftware");
+
+// A catalogue translating rszk into `zk`.
+QByteArray catalogue(const QByteArray& zk)
+{
+    return "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+           "#: unit_js_helper.rszk\nmsgid \"ZK\"\nmsgstr \"" +
+           zk + "\"\n";
+}
+
+class LanguageFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
+
+    QString folder() const { return m_root.filePath("languages"); }
+    QString path(const QString& relative) const { return QDir(folder()).filePath(relative); }
+
+    void add(const QString& relative, const QByteArray& bytes = catalogue("x"))
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const LanguageEntry& entry : BuildLanguageList(folder(), kProgram))
+            result.append(entry.text);
+        return result;
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(LanguageFolder, ListsCataloguesOfAllSubfoldersInFileNameOrder)
+{
+    // Created out of order, and mixed with files the mask must not take.
+    add("konfigsoftware.zz.po");
+    add("sub/deeper/konfigsoftware.fr.po");
+    add("konfigsoftware.pt_BR.po");
+    add("konfigsoftware.en.po");
+    add("konfigsoftware.de.po");
+    add("other.de.po");
+    add("konfigsoftware.de.mo");
+    add("konfigsoftware.po");
+    add("de.bmp", "flag");
+    add("yy.bmp", "flag");
+    add("sub/deeper/fr.bmp", "flag"); // flags count only in the folder itself
+
+    struct Expected
+    {
+        const char* code;
+        const char* fileCode;
+        const char* text;
+        const char* flag;
+        const char* catalog;
+    };
+    const std::vector<Expected> expected = {
+        {"de", "de", "de - German", "de.bmp", "konfigsoftware.de.po"},
+        {"en", "en", "en - English", "yy.bmp", "konfigsoftware.en.po"},
+        {"fr", "fr", "fr - French", "yy.bmp", "sub/deeper/konfigsoftware.fr.po"},
+        {"pt", "pt_BR", "pt - Portuguese", "yy.bmp", "konfigsoftware.pt_BR.po"},
+        {"zz", "zz", "zz - Unknown", "yy.bmp", "konfigsoftware.zz.po"},
+    };
+    const QList<LanguageEntry> list = BuildLanguageList(folder(), kProgram);
+    ASSERT_EQ(list.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const LanguageEntry& entry = list[static_cast<qsizetype>(i)];
+        EXPECT_EQ(entry.code, expected[i].code) << i;
+        EXPECT_EQ(entry.fileCode, expected[i].fileCode) << i;
+        EXPECT_EQ(entry.text, expected[i].text) << i;
+        EXPECT_EQ(QFileInfo(entry.flagPath), QFileInfo(path(expected[i].flag))) << i;
+        EXPECT_EQ(QFileInfo(entry.catalogPath), QFileInfo(path(expected[i].catalog))) << i;
+    }
+}
+
+TEST_F(LanguageFolder, SameFileNameInTwoFoldersIsOrderedByPath)
+{
+    add("sub/konfigsoftware.de.po", catalogue("from sub"));
+    add("konfigsoftware.de.po", catalogue("from top"));
+    const QList<LanguageEntry> list = BuildLanguageList(folder(), kProgram);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(QFileInfo(list[0].catalogPath), QFileInfo(path("konfigsoftware.de.po")));
+    EXPECT_EQ(FindCatalogue("de", list), 0);
+}
+
+TEST_F(LanguageFolder, NoFolderOrNoCatalogueGivesAnEmptyList)
+{
+    EXPECT_TRUE(texts().isEmpty());
+    add("readme.txt", "");
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(LanguageFolder, NewFileSortingBeforeTheChosenOneShiftsThePositions)
+{
+    add("konfigsoftware.de.po");
+    add("konfigsoftware.en.po");
+    const int storedLang = 1;
+    ASSERT_EQ(texts().value(storedLang), "en - English");
+
+    add("konfigsoftware.cs.po");
+    EXPECT_EQ(texts(), QStringList({"cs - Czech", "de - German", "en - English"}));
+    EXPECT_EQ(texts().value(storedLang), "de - German");
+}
+
+TEST(ApplyLanguageEntry, TakesTheLowerCaseCodeOrRefusesTheText)
+{
+    const std::vector<std::pair<const char*, const char*>> codes = {
+        {"de - German", "de"},
+        {"PT - Portuguese", "pt"},
+        {"zz - Unknown", "zz"},
+        {"en - English - extra", "en"},
+    };
+    for (const auto& [text, code] : codes) {
+        const LanguageChoice choice = ApplyLanguageEntry(text);
+        EXPECT_TRUE(choice.ok()) << text;
+        EXPECT_EQ(choice.code, code) << text;
+    }
+    for (const char* text : {"de-German", "de -German", "", "German"}) {
+        const LanguageChoice choice = ApplyLanguageEntry(text);
+        EXPECT_FALSE(choice.ok()) << text;
+        EXPECT_EQ(choice.error, "Language items are not properly formatted") << text;
+    }
+}
+
+TEST_F(LanguageFolder, SwitchingToPtNeedsACatalogueForPtItself)
+{
+    add("konfigsoftware.pt_BR.po", catalogue("from pt_BR"));
+    Texts texts;
+    Logs logs;
+    QSignalSpy changed(&texts, &Texts::changed);
+
+    const LanguageChoice choice = ApplyLanguageEntry(BuildLanguageList(folder(), kProgram)[0].text);
+    ASSERT_EQ(choice.code, "pt");
+    EXPECT_FALSE(SwitchLanguage(choice.code, BuildLanguageList(folder(), kProgram), texts, logs));
+    EXPECT_EQ(texts.rs(u"rszk"), "ZK");
+    EXPECT_EQ(texts.languageCode(), "");
+    EXPECT_EQ(changed.count(), 0);
+
+    add("sub/konfigsoftware.pt.po", catalogue("from pt"));
+    EXPECT_TRUE(SwitchLanguage(choice.code, BuildLanguageList(folder(), kProgram), texts, logs));
+    EXPECT_EQ(texts.rs(u"rszk"), "from pt");
+    EXPECT_EQ(texts.languageCode(), "pt");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(logs.lines(LogList::IntroMemoLog).isEmpty());
+}
+
+TEST_F(LanguageFolder, UnreadableCatalogueIsLoggedAndChangesNothing)
+{
+    add("konfigsoftware.en.po", catalogue("English"));
+    add("konfigsoftware.fr.po", "msgid \"broken\n");
+    Texts texts;
+    Logs logs;
+    const QList<LanguageEntry> list = BuildLanguageList(folder(), kProgram);
+    ASSERT_TRUE(SwitchLanguage("en", list, texts, logs));
+    QSignalSpy changed(&texts, &Texts::changed);
+
+    EXPECT_FALSE(SwitchLanguage("fr", list, texts, logs));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(texts.rs(u"rszk"), "English");
+    EXPECT_EQ(texts.languageCode(), "en");
+    ASSERT_EQ(logs.lines(LogList::IntroMemoLog).size(), 1);
+    EXPECT_TRUE(logs.lines(LogList::IntroMemoLog)[0].contains("konfigsoftware.fr.po"));
+
+    EXPECT_FALSE(SwitchLanguage("it", list, texts, logs));
+    EXPECT_EQ(logs.lines(LogList::IntroMemoLog).size(), 1);
+}
+
+TEST(LanguageSwitch, RestartMessageOnlyAfterStartUp)
+{
+    EXPECT_FALSE(ShowsRestartMessage(0));
+    EXPECT_TRUE(ShowsRestartMessage(1));
+    EXPECT_TRUE(ShowsRestartMessage(9));
+}
+
+TEST(LanguageSwitch, WindowTitleFollowsTheLanguage)
+{
+    Texts texts;
+    EXPECT_EQ(LanguageWindowTitle(texts), "Konfigurationssoftware VKT-WOX40  v." + GetFileVersion());
+    texts.setCatalog({{"unit_js_helper.rsname", "Configuration software"}}, {});
+    EXPECT_EQ(LanguageWindowTitle(texts), "Configuration software  v." + GetFileVersion());
+}
+
+TEST(Iso639, HasAllTwoLetterCodesWithTheirEnglishNames)
+{
+    const auto& table = Iso639Languages();
+    EXPECT_EQ(table.size(), 184);
+    QSet<QString> codes;
+    for (const auto& [code, name] : table) {
+        EXPECT_EQ(code.size(), 2) << code.toStdString();
+        EXPECT_EQ(code, code.toLower()) << code.toStdString();
+        EXPECT_FALSE(name.isEmpty()) << code.toStdString();
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), 184);
+
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"de", "German"},        {"en", "English"},    {"pt", "Portuguese"},
+        {"nb", "Norwegian Bokmål"}, {"aa", "Afar"},    {"zu", "Zulu"},
+        {"DE", "German"},        {"Fr", "French"},     {"yy", "Unknown"},
+        {"zz", "Unknown"},       {"", "Unknown"},      {"deu", "Unknown"},
+    };
+    for (const auto& [code, name] : names)
+        EXPECT_EQ(Iso639EnglishName(code), QString::fromUtf8(name)) << code;
+}
+
+} // namespace
