@@ -1,7 +1,27 @@
+#include "cli/cli_commands.h"
+#include "cli/cli_output.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("konfig-cli"));
+    // The program's number format, whatever the system's regional settings.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    const CommandLine line = ParseCommandLine(app.arguments().mid(1));
+    if (line.global.help) {
+        PrintUsage();
+        return CliExit::Ok;
+    }
+    if (!line.error.isEmpty())
+        return UsageError(line.error, line.command);
+    if (line.command.isEmpty())
+        return UsageError(QStringLiteral("no command given"));
+    const CliCommand* command = FindCliCommand(line.command);
+    if (!command)
+        return UsageError(QStringLiteral("unknown command \"%1\"").arg(line.command));
+    return command->run(line);
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/workbench.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The options every command understands, wherever they stand on the command line.
+struct GlobalOptions
+{
+    WorkbenchOptions bench;
+    std::optional<int> type;  ///< --type CODE: the selected type; unset: the reported one
+    int timeoutMs = 3000;     ///< --timeout MS: bound of every wait for the transmitter
+    bool help = false;
+};
+
+/// The command line split into the global options, the command and its own arguments.
+struct CommandLine
+{
+    GlobalOptions global;
+    QString command;
+    QStringList arguments; ///< the command's own options and operands, in order
+    QString error;         ///< a usage error in the global options; empty when fine
+};
+
+/// Splits `arguments` (without the program name).
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+/// Takes a command's own options out of its argument list.
+class CommandArguments
+{
+public:
+    explicit CommandArguments(QStringList arguments) : m_arguments(std::move(arguments)) {}
+
+    /// "--name VALUE" or "--name=VALUE"; removed when found. Sets an error when the value
+    /// is missing.
+    std::optional<QString> takeValue(const QString& name);
+    /// An integer option within [min, max]; `fallback` when absent. Sets an error otherwise.
+    int takeInt(const QString& name, int fallback, int min, int max);
+    /// A device type code option; `fallback` when absent.
+    std::optional<int> takeTypeCode(const QString& name, std::optional<int> fallback);
+    bool takeFlag(const QString& name);
+    /// What is left: the operands. An option left over is an error.
+    QStringList operands();
+    /// What is left, unchecked.
+    QStringList rest() const { return m_arguments; }
+
+    /// The first usage error met, empty when none.
+    QString error() const { return m_error; }
+
+private:
+    void fail(const QString& message);
+
+    QStringList m_arguments;
+    QString m_error;
+};
+
+/// A type code from text: a code of the device catalogue, or nothing.
+std::optional<int> ParseTypeCode(const QString& text);

@@ -1,0 +1,86 @@
+#include "cli/cli_commands.h"
+
+#include "cli/cli_output.h"
+#include "cli/cli_session.h"
+
+
+
+namespace {
+
+const CliCommand kCommands[] = {
+    {"crc", "crc HEX...", "CRC-16 of the bytes, four hexadecimal digits", &RunCrc},
+    {"frame", "frame [--type CODE] HEX...", "the 64-byte command frame of a payload", &RunFrame},
+    {"decode", "decode [--selected CODE] HEX...",
+     "what the program does with one received report, effect by effect", &RunDecode},
+    {"monitor", "monitor [--count N] [--interval MS] [--csv]",
+     "polls the measured values and prints one line per answer", &RunMonitor},
+    {"info", "info", "product string and device type of the transmitter", &RunInfo},
+    {"checksums", "checksums", "the transmitter's six checksums", &RunChecksums},
+    {"loop-test", "loop-test", "sends the loop test and waits for its echo", &RunLoopTest},
+    {"identify", "identify", "family and download address of an older transmitter", &RunIdentify},
+    {"udev-rule", "udev-rule", "prints the udev rule that lets users open the transmitter",
+     &RunUdevRule},
+};
+
+} // namespace
+
+std::span<const CliCommand> CliCommands()
+{
+    return kCommands;
+}
+
+const CliCommand* FindCliCommand(const QString& name)
+{
+    for (const CliCommand& c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+void PrintUsage()
+{
+    printLine(QStringLiteral("usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
+                             "[--timeout MS] COMMAND ..."));
+    printLine(QString());
+    printLine(QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
+    printLine(QStringLiteral("  --simulate=old:F   a simulated older transmitter of family F"));
+    printLine(QStringLiteral("  --type CODE        the selected device type (default: the reported one)"));
+    printLine(QStringLiteral("  --timeout MS       how long to wait for each answer (default 3000)"));
+    printLine(QString());
+    for (const CliCommand& c : kCommands)
+        printLine(QStringLiteral("  %1\n      %2").arg(QLatin1String(c.usage), QLatin1String(c.summary)));
+    printLine(QString());
+    printLine(QStringLiteral("exit codes: 0 success, 1 no answer or an error answer, 2 wrong usage"));
+}
+
+int UsageError(const QString& message, const QString& command)
+{
+    printError(message);
+    const CliCommand* c = FindCliCommand(command);
+    printError(QStringLiteral("usage: konfig-cli %1").arg(c ? QLatin1String(c->usage)
+                                                            : QLatin1String("COMMAND ... (see --help)")));
+    return CliExit::Usage;
+}
+
+std::optional<int> UsageProblem(CommandArguments& arguments, const CommandLine& line,
+                                bool takesOperands)
+{
+    const QStringList operands = arguments.operands();
+    if (!arguments.error().isEmpty())
+        return UsageError(arguments.error(), line.command);
+    if (!takesOperands && !operands.isEmpty())
+        return UsageError(QStringLiteral("unexpected argument \"%1\"").arg(operands.first()),
+                          line.command);
+    return std::nullopt;
+}
+
+std::optional<int> OpenForPlainCommand(const CommandLine& line, CliSession& session)
+{
+    CommandArguments arguments(line.arguments);
+    if (const std::optional<int> usage = UsageProblem(arguments, line, false))
+        return usage;
+    if (!session.open())
+        return session.failed();
+    return std::nullopt;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli/cli_arguments.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+
+/// One konfig-cli command: its word, its usage line, what it does, and the function that
+/// runs it (returns the exit code).
+struct CliCommand
+{
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(const CommandLine& line);
+};
+
+/// Every command, in the order the help lists them.
+std::span<const CliCommand> CliCommands();
+const CliCommand* FindCliCommand(const QString& name);
+
+/// The help text: usage of the tool, the global options and every command.
+void PrintUsage();
+/// Prints `message` and the command's usage line on standard error; returns CliExit::Usage.
+int UsageError(const QString& message, const QString& command = QString());
+/// After a command has taken its options: the usage exit code when an option was wrong or left
+/// over, or when operands were given to a command that takes none; nothing when all is well.
+std::optional<int> UsageProblem(CommandArguments& arguments, const CommandLine& line,
+                                bool takesOperands);
+
+class CliSession;
+/// The start of a command without options of its own that talks to the transmitter: rejects
+/// any argument and opens the session. The exit code when that failed, nothing when it is open.
+std::optional<int> OpenForPlainCommand(const CommandLine& line, CliSession& session);
+
+// The commands, one file each.
+int RunCrc(const CommandLine& line);
+int RunFrame(const CommandLine& line);
+int RunDecode(const CommandLine& line);
+int RunMonitor(const CommandLine& line);
+int RunInfo(const CommandLine& line);
+int RunChecksums(const CommandLine& line);
+int RunLoopTest(const CommandLine& line);
+int RunIdentify(const CommandLine& line);
+int RunUdevRule(const CommandLine& line);

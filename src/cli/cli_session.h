@@ -1,0 +1,83 @@
+#pragma once
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_user_messages.h"
+#include "shell/workbench.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QEventLoop;
+
+/// Whether a report passes the host's length and checksum tests of a current-format reply.
+bool IsIntactReply(const QByteArray& report);
+
+/// One run of a command against a transmitter: the workbench on hidapi or the simulator, the
+/// bounded waits for answers, and the error text when something went wrong. Every command that
+/// talks to the transmitter goes through here.
+class CliSession
+{
+public:
+    /// `messages` replaces the stderr answers of the models (the decode command prints them).
+    explicit CliSession(const GlobalOptions& options, UserMessages* messages = nullptr);
+    ~CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+
+    Workbench& bench() { return m_bench; }
+    const GlobalOptions& options() const { return m_options; }
+
+    /// Initialises HID, waits (bounded) until the transmitter is open and selects --type when
+    /// given. False when no transmitter could be opened; error() says why.
+    bool open();
+    /// Selects a device type as the technician would in the start window (ends the automatic
+    /// selection).
+    void selectType(int code);
+    /// Waits for a measured-values answer, so the automatic selection takes the reported type
+    /// (nothing to do with --type).
+    bool learnReportedType();
+
+    /// Sends a command and waits for an intact reply whose reply code (byte 7) is `code`.
+    std::optional<QByteArray> request(QByteArrayView payload, char code);
+    /// Calls `send`, then waits until `accept` takes a received report (it sees every report,
+    /// after the dispatcher has handled it). `what` names the wait in the time-out message.
+    std::optional<QByteArray> exchange(const std::function<void()>& send,
+                                       const std::function<bool(const QByteArray&)>& accept,
+                                       const QString& what);
+    /// MemoLog lines written while the last report was handled ("Recv.: " first).
+    QStringList lastReportLog() const { return m_reportLog; }
+
+    /// Lets events run for `ms` milliseconds (the reader keeps delivering).
+    void pause(int ms);
+
+    QString error() const { return m_error; }
+    /// Prints error() and returns CliExit::Failed.
+    int failed() const;
+
+private:
+    enum class Wait { Idle, Pending, Done, Failed };
+
+    void connectSignals();
+    bool runWait(const QString& timeoutMessage);
+    void finish(Wait outcome, const QString& error = QString());
+    void afterReport(const QByteArray& report);
+
+    const GlobalOptions m_options;
+    CliUserMessages m_cliMessages;
+    Workbench m_bench;
+    QObject m_context;
+
+    Wait m_wait = Wait::Idle;
+    std::function<bool(const QByteArray&)> m_accept;
+    std::function<bool()> m_settled; // for waits that are not about a report
+    QByteArray m_accepted;
+    QString m_reportFailure;
+    QStringList m_reportLog;
+    QString m_error;
+    QEventLoop* m_loop = nullptr;
+};

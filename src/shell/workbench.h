@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CommandSender;
+class EditorModel;
+class HidBackend;
+class Logs;
+class Readings;
+class ReplyDispatcher;
+class SimulatedHidBackend;
+class THidLink;
+class Texts;
+class TransmitterSimulator;
+class AppState;
+class UserMessages;
+
+/// How the program reaches its transmitter.
+struct WorkbenchOptions
+{
+    bool simulate = false;  ///< a simulated transmitter instead of hidapi
+    int simulatedType = 1;  ///< type code of the simulated transmitter
+    int oldFamily = 0;      ///< > 0: the simulated transmitter is an older one of this family
+    quint32 seed = 1;       ///< course of the simulated readings
+};
+
+/// Reads one command-line argument. Returns false when it is not a --simulate argument;
+/// otherwise updates `options` and sets `error` (empty when the value was understood).
+/// Accepted: "--simulate", "--simulate=CODE" (a catalogue code), "--simulate=old:F" (1..255).
+bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, QString& error);
+
+/// Takes every --simulate argument out of `arguments`; returns the first error, empty if none.
+QString TakeSimulateArguments(QStringList& arguments, WorkbenchOptions& options);
+
+/// The composition root: owns the models, the HID backend (hidapi or the simulated transmitter)
+/// and the link, creates them in one place and wires them in one place. Windows and the
+/// command-line tool get it by reference. QtCore only.
+class Workbench : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kVendorId = 0xE2B7;
+    static constexpr quint16 kProductId = 9;
+    /// The text shown when wrong-type configuration answers arrive.
+    static QString wrongHardwareText() { return QStringLiteral("Falsche Hardware"); }
+
+    /// `messages` answers the user-facing questions of the models; it must outlive the bench.
+    Workbench(const WorkbenchOptions& options, UserMessages& messages, QObject* parent = nullptr);
+    /// Stops the link (the reader ends), then releases the backend.
+    ~Workbench() override;
+
+    /// Initialises the HID backend (hid_init). False when it cannot be used.
+    bool init();
+    /// Switches the link's reader on or off (searches and opens the device).
+    void setLinkActive(bool active);
+
+    const WorkbenchOptions& options() const { return m_options; }
+    UserMessages& messages() { return m_messages; }
+
+    Logs& logs() { return *m_logs; }
+    Texts& texts() { return *m_texts; }
+    Readings& readings() { return *m_readings; }
+    AppState& state() { return *m_state; }
+    EditorModel& editor() { return *m_editor; }
+    HidBackend& backend() { return *m_backend; }
+    THidLink& link() { return *m_link; }
+    CommandSender& sender() { return *m_sender; }
+    ReplyDispatcher& dispatcher() { return *m_dispatcher; }
+
+    /// The simulated transmitter and its backend; nullptr unless simulating.
+    TransmitterSimulator* simulator() { return m_simulator.get(); }
+    SimulatedHidBackend* simulatedBackend() { return m_simulatedBackend; }
+
+private:
+    void createBackend();
+    void wire();
+
+    const WorkbenchOptions m_options;
+    UserMessages& m_messages;
+
+    // Declaration order is destruction order in reverse: the link goes before its backend,
+    // the backend before the simulator it talks to.
+    std::unique_ptr<Logs> m_logs;
+    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<Readings> m_readings;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<EditorModel> m_editor;
+    std::unique_ptr<TransmitterSimulator> m_simulator;
+    std::unique_ptr<HidBackend> m_backend;
+    SimulatedHidBackend* m_simulatedBackend = nullptr;
+    std::unique_ptr<THidLink> m_link;
+    std::unique_ptr<CommandSender> m_sender;
+    std::unique_ptr<ReplyDispatcher> m_dispatcher;
+    bool m_backendReady = false;
+};

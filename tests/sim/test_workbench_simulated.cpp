@@ -1,0 +1,169 @@
+// The composition root on the simulated transmitter: options, wiring, and the link end to end.
+
+#include "editor/control_states.h"
+#include "editor/editor_model.h"
+#include "link/command_sender.h"
+#include "link/hid_link.h"
+#include "link/readings.h"
+#include "link/reply_dispatcher.h"
+#include "shell/app_state.h"
+#include "shell/user_messages.h"
+#include "shell/workbench.h"
+#include "sim/simulated_hid_backend.h"
+#include "sim/transmitter_simulator.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Generous bound for the reader to find the device or deliver a reply; normally milliseconds.
+constexpr int kWaitMs = 5000;
+
+struct SimulatedBench
+{
+    explicit SimulatedBench(WorkbenchOptions options = {true, 1, 0, 1}) : bench(options, messages) {}
+
+    bool connect()
+    {
+        QSignalSpy connected(&bench.link(), &THidLink::OnConnectionEvent);
+        if (!bench.init())
+            return false;
+        bench.setLinkActive(true);
+        return connected.wait(kWaitMs) && connected.last().at(0).toBool();
+    }
+
+    /// Sends a command and waits until the dispatcher has handled one report.
+    bool roundTrip(QByteArrayView payload)
+    {
+        QSignalSpy received(&bench.link(), &THidLink::OnRecvData);
+        bench.sender().SendCommand(payload);
+        return received.wait(kWaitMs);
+    }
+
+    RecordingUserMessages messages;
+    Workbench bench;
+};
+
+} // namespace
+
+TEST(WorkbenchOptions, SimulateArguments)
+{
+    const struct
+    {
+        const char* argument;
+        bool isSimulate;
+        bool ok;
+        int type;
+        int family;
+    } cases[] = {
+        {"--simulate", true, true, 1, 0},
+        {"--simulate=9", true, true, 9, 0},
+        {"--simulate=11", true, true, 11, 0},
+        {"--simulate=old:5", true, true, 1, 5},
+        {"--simulate=2", true, false, 1, 0},
+        {"--simulate=old:0", true, false, 1, 0},
+        {"--simulate=old:", true, false, 1, 0},
+        {"--simulate=", true, false, 1, 0},
+        {"--simulated", false, true, 1, 0},
+        {"info", false, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        WorkbenchOptions options;
+        QString error;
+        EXPECT_EQ(ParseSimulateArgument(QString::fromLatin1(c.argument), options, error), c.isSimulate);
+        EXPECT_EQ(error.isEmpty(), c.ok);
+        EXPECT_EQ(options.simulate, c.isSimulate && c.ok);
+        EXPECT_EQ(options.simulatedType, c.type);
+        EXPECT_EQ(options.oldFamily, c.family);
+    }
+}
+
+TEST(WorkbenchOptions, TakeSimulateArgumentsLeavesTheRest)
+{
+    QStringList arguments = {"konfigsoftware", "--simulate=8", "-style", "fusion"};
+    WorkbenchOptions options;
+    EXPECT_EQ(TakeSimulateArguments(arguments, options), QString());
+    EXPECT_EQ(arguments, (QStringList{"konfigsoftware", "-style", "fusion"}));
+    EXPECT_TRUE(options.simulate);
+    EXPECT_EQ(options.simulatedType, 8);
+
+    QStringList bad = {"konfigsoftware", "--simulate=x"};
+    EXPECT_FALSE(TakeSimulateArguments(bad, options).isEmpty());
+    EXPECT_EQ(bad, QStringList{"konfigsoftware"});
+}
+
+TEST(WorkbenchSimulated, BuildsTheSimulatorOnlyWhenAsked)
+{
+    RecordingUserMessages messages;
+    Workbench hardware(WorkbenchOptions{}, messages);
+    EXPECT_EQ(hardware.simulator(), nullptr);
+    EXPECT_EQ(hardware.simulatedBackend(), nullptr);
+    EXPECT_EQ(hardware.link().USBSettings().VID(), 0xE2B7);
+    EXPECT_EQ(hardware.link().USBSettings().PID(), 9);
+
+    Workbench simulated(WorkbenchOptions{true, 9, 0, 1}, messages);
+    ASSERT_NE(simulated.simulator(), nullptr);
+    EXPECT_EQ(simulated.simulator()->typeCode(), 9);
+    EXPECT_EQ(&simulated.backend(), simulated.simulatedBackend());
+}
+
+TEST(WorkbenchSimulated, MeasuredValuesReachTheModels)
+{
+    SimulatedBench s({true, 9, 0, 1});
+    ASSERT_TRUE(s.connect());
+    QSignalSpy markers(&s.bench.editor(), &EditorModel::positionMarkersChanged);
+    ASSERT_TRUE(s.roundTrip("M"));
+
+    // The automatic selection took the reported type; the editor marks the match.
+    EXPECT_EQ(s.bench.readings().ReportedDeviceType, 9);
+    EXPECT_EQ(s.bench.state().selectedDeviceType(), 9);
+    EXPECT_GE(s.bench.readings().LatestTemperature, 15.0);
+    EXPECT_LE(s.bench.readings().LatestTemperature, 30.0);
+    EXPECT_EQ(markers.count(), 1);
+    EXPECT_TRUE(s.bench.editor().enabled(QStringLiteral("BtnLesen")));
+    EXPECT_EQ(s.bench.editor().color(QStringLiteral("GroupBox1")), kDefaultColor);
+}
+
+TEST(WorkbenchSimulated, AnotherTypeIsMarkedAndItsConfigurationRefused)
+{
+    SimulatedBench s({true, 3, 0, 1});
+    s.bench.state().setDeviceTypeChosen(true); // the technician keeps type 1
+    ASSERT_TRUE(s.connect());
+    ASSERT_TRUE(s.roundTrip("R"));
+    EXPECT_NE(s.bench.editor().color(QStringLiteral("GroupBox1")), kDefaultColor);
+    EXPECT_FALSE(s.bench.editor().enabled(QStringLiteral("BtnSchreiben")));
+    EXPECT_EQ(s.messages.messages, QStringList{Workbench::wrongHardwareText()});
+}
+
+TEST(WorkbenchSimulated, OldTransmitterIsAskedForItsFamily)
+{
+    SimulatedBench s({true, 1, 7, 1});
+    ASSERT_TRUE(s.connect());
+    QSignalSpy identified(&s.bench.dispatcher(), &ReplyDispatcher::oldHardwareIdentified);
+    s.bench.sender().SendCommand("M");
+    // The poll's error answer makes the dispatcher ask; the answer names the family.
+    ASSERT_TRUE(identified.wait(kWaitMs));
+    EXPECT_EQ(identified.first().at(1).toString(),
+              s.bench.dispatcher().oldHardware().downloadAddress(7));
+    EXPECT_EQ(s.bench.simulator()->receivedCommands(), QList<QByteArray>{"M"});
+}
+
+TEST(WorkbenchSimulated, UnplugAndReplugReachTheLink)
+{
+    SimulatedBench s;
+    ASSERT_TRUE(s.connect());
+    QSignalSpy events(&s.bench.link(), &THidLink::OnConnectionEvent);
+    s.bench.simulator()->unplug();
+    ASSERT_TRUE(events.wait(kWaitMs));
+    EXPECT_FALSE(events.last().at(0).toBool());
+    EXPECT_FALSE(s.bench.link().IsConnected());
+
+    s.bench.simulator()->replug();
+    ASSERT_TRUE(events.wait(kWaitMs));
+    EXPECT_TRUE(events.last().at(0).toBool());
+    ASSERT_TRUE(s.roundTrip("M"));
+    EXPECT_EQ(s.bench.readings().ReportedDeviceType, 1);
+}
