@@ -80,7 +80,10 @@ int CommandArguments::takeInt(const QString& name, int fallback, int min, int ma
     const int value = text->toInt(&ok);
     if (!ok || value < min || value > max) {
         fail(QStringLiteral("%1 needs a whole number from %2 to %3, not \"%4\"")
-                 .arg(name).arg(min).arg(max).arg(*text));
+                 .arg(name)
+                 .arg(min)
+                 .arg(max)
+                 .arg(*text));
         return fallback;
     }
     return value;

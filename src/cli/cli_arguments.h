@@ -11,8 +11,8 @@
 struct GlobalOptions
 {
     WorkbenchOptions bench;
-    std::optional<int> type;  ///< --type CODE: the selected type; unset: the reported one
-    int timeoutMs = 3000;     ///< --timeout MS: bound of every wait for the transmitter
+    std::optional<int> type; ///< --type CODE: the selected type; unset: the reported one
+    int timeoutMs = 3000;    ///< --timeout MS: bound of every wait for the transmitter
     bool help = false;
 };
 
@@ -31,7 +31,7 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 /// Takes a command's own options out of its argument list.
 class CommandArguments
 {
-public:
+  public:
     explicit CommandArguments(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
     /// "--name VALUE" or "--name=VALUE"; removed when found. Sets an error when the value
@@ -50,7 +50,7 @@ public:
     /// The first usage error met, empty when none.
     QString error() const { return m_error; }
 
-private:
+  private:
     void fail(const QString& message);
 
     QStringList m_arguments;

@@ -3,8 +3,6 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
-
-
 namespace {
 
 const CliCommand kCommands[] = {
@@ -43,23 +41,28 @@ void PrintUsage()
     printLine(QStringLiteral("usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
                              "[--timeout MS] COMMAND ..."));
     printLine(QString());
-    printLine(QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
+    printLine(
+        QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
     printLine(QStringLiteral("  --simulate=old:F   a simulated older transmitter of family F"));
-    printLine(QStringLiteral("  --type CODE        the selected device type (default: the reported one)"));
-    printLine(QStringLiteral("  --timeout MS       how long to wait for each answer (default 3000)"));
+    printLine(QStringLiteral(
+        "  --type CODE        the selected device type (default: the reported one)"));
+    printLine(
+        QStringLiteral("  --timeout MS       how long to wait for each answer (default 3000)"));
     printLine(QString());
     for (const CliCommand& c : kCommands)
-        printLine(QStringLiteral("  %1\n      %2").arg(QLatin1String(c.usage), QLatin1String(c.summary)));
+        printLine(
+            QStringLiteral("  %1\n      %2").arg(QLatin1String(c.usage), QLatin1String(c.summary)));
     printLine(QString());
-    printLine(QStringLiteral("exit codes: 0 success, 1 no answer or an error answer, 2 wrong usage"));
+    printLine(
+        QStringLiteral("exit codes: 0 success, 1 no answer or an error answer, 2 wrong usage"));
 }
 
 int UsageError(const QString& message, const QString& command)
 {
     printError(message);
     const CliCommand* c = FindCliCommand(command);
-    printError(QStringLiteral("usage: konfig-cli %1").arg(c ? QLatin1String(c->usage)
-                                                            : QLatin1String("COMMAND ... (see --help)")));
+    printError(QStringLiteral("usage: konfig-cli %1")
+                   .arg(c ? QLatin1String(c->usage) : QLatin1String("COMMAND ... (see --help)")));
     return CliExit::Usage;
 }
 

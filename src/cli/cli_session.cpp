@@ -46,8 +46,9 @@ void CliSession::connectSignals()
     QObject::connect(&link, &THidLink::OnRecvData, &m_context,
                      [this](const QByteArray& data, qint64) { afterReport(data.left(64)); });
     QObject::connect(&link, &THidLink::deviceNotAccessible, &m_context, [this] {
-        finish(Wait::Failed, QStringLiteral("device found but not accessible — install the udev rule "
-                                            "(konfig-cli udev-rule)"));
+        finish(Wait::Failed,
+               QStringLiteral("device found but not accessible — install the udev rule "
+                              "(konfig-cli udev-rule)"));
     });
     QObject::connect(&link, &THidLink::OnConnectionEvent, &m_context, [this](bool connected) {
         if (!connected)
@@ -63,15 +64,16 @@ void CliSession::connectSignals()
                          m_reportFailure = QStringLiteral("error answer: ") + OneLine(message);
                      });
     QObject::connect(&dispatcher, &ReplyDispatcher::wrongHardware, &m_context, [this] {
-        m_reportFailure = QStringLiteral("the transmitter is of type %1, not of the selected type %2")
-                              .arg(m_bench.readings().ReportedDeviceType)
-                              .arg(m_bench.state().selectedDeviceType());
+        m_reportFailure =
+            QStringLiteral("the transmitter is of type %1, not of the selected type %2")
+                .arg(m_bench.readings().ReportedDeviceType)
+                .arg(m_bench.state().selectedDeviceType());
     });
     QObject::connect(&dispatcher, &ReplyDispatcher::oldHardwareIdentified, &m_context,
                      [this](const QString& notice, const QString& address) {
-                         m_reportFailure = QStringLiteral("an older transmitter answered: ") + notice
-                                           + (address.isEmpty() ? QString()
-                                                                : QStringLiteral(" ") + address);
+                         m_reportFailure =
+                             QStringLiteral("an older transmitter answered: ") + notice +
+                             (address.isEmpty() ? QString() : QStringLiteral(" ") + address);
                      });
 }
 

@@ -22,7 +22,7 @@ bool IsIntactReply(const QByteArray& report);
 /// talks to the transmitter goes through here.
 class CliSession
 {
-public:
+  public:
     /// `messages` replaces the stderr answers of the models (the decode command prints them).
     explicit CliSession(const GlobalOptions& options, UserMessages* messages = nullptr);
     ~CliSession();
@@ -59,7 +59,7 @@ public:
     /// Prints error() and returns CliExit::Failed.
     int failed() const;
 
-private:
+  private:
     enum class Wait { Idle, Pending, Done, Failed };
 
     void connectSignals();

@@ -6,7 +6,7 @@
 /// error, questions are answered No, file and colour choices are cancelled, addresses printed.
 class CliUserMessages : public UserMessages
 {
-public:
+  public:
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& title, const QString& text) override;
     QString chooseOpenFile(const QString& filter) override;

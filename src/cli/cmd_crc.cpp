@@ -11,7 +11,8 @@ int RunCrc(const CommandLine& line)
     const QStringList operands = arguments.rest();
     const std::optional<QByteArray> bytes = ParseHexArguments(operands);
     if (operands.isEmpty() || !bytes)
-        return UsageError(QStringLiteral("crc needs bytes in hexadecimal, e.g. 61 62 63"), line.command);
+        return UsageError(QStringLiteral("crc needs bytes in hexadecimal, e.g. 61 62 63"),
+                          line.command);
     printLine(Hex4(CalcCrc16(*bytes)));
     return CliExit::Ok;
 }

@@ -15,28 +15,35 @@ namespace {
 /// Model questions become printed calls, so they show in order with the other effects.
 class PrintedMessages : public CliUserMessages
 {
-public:
+  public:
     void showMessage(const QString& text) override
     {
         printLine(QStringLiteral("! ShowMessage ") + Quoted(text));
     }
-    void openUrl(const QString& url) override { printLine(QStringLiteral("! OpenUrl ") + Quoted(url)); }
+    void openUrl(const QString& url) override
+    {
+        printLine(QStringLiteral("! OpenUrl ") + Quoted(url));
+    }
 };
 
-QString flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+QString flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 void call(const QString& operation, const QString& arguments = QString())
 {
-    printLine(QStringLiteral("! ") + operation
-              + (arguments.isEmpty() ? QString() : QStringLiteral(" ") + arguments));
+    printLine(QStringLiteral("! ") + operation +
+              (arguments.isEmpty() ? QString() : QStringLiteral(" ") + arguments));
 }
 
 /// Prints every effect of the dispatcher on the models, in the order it happens.
 void printEffects(QObject& context, Workbench& bench)
 {
-    QObject::connect(&bench.logs(), &Logs::appended, &context, [](LogList list, const QString& line) {
-        printLine(Logs::name(list) + QStringLiteral(": ") + OneLine(line));
-    });
+    QObject::connect(&bench.logs(), &Logs::appended, &context,
+                     [](LogList list, const QString& line) {
+                         printLine(Logs::name(list) + QStringLiteral(": ") + OneLine(line));
+                     });
     QObject::connect(&bench.logs(), &Logs::cleared, &context,
                      [](LogList list) { call(QStringLiteral("Clear"), Logs::name(list)); });
     Readings& readings = bench.readings();
@@ -45,18 +52,22 @@ void printEffects(QObject& context, Workbench& bench)
                          printLine(key + QStringLiteral(" = ") + OneLine(text));
                      });
     QObject::connect(&readings, &Readings::temperaturePointAdded, &context, [](double x, double v) {
-        call(QStringLiteral("AddTemperaturePoint"), formatGeneral(x) + QLatin1Char(' ') + formatGeneral(v));
+        call(QStringLiteral("AddTemperaturePoint"),
+             formatGeneral(x) + QLatin1Char(' ') + formatGeneral(v));
     });
-    QObject::connect(&readings, &Readings::conductivityPointAdded, &context, [](double x, double v) {
-        call(QStringLiteral("AddConductivityPoint"), formatGeneral(x) + QLatin1Char(' ') + formatGeneral(v));
-    });
+    QObject::connect(&readings, &Readings::conductivityPointAdded, &context,
+                     [](double x, double v) {
+                         call(QStringLiteral("AddConductivityPoint"),
+                              formatGeneral(x) + QLatin1Char(' ') + formatGeneral(v));
+                     });
 
     AppState& state = bench.state();
     QObject::connect(&state, &AppState::deviceListIndexChanged, &context, [](int index) {
         call(QStringLiteral("SelectDeviceListItem"), QString::number(index));
     });
-    QObject::connect(&state, &AppState::selectedDeviceTypeChanged, &context,
-                     [](int code) { printLine(QStringLiteral("SelectedDeviceType = %1").arg(code)); });
+    QObject::connect(&state, &AppState::selectedDeviceTypeChanged, &context, [](int code) {
+        printLine(QStringLiteral("SelectedDeviceType = %1").arg(code));
+    });
     QObject::connect(&state, &AppState::selectionEnabledChanged, &context,
                      [](bool on) { call(QStringLiteral("EnableDeviceSelection"), flag(on)); });
     QObject::connect(&state, &AppState::pollingChanged, &context,
@@ -83,7 +94,8 @@ void printEffects(QObject& context, Workbench& bench)
     QObject::connect(&d, &ReplyDispatcher::configReply, &context, [](const QByteArray& r) {
         // The payload as far as the reply's data reach (byte N + 1).
         const int end = std::clamp(static_cast<int>(static_cast<quint8>(r[6])) + 2, 8, 64);
-        call(QStringLiteral("ReceiveConfiguration"), FormatHex(QByteArrayView(r).sliced(7, end - 7)));
+        call(QStringLiteral("ReceiveConfiguration"),
+             FormatHex(QByteArrayView(r).sliced(7, end - 7)));
     });
 }
 
@@ -92,14 +104,16 @@ void printEffects(QObject& context, Workbench& bench)
 int RunDecode(const CommandLine& line)
 {
     CommandArguments arguments(line.arguments);
-    const std::optional<int> selected = arguments.takeTypeCode(QStringLiteral("--selected"), line.global.type);
+    const std::optional<int> selected =
+        arguments.takeTypeCode(QStringLiteral("--selected"), line.global.type);
     if (const std::optional<int> usage = UsageProblem(arguments, line, true))
         return *usage;
     const QStringList operands = arguments.rest();
     std::optional<QByteArray> report = ParseHexArguments(operands);
     if (operands.isEmpty() || !report || report->size() > 64)
-        return UsageError(QStringLiteral("decode needs one report of up to 64 bytes in hexadecimal"),
-                          line.command);
+        return UsageError(
+            QStringLiteral("decode needs one report of up to 64 bytes in hexadecimal"),
+            line.command);
     report->append(64 - report->size(), '\0');
 
     PrintedMessages messages;
@@ -121,8 +135,10 @@ int RunDecode(const CommandLine& line)
     if (readings.ReportedDeviceType != typeBefore)
         printLine(QStringLiteral("ReportedDeviceType = %1").arg(readings.ReportedDeviceType));
     if (readings.LatestConductivityNs != conductivityBefore)
-        printLine(QStringLiteral("LatestConductivityNs = ") + formatGeneral(readings.LatestConductivityNs));
+        printLine(QStringLiteral("LatestConductivityNs = ") +
+                  formatGeneral(readings.LatestConductivityNs));
     if (readings.LatestTemperature != temperatureBefore)
-        printLine(QStringLiteral("LatestTemperature = ") + formatGeneral(readings.LatestTemperature));
+        printLine(QStringLiteral("LatestTemperature = ") +
+                  formatGeneral(readings.LatestTemperature));
     return CliExit::Ok;
 }

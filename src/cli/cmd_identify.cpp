@@ -37,7 +37,10 @@ int RunIdentify(const CommandLine& line)
     const int family = static_cast<quint8>(answer->at(4));
     const QString name = OldHardware::familyName(family);
     const QString address = session.bench().dispatcher().oldHardware().downloadAddress(family);
-    printLine(QStringLiteral("family: %1 %2").arg(family).arg(name.isEmpty() ? QStringLiteral("(unknown)") : name));
-    printLine(QStringLiteral("download: ") + (address.isEmpty() ? QStringLiteral("(none)") : address));
+    printLine(QStringLiteral("family: %1 %2")
+                  .arg(family)
+                  .arg(name.isEmpty() ? QStringLiteral("(unknown)") : name));
+    printLine(QStringLiteral("download: ") +
+              (address.isEmpty() ? QStringLiteral("(none)") : address));
     return CliExit::Ok;
 }

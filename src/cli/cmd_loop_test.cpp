@@ -9,10 +9,10 @@ int RunLoopTest(const CommandLine& line)
     CliSession session(line.global);
     if (const std::optional<int> exitCode = OpenForPlainCommand(line, session))
         return *exitCode;
-    const auto echo = session.exchange(
-        [&session] { session.bench().sender().SendLoopTest(); },
-        [](const QByteArray& r) { return IsIntactReply(r) && r[3] == 0; },
-        QStringLiteral("loop test"));
+    const auto echo =
+        session.exchange([&session] { session.bench().sender().SendLoopTest(); },
+                         [](const QByteArray& r) { return IsIntactReply(r) && r[3] == 0; },
+                         QStringLiteral("loop test"));
     if (!echo)
         return session.failed();
     printLine(session.lastReportLog().value(session.lastReportLog().size() - 1));

@@ -42,8 +42,10 @@ QString csvLine(const QTime& time, const MonitorSample& s)
 {
     const QLocale c = QLocale::c();
     return QStringList{time.toString(QStringLiteral("HH:mm:ss.zzz")),
-                       c.toString(s.compensatedUs, 'f', 3), c.toString(s.uncompensatedUs, 'f', 3),
-                       c.toString(s.ohm, 'f', 3), c.toString(s.temperatureC, 'f', 1),
+                       c.toString(s.compensatedUs, 'f', 3),
+                       c.toString(s.uncompensatedUs, 'f', 3),
+                       c.toString(s.ohm, 'f', 3),
+                       c.toString(s.temperatureC, 'f', 1),
                        c.toString(s.cellConstantPerCm, 'g', 3)}
         .join(QLatin1Char(','));
 }
@@ -61,8 +63,8 @@ QString textLine(const QTime& time, const MonitorSample& s)
 int RunMonitor(const CommandLine& line)
 {
     CommandArguments arguments(line.arguments);
-    const int count = arguments.takeInt(QStringLiteral("--count"), 0, 1,
-                                        std::numeric_limits<int>::max());
+    const int count =
+        arguments.takeInt(QStringLiteral("--count"), 0, 1, std::numeric_limits<int>::max());
     const int intervalMs = arguments.takeInt(QStringLiteral("--interval"), 1000, 1, 3600000);
     const bool csv = arguments.takeFlag(QStringLiteral("--csv"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, false))

@@ -37,8 +37,9 @@ bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, Q
     if (value.startsWith(QLatin1String("old:"))) {
         const int family = value.mid(4).toInt(&ok);
         if (!ok || family < 1 || family > 255) {
-            error = QStringLiteral("--simulate=old:F needs a family number from 1 to 255, not \"%1\"")
-                        .arg(value.mid(4));
+            error =
+                QStringLiteral("--simulate=old:F needs a family number from 1 to 255, not \"%1\"")
+                    .arg(value.mid(4));
             return true;
         }
         options.simulate = true;
@@ -74,14 +75,9 @@ QString TakeSimulateArguments(QStringList& arguments, WorkbenchOptions& options)
 }
 
 Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QObject* parent)
-    : QObject(parent)
-    , m_options(options)
-    , m_messages(messages)
-    , m_logs(std::make_unique<Logs>())
-    , m_texts(std::make_unique<Texts>())
-    , m_readings(std::make_unique<Readings>())
-    , m_state(std::make_unique<AppState>())
-    , m_editor(std::make_unique<EditorModel>(*m_texts))
+    : QObject(parent), m_options(options), m_messages(messages), m_logs(std::make_unique<Logs>()),
+      m_texts(std::make_unique<Texts>()), m_readings(std::make_unique<Readings>()),
+      m_state(std::make_unique<AppState>()), m_editor(std::make_unique<EditorModel>(*m_texts))
 {
     createBackend();
     m_link = std::make_unique<THidLink>(*m_backend);
@@ -123,11 +119,12 @@ void Workbench::wire()
             &CommandSender::SendIdentifyOld);
     connect(m_dispatcher.get(), &ReplyDispatcher::drawPositionMarkers, m_editor.get(),
             &EditorModel::DrawPositionMarkers);
-    connect(m_dispatcher.get(), &ReplyDispatcher::matchMarked, m_editor.get(), [this](bool matches) {
-        m_editor->setColor(QStringLiteral("GroupBox1"), matches ? kDefaultColor : kRed);
-        m_editor->setEnabled(QStringLiteral("BtnSchreiben"), matches);
-        m_editor->setEnabled(QStringLiteral("BtnLesen"), matches);
-    });
+    connect(m_dispatcher.get(), &ReplyDispatcher::matchMarked, m_editor.get(),
+            [this](bool matches) {
+                m_editor->setColor(QStringLiteral("GroupBox1"), matches ? kDefaultColor : kRed);
+                m_editor->setEnabled(QStringLiteral("BtnSchreiben"), matches);
+                m_editor->setEnabled(QStringLiteral("BtnLesen"), matches);
+            });
     connect(m_dispatcher.get(), &ReplyDispatcher::wrongHardware, this,
             [this] { m_messages.showMessage(wrongHardwareText()); });
 }

@@ -22,10 +22,10 @@ class UserMessages;
 /// How the program reaches its transmitter.
 struct WorkbenchOptions
 {
-    bool simulate = false;  ///< a simulated transmitter instead of hidapi
-    int simulatedType = 1;  ///< type code of the simulated transmitter
-    int oldFamily = 0;      ///< > 0: the simulated transmitter is an older one of this family
-    quint32 seed = 1;       ///< course of the simulated readings
+    bool simulate = false; ///< a simulated transmitter instead of hidapi
+    int simulatedType = 1; ///< type code of the simulated transmitter
+    int oldFamily = 0;     ///< > 0: the simulated transmitter is an older one of this family
+    quint32 seed = 1;      ///< course of the simulated readings
 };
 
 /// Reads one command-line argument. Returns false when it is not a --simulate argument;
@@ -42,7 +42,7 @@ QString TakeSimulateArguments(QStringList& arguments, WorkbenchOptions& options)
 class Workbench : public QObject
 {
     Q_OBJECT
-public:
+  public:
     static constexpr quint16 kVendorId = 0xE2B7;
     static constexpr quint16 kProductId = 9;
     /// The text shown when wrong-type configuration answers arrive.
@@ -75,7 +75,7 @@ public:
     TransmitterSimulator* simulator() { return m_simulator.get(); }
     SimulatedHidBackend* simulatedBackend() { return m_simulatedBackend; }
 
-private:
+  private:
     void createBackend();
     void wire();
 

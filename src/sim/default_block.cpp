@@ -8,11 +8,11 @@ namespace {
 
 // Factory ranges: "100µS" on the standard list, "10mS" on the 1000 mS list.
 constexpr int kStandardRangeIndex = 10;
-constexpr qint32 kStandardFullScale = 1000;   // 100 µS/cm in tenths of µS/cm
+constexpr qint32 kStandardFullScale = 1000; // 100 µS/cm in tenths of µS/cm
 constexpr int k1000mSRangeIndex = 6;
-constexpr qint32 k1000mSFullScale = 100000;   // 10 mS/cm in tenths of µS/cm
-constexpr int kLinearCoefficientTenths = 20;  // 2.0 %/K
-constexpr qint32 kTemperatureEnd = 1000;      // 100.0 °C
+constexpr qint32 k1000mSFullScale = 100000;  // 10 mS/cm in tenths of µS/cm
+constexpr int kLinearCoefficientTenths = 20; // 2.0 %/K
+constexpr qint32 kTemperatureEnd = 1000;     // 100.0 °C
 
 qint32 part(qint32 fullScale, int percent)
 {
@@ -105,8 +105,8 @@ quint16 StoredBlockChecksum(QByteArrayView block)
     const qsizetype n = block.size();
     if (n < 2)
         return 0;
-    return static_cast<quint16>(static_cast<quint8>(block[n - 2])
-                                | (static_cast<quint8>(block[n - 1]) << 8));
+    return static_cast<quint16>(static_cast<quint8>(block[n - 2]) |
+                                (static_cast<quint8>(block[n - 1]) << 8));
 }
 
 qint32 BlockFullScale(QByteArrayView block)
@@ -121,9 +121,12 @@ int BlockCellConstantCode(int code, QByteArrayView block)
         return 0;
     // Bit 0 selects ZK 0.1, bit 1 ZK 0.01; both set is not a valid choice and counts as ZK 1.
     switch (static_cast<quint8>(block[1]) & 0x03) {
-    case 1: return 1;
-    case 2: return 2;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    default:
+        return 0;
     }
 }
 

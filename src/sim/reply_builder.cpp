@@ -27,8 +27,8 @@ HostReport ParseHostReport(QByteArrayView report)
     }
     // The loop-test frame has a header of its own: 42 0C 00 00 00 0A "TEST" 00, checksum
     // over bytes 3..10 in bytes 11 and 12.
-    if (at(report, 1) == 12 && at(report, 2) == 0 && at(report, 3) == 0 && at(report, 4) == 0
-        && at(report, 5) == 10 && report.size() >= 13) {
+    if (at(report, 1) == 12 && at(report, 2) == 0 && at(report, 3) == 0 && at(report, 4) == 0 &&
+        at(report, 5) == 10 && report.size() >= 13) {
         parsed.payload = report.sliced(6, 5).toByteArray();
         const bool intact = CalcCrc16(report.sliced(3, 10)) == 0;
         if (!intact)
@@ -41,8 +41,8 @@ HostReport ParseHostReport(QByteArrayView report)
     // Byte 1 names the last checksum byte, byte 5 the first: both follow from n.
     const int last = at(report, 1);
     const int n = last - 7;
-    if (n < 1 || n > kMaxPayload || at(report, 5) != last - 1 || last >= report.size()
-        || at(report, 3) != 0x03 || at(report, 4) != 0x02)
+    if (n < 1 || n > kMaxPayload || at(report, 5) != last - 1 || last >= report.size() ||
+        at(report, 3) != 0x03 || at(report, 4) != 0x02)
         return parsed;
 
     parsed.deviceType = at(report, 2);

@@ -20,8 +20,8 @@ enum class HostReportKind {
 struct HostReport
 {
     HostReportKind kind = HostReportKind::Garbage;
-    int deviceType = 0;  ///< byte 2: the type the host has selected
-    QByteArray payload;  ///< bytes 6 .. n+5 of a framed report (code first)
+    int deviceType = 0; ///< byte 2: the type the host has selected
+    QByteArray payload; ///< bytes 6 .. n+5 of a framed report (code first)
 };
 
 /// Classifies and unpacks a 64-byte report as the host writes it (without the report number).

@@ -33,14 +33,16 @@ quint32 toRaw32(double value)
 }
 
 // Frame byte `framePos` of the measured-values reply inside its body, which starts at byte 7.
-constexpr int at(int framePos) { return framePos - 7; }
+constexpr int at(int framePos)
+{
+    return framePos - 7;
+}
 
 } // namespace
 
 SimulatedReadings::SimulatedReadings(quint32 seed)
-    : m_phaseConductivity(phaseFrom(seed * 3ull))
-    , m_phaseRipple(phaseFrom(seed * 3ull + 1))
-    , m_phaseTemperature(phaseFrom(seed * 3ull + 2))
+    : m_phaseConductivity(phaseFrom(seed * 3ull)), m_phaseRipple(phaseFrom(seed * 3ull + 1)),
+      m_phaseTemperature(phaseFrom(seed * 3ull + 2))
 {
 }
 
@@ -48,14 +50,15 @@ SimulatedSample SimulatedReadings::at(qint64 ms, double fullScaleUs, double perc
 {
     const double s = static_cast<double>(ms) / 1000.0;
     // A two-minute drift with a small ripple keeps the value between 19 % and 71 % of the range.
-    const double fraction = 0.45 + 0.22 * wave(s, 120.0, m_phaseConductivity)
-                            + 0.04 * wave(s, 9.0, m_phaseRipple);
+    const double fraction =
+        0.45 + 0.22 * wave(s, 120.0, m_phaseConductivity) + 0.04 * wave(s, 9.0, m_phaseRipple);
     SimulatedSample sample;
-    sample.temperatureC = 22.5 + 6.5 * wave(s, 600.0, m_phaseTemperature)
-                          + 0.4 * wave(s, 13.0, m_phaseRipple);
+    sample.temperatureC =
+        22.5 + 6.5 * wave(s, 600.0, m_phaseTemperature) + 0.4 * wave(s, 13.0, m_phaseRipple);
     sample.uncompensatedUs = fraction * fullScaleUs;
     // A nonsensical coefficient from a written block must not flip the sign.
-    const double divisor = std::max(0.1, 1.0 + percentPerKelvin / 100.0 * (sample.temperatureC - 25.0));
+    const double divisor =
+        std::max(0.1, 1.0 + percentPerKelvin / 100.0 * (sample.temperatureC - 25.0));
     sample.compensatedUs = sample.uncompensatedUs / divisor;
     return sample;
 }

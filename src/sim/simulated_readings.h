@@ -16,14 +16,14 @@ struct SimulatedSample
 /// the seed and the time, so a test that fixes both sees the same values every run.
 class SimulatedReadings
 {
-public:
+  public:
     explicit SimulatedReadings(quint32 seed = 1);
 
     /// The sample at `ms` for a range with full scale `fullScaleUs` and a linear temperature
     /// coefficient of `percentPerKelvin`.
     SimulatedSample at(qint64 ms, double fullScaleUs, double percentPerKelvin) const;
 
-private:
+  private:
     double m_phaseConductivity;
     double m_phaseRipple;
     double m_phaseTemperature;

@@ -43,11 +43,8 @@ std::function<qint64()> steadyClockSinceNow()
 } // namespace
 
 TransmitterSimulator::TransmitterSimulator(int code, quint32 seed)
-    : m_code(code)
-    , m_readings(seed)
-    , m_clock(steadyClockSinceNow())
-    , m_block(DefaultConfigurationBlock(code))
-    , m_blockChecksumAtStart(StoredBlockChecksum(m_block))
+    : m_code(code), m_readings(seed), m_clock(steadyClockSinceNow()),
+      m_block(DefaultConfigurationBlock(code)), m_blockChecksumAtStart(StoredBlockChecksum(m_block))
 {
 }
 
@@ -128,9 +125,10 @@ QByteArray TransmitterSimulator::answer(const HostReport& report)
     }
 
     const Command* command = findCommand(report.payload);
-    const CommandInfo* info = command ? CommandTable::byCode(QByteArrayView(command->code)) : nullptr;
-    if (!command || !info || m_block.isEmpty()
-        || report.payload.size() != CommandTable::payloadLength(*info, m_code))
+    const CommandInfo* info =
+        command ? CommandTable::byCode(QByteArrayView(command->code)) : nullptr;
+    if (!command || !info || m_block.isEmpty() ||
+        report.payload.size() != CommandTable::payloadLength(*info, m_code))
         return deviceError(report.payload[0]);
     return (this->*command->handler)(report.payload);
 }
@@ -210,7 +208,11 @@ QByteArray TransmitterSimulator::onChecksums(const QByteArray&)
     // Bytes 10..21: three firmware checksums (unchanged since programming), then the block's
     // stored checksum, the one at power-up and the one computed now.
     const quint16 flash = CalcCrc16(QByteArrayView(productStringLocked().toUtf8()));
-    const quint16 words[] = {flash, flash, flash, StoredBlockChecksum(m_block), m_blockChecksumAtStart,
+    const quint16 words[] = {flash,
+                             flash,
+                             flash,
+                             StoredBlockChecksum(m_block),
+                             m_blockChecksumAtStart,
                              CalcCrc16(QByteArrayView(m_block).sliced(1, m_block.size() - 3))};
     QByteArray body(15, '\0');
     body[0] = 'C';
@@ -260,10 +262,10 @@ QByteArray TransmitterSimulator::onAnalogTest(const QByteArray& payload)
     const DeviceType* type = DeviceCatalog::byCode(m_code);
     const int output = static_cast<quint8>(payload[2]);
     const int level = static_cast<quint8>(payload[3]);
-    const bool present = type
-                         && ((output == 1 && type->has(Section::ANALOG1))
-                             || (output == 2 && type->has(Section::ANALOG2)));
-    if (!present || std::find(kAnalogLevels.begin(), kAnalogLevels.end(), level) == kAnalogLevels.end())
+    const bool present = type && ((output == 1 && type->has(Section::ANALOG1)) ||
+                                  (output == 2 && type->has(Section::ANALOG2)));
+    if (!present ||
+        std::find(kAnalogLevels.begin(), kAnalogLevels.end(), level) == kAnalogLevels.end())
         return deviceError(payload[0]);
     m_analogTest[output - 1] = level;
     return acknowledge();

@@ -22,7 +22,7 @@ struct HostReport;
 /// any thread.
 class TransmitterSimulator : public SimulatedDevice
 {
-public:
+  public:
     /// `code` is a type code of the device catalogue; an unknown code answers every command
     /// with a device error. `seed` fixes the readings' course.
     explicit TransmitterSimulator(int code = 1, quint32 seed = 1);
@@ -82,7 +82,7 @@ public:
 
     static constexpr int kMaxCommandHistory = 256;
 
-private:
+  private:
     struct Command;
     using Handler = QByteArray (TransmitterSimulator::*)(const QByteArray& payload);
 

@@ -31,7 +31,8 @@ CliRun runCli(const QStringList& arguments)
         return run;
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.out = QString::fromUtf8(process.readAllStandardOutput())
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -62,12 +63,12 @@ TEST(CliOffline, DecodePrintsTheEffectsOfAMeasuredValuesReport)
 {
     QByteArray body(28, '\0'); // reply bytes 7..34
     body[0] = 'M';
-    body[11 - 7] = 0x01;                 // cell constant 0.1: multiplier 10
-    PutLe32(body, 13 - 7, 12345);        // resistance, tenths of an ohm / multiplier
-    PutLe16(body, 17 - 7, 235);          // 23.5 °C
-    PutLe32(body, 19 - 7, 1300000);      // uncompensated
-    PutLe32(body, 23 - 7, 1234567);      // compensated: 123.4567 µS
-    PutLe16(body, 33 - 7, 42);           // receive counter
+    body[11 - 7] = 0x01;            // cell constant 0.1: multiplier 10
+    PutLe32(body, 13 - 7, 12345);   // resistance, tenths of an ohm / multiplier
+    PutLe16(body, 17 - 7, 235);     // 23.5 °C
+    PutLe32(body, 19 - 7, 1300000); // uncompensated
+    PutLe32(body, 23 - 7, 1234567); // compensated: 123.4567 µS
+    PutLe16(body, 33 - 7, 42);      // receive counter
     const QByteArray reply = BuildReply(1, body);
     const QString hex = QString::fromLatin1(reply.toHex(' '));
 
@@ -104,7 +105,8 @@ TEST(CliOffline, DecodeShowsACarriageReturnAsEscape)
     EXPECT_EQ(run.exitCode, 0);
     const QStringList failed = run.out.filter(QStringLiteral("! TransferFailed "));
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed.first().startsWith(QStringLiteral("! TransferFailed \"CRC Fehler. \\rErwartet: ")));
+    EXPECT_TRUE(
+        failed.first().startsWith(QStringLiteral("! TransferFailed \"CRC Fehler. \\rErwartet: ")));
 }
 
 TEST(CliOffline, UdevRuleIsThePackagedRule)
@@ -166,7 +168,8 @@ TEST(CliSimulated, MonitorPrintsOneLinePerAnswer)
         EXPECT_LE(germanNumber(m.captured(4)), 30.0);
     }
 
-    const CliRun csv = runCli({"--simulate=7", "monitor", "--count", "2", "--interval", "50", "--csv"});
+    const CliRun csv =
+        runCli({"--simulate=7", "monitor", "--count", "2", "--interval", "50", "--csv"});
     EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     ASSERT_EQ(csv.out.size(), 3);
     EXPECT_EQ(csv.out.first(), QStringLiteral("time,compensated_uS,uncompensated_uS,resistance_ohm,"
@@ -198,9 +201,9 @@ TEST(CliSimulated, ChecksumsAreTheSixLines)
     const CliRun run = runCli({"--simulate", "checksums"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_EQ(run.out.size(), 6);
-    const QStringList labels = {"Flash CRC aktuell: ", "Flash CRC beim start: ",
-                                "Flash CRC nach Prog: ", "Konfig CRC soll: ",
-                                "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
+    const QStringList labels = {
+        "Flash CRC aktuell: ", "Flash CRC beim start: ",  "Flash CRC nach Prog: ",
+        "Konfig CRC soll: ",   "Konfig CRC beim start: ", "Konfig CRC aktuel: "};
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(run.out[i].startsWith(labels[i])) << run.out[i].toStdString();
         EXPECT_EQ(run.out[i].size(), labels[i].size() + 4);
@@ -255,8 +258,8 @@ TEST(CliHardware, NoTransmitterExitsWithOneWithinTheBound)
     // No transmitter is attached where the tests run: the tool says so instead of hanging.
     const CliRun run = runCli({"--timeout", "300", "info"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("no transmitter found"))
-                || run.err.contains(QStringLiteral("not accessible"))
-                || run.err.contains(QStringLiteral("could not be initialised")))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no transmitter found")) ||
+                run.err.contains(QStringLiteral("not accessible")) ||
+                run.err.contains(QStringLiteral("could not be initialised")))
         << run.err.toStdString();
 }

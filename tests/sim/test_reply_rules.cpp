@@ -25,19 +25,20 @@ std::function<char(const DeviceType&)> always(char c)
     return [c](const DeviceType&) { return c; };
 }
 
-QByteArray payloadOf(const char* bytes, int n) { return QByteArray(bytes, n); }
+QByteArray payloadOf(const char* bytes, int n)
+{
+    return QByteArray(bytes, n);
+}
 
 const std::vector<CommandCase>& commandCases()
 {
     static const std::vector<CommandCase> cases = {
         {"ReadMeasurement", [](auto&) { return QByteArray("M"); }, always('M')},
         {"ReadConfig", [](auto&) { return QByteArray("R"); }, always('R')},
-        {"WriteConfig", [](const TransmitterSimulator& s) { return s.block(); },
-         always('W')},
+        {"WriteConfig", [](const TransmitterSimulator& s) { return s.block(); }, always('W')},
         {"ReadChecksums", [](auto&) { return QByteArray("C"); }, always('C')},
         {"ReadCellTrim", [](auto&) { return QByteArray("Tz"); }, always('T')},
-        {"WriteCellTrim", [](auto&) { return TrimPayload('Z', -12.3); },
-         always('O')},
+        {"WriteCellTrim", [](auto&) { return TrimPayload('Z', -12.3); }, always('O')},
         {"ReadTempTrim", [](auto&) { return QByteArray("Tg"); },
          [](const DeviceType& t) { return t.has(Section::Temp) ? 'T' : 'E'; }},
         {"WriteTempTrim", [](auto&) { return TrimPayload('K', 55.5); },
@@ -78,7 +79,8 @@ TEST(SimulatorReplyRules, EveryCommandOfEveryTypeAnswersWithAValidFrame)
             host.state.setDeviceListIndex(type.listIndex);
             host.state.SelectDeviceTypeFromList();
             host.receive(r);
-            EXPECT_FALSE(host.logged("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+            EXPECT_FALSE(
+                host.logged("Die empfangene länge stimmt nicht mit der erwarteten überein."));
             EXPECT_FALSE(host.logged("CRC Fehler."));
             // A device error is reported before the type is taken from the reply.
             EXPECT_EQ(host.readings.ReportedDeviceType, c.code(type) == 'E' ? 0 : type.code);

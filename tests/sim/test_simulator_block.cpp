@@ -28,8 +28,9 @@ qint32 fullScaleOfRangeText(const QString& text)
     const QRegularExpressionMatch m = re.match(text);
     EXPECT_TRUE(m.hasMatch()) << text.toStdString();
     const double value = QString(m.captured(1)).remove(QLatin1Char('.')).toDouble();
-    const double nsPerUnit = m.captured(2) == QStringLiteral("m") ? 1e6
-                             : m.captured(2) == QStringLiteral("n") ? 1.0 : 1e3;
+    const double nsPerUnit = m.captured(2) == QStringLiteral("m")   ? 1e6
+                             : m.captured(2) == QStringLiteral("n") ? 1.0
+                                                                    : 1e3;
     return static_cast<qint32>(value * 10.0 * nsPerUnit / 1000.0);
 }
 
@@ -43,12 +44,9 @@ struct LayoutRow
 };
 
 const LayoutRow kLayouts[] = {
-    {1, 53, false, 8, 24, 35, 46, -1, -1, -1},
-    {11, 53, true, 8, 24, 35, 46, -1, -1, -1},
-    {8, 36, false, 8, -1, -1, 24, 29, -1, -1},
-    {7, 36, true, 8, -1, -1, 24, 29, -1, -1},
-    {3, 32, false, -1, -1, -1, -1, -1, 8, 19},
-    {9, 20, false, -1, -1, -1, 8, 13, -1, -1},
+    {1, 53, false, 8, 24, 35, 46, -1, -1, -1}, {11, 53, true, 8, 24, 35, 46, -1, -1, -1},
+    {8, 36, false, 8, -1, -1, 24, 29, -1, -1}, {7, 36, true, 8, -1, -1, 24, 29, -1, -1},
+    {3, 32, false, -1, -1, -1, -1, -1, 8, 19}, {9, 20, false, -1, -1, -1, 8, 13, -1, -1},
     {10, 20, true, -1, -1, -1, 8, 13, -1, -1},
 };
 
@@ -85,8 +83,8 @@ TEST(SimulatorBlock, FactoryBlockHasTheTypesLayoutAndAValidChecksum)
         const QByteArray b = TransmitterSimulator(row.code).block();
         ASSERT_EQ(b.size(), row.n);
         EXPECT_EQ(b.at(0), 0x57);
-        const quint16 stored = static_cast<quint16>(static_cast<quint8>(b.at(row.n - 2))
-                                                    | static_cast<quint8>(b.at(row.n - 1)) << 8);
+        const quint16 stored = static_cast<quint16>(static_cast<quint8>(b.at(row.n - 2)) |
+                                                    static_cast<quint8>(b.at(row.n - 1)) << 8);
         EXPECT_EQ(stored, CalcCrc16(QByteArrayView(b).sliced(1, row.n - 3)));
 
         const int flags = static_cast<quint8>(b.at(1));
@@ -198,7 +196,7 @@ TEST(SimulatorBlock, TrimValuesAreStoredAndReadBack)
         char writeSub;
         const char* read;
         double value;
-        int valuePos;  // frame byte of the value's low byte in the read answer
+        int valuePos; // frame byte of the value's low byte in the read answer
         qint16 (TransmitterSimulator::*stored)() const;
     } cases[] = {
         {1, 'Z', "Tz", -12.3, 9, &TransmitterSimulator::cellTrim},
@@ -216,8 +214,8 @@ TEST(SimulatorBlock, TrimValuesAreStoredAndReadBack)
         const QByteArray r = ask(sim, c.read);
         EXPECT_EQ(replyRuleViolation(r), QString());
         EXPECT_EQ(r.mid(7, 2), QByteArray(c.read));
-        const qint16 got = static_cast<qint16>(static_cast<quint8>(r.at(c.valuePos))
-                                               | static_cast<quint8>(r.at(c.valuePos + 1)) << 8);
+        const qint16 got = static_cast<qint16>(static_cast<quint8>(r.at(c.valuePos)) |
+                                               static_cast<quint8>(r.at(c.valuePos + 1)) << 8);
         EXPECT_EQ(got, TrimValue(c.value));
     }
 }

@@ -16,7 +16,8 @@ namespace {
 double fullScaleUs(const TransmitterSimulator& sim)
 {
     const DeviceType* type = DeviceCatalog::byCode(sim.typeCode());
-    const int multiplier = cellConstantOf(BlockCellConstantCode(sim.typeCode(), sim.block())).multiplier;
+    const int multiplier =
+        cellConstantOf(BlockCellConstantCode(sim.typeCode(), sim.block())).multiplier;
     return BlockFullScale(sim.block()) / 10.0 / (type->is1000mS ? 1 : multiplier);
 }
 
@@ -34,8 +35,7 @@ Shown shown(const QByteArray& reply, int code)
     const MeasuredValues v = MeasuredValues::decode(reply);
     const bool is1000mS = DeviceCatalog::byCode(code)->is1000mS;
     const int m = is1000mS ? 1 : cellConstantOf(v.cellConstantCode).multiplier;
-    return {v.compensatedRaw / 1000.0 / m, v.uncompensatedRaw / 1000.0 / m,
-            v.temperatureRaw / 10.0,
+    return {v.compensatedRaw / 1000.0 / m, v.uncompensatedRaw / 1000.0 / m, v.temperatureRaw / 10.0,
             is1000mS ? v.resistanceRaw / 1000.0 : v.resistanceRaw / 10.0 * m};
 }
 
@@ -75,8 +75,8 @@ TEST(SimulatorReadings, ResistanceAndCompensationMatchTheConductivity)
     const struct
     {
         int code;
-        int zkBits;     // head byte 1 bits 0-1 for the standard types
-        double kOhmUs;  // R x kappa = cell constant in 1/cm x 1e6
+        int zkBits;    // head byte 1 bits 0-1 for the standard types
+        double kOhmUs; // R x kappa = cell constant in 1/cm x 1e6
     } cases[] = {{1, 0, 1e6}, {1, 1, 1e5}, {8, 2, 1e4}, {7, 0, 1e6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.code).arg(c.zkBits).toStdString());
@@ -92,7 +92,7 @@ TEST(SimulatorReadings, ResistanceAndCompensationMatchTheConductivity)
         const Shown s = shown(r, c.code);
         EXPECT_NEAR(s.ohm * s.uncompensatedUs / c.kOhmUs, 1.0, 0.01);
         // Warmer than 25 °C reads high uncompensated, so compensation lowers it, and vice versa.
-        EXPECT_EQ(s.compensatedUs < s.uncompensatedUs, s.temperatureC > 25.0);
+        EXPECT_EQ(s.compensatedUs<s.uncompensatedUs, s.temperatureC> 25.0);
     }
 }
 

@@ -23,7 +23,9 @@ constexpr int kWaitMs = 5000;
 
 struct SimulatedBench
 {
-    explicit SimulatedBench(WorkbenchOptions options = {true, 1, 0, 1}) : bench(options, messages) {}
+    explicit SimulatedBench(WorkbenchOptions options = {true, 1, 0, 1}) : bench(options, messages)
+    {
+    }
 
     bool connect()
     {
@@ -58,22 +60,18 @@ TEST(WorkbenchOptions, SimulateArguments)
         int type;
         int family;
     } cases[] = {
-        {"--simulate", true, true, 1, 0},
-        {"--simulate=9", true, true, 9, 0},
-        {"--simulate=11", true, true, 11, 0},
-        {"--simulate=old:5", true, true, 1, 5},
-        {"--simulate=2", true, false, 1, 0},
-        {"--simulate=old:0", true, false, 1, 0},
-        {"--simulate=old:", true, false, 1, 0},
-        {"--simulate=", true, false, 1, 0},
-        {"--simulated", false, true, 1, 0},
-        {"info", false, true, 1, 0},
+        {"--simulate", true, true, 1, 0},       {"--simulate=9", true, true, 9, 0},
+        {"--simulate=11", true, true, 11, 0},   {"--simulate=old:5", true, true, 1, 5},
+        {"--simulate=2", true, false, 1, 0},    {"--simulate=old:0", true, false, 1, 0},
+        {"--simulate=old:", true, false, 1, 0}, {"--simulate=", true, false, 1, 0},
+        {"--simulated", false, true, 1, 0},     {"info", false, true, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         WorkbenchOptions options;
         QString error;
-        EXPECT_EQ(ParseSimulateArgument(QString::fromLatin1(c.argument), options, error), c.isSimulate);
+        EXPECT_EQ(ParseSimulateArgument(QString::fromLatin1(c.argument), options, error),
+                  c.isSimulate);
         EXPECT_EQ(error.isEmpty(), c.ok);
         EXPECT_EQ(options.simulate, c.isSimulate && c.ok);
         EXPECT_EQ(options.simulatedType, c.type);
