@@ -1,0 +1,69 @@
+#include "editor/editor_actions.h"
+
+#include "config/config_block.h"
+#include "dialogs/transfer_supervisor.h"
+#include "editor/editor_model.h"
+#include "link/command_sender.h"
+#include "link/texts.h"
+#include "shell/user_messages.h"
+
+namespace {
+
+constexpr int kMismatchRed = 0x0000FF;
+
+} // namespace
+
+EditorActions::EditorActions(EditorModel& model, CommandSender& sender,
+                             TransferSupervisor& supervisor, Logs& logs, const Texts& texts,
+                             UserMessages& messages, QObject* parent)
+    : QObject(parent), m_model(model), m_sender(sender), m_supervisor(supervisor), m_logs(logs),
+      m_texts(texts), m_messages(messages)
+{
+}
+
+void EditorActions::sendButtonCommand(const QString& button)
+{
+    const QByteArray payload = m_model.outputTestPayload(button);
+    if (payload.isEmpty())
+        return;
+    m_sender.SendCommand(payload);
+    // The dialog opens even when nothing could be written; it then ends by its time-out.
+    m_supervisor.StartTransfer(m_texts.rs(EditorModel::commandProgressTextName(button)));
+}
+
+void EditorActions::BtnLesenClick()
+{
+    sendButtonCommand(QStringLiteral("BtnLesen"));
+}
+
+void EditorActions::outputTest(const QString& button)
+{
+    if (button == QLatin1String("BtnLesen"))
+        return;
+    sendButtonCommand(button);
+}
+
+void EditorActions::BtnSchreibenClick(int selectedType)
+{
+    const BlockResult result = BuildConfigurationBlock(m_model, selectedType, m_logs);
+    if (!result.error.isEmpty()) {
+        m_messages.showMessage(result.error);
+        return;
+    }
+    if (result.block.isEmpty())
+        return;
+    m_sender.SendCommand(result.block);
+    m_supervisor.StartTransfer(m_texts.rs(u"rsschreibeconfig"));
+}
+
+void EditorActions::markDeviceMatch(bool matches)
+{
+    m_model.setColor(QStringLiteral("GroupBox1"), matches ? kDefaultColor : kMismatchRed);
+    m_model.setEnabled(QStringLiteral("BtnSchreiben"), matches);
+    m_model.setEnabled(QStringLiteral("BtnLesen"), matches);
+}
+
+void EditorActions::configurationTransferred()
+{
+    m_model.markUnmodified();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CommandSender;
+class EditorModel;
+class Logs;
+class Texts;
+class TransferSupervisor;
+class UserMessages;
+
+/// The configuration window's command buttons without their widgets: read, write and the
+/// output tests each send one command and open the progress dialog; the device-match mark
+/// colours the button bar. The window, the end-to-end tests and the owner call these.
+class EditorActions : public QObject
+{
+    Q_OBJECT
+  public:
+    EditorActions(EditorModel& model, CommandSender& sender, TransferSupervisor& supervisor,
+                  Logs& logs, const Texts& texts, UserMessages& messages,
+                  QObject* parent = nullptr);
+
+    /// "Lesen": ReadConfig, then the progress dialog "Lese Konfiguration".
+    void BtnLesenClick();
+    /// "Schreiben": builds the block of `selectedType` and sends it, then the progress dialog.
+    /// A field that cannot be taken shows its message and nothing is sent; an unknown type
+    /// sends nothing and says nothing.
+    void BtnSchreibenClick(int selectedType);
+    /// An output-test button (Btn0mA ... BtnMesswert4, BtnSetFrq, BtnMesswert2); another name
+    /// does nothing.
+    void outputTest(const QString& button);
+
+    /// Whether the transmitter reports the selected device type: the button bar keeps its
+    /// colour and read/write stay enabled; otherwise the bar turns red and both are disabled.
+    void markDeviceMatch(bool matches);
+    /// A read answer or write echo was verified: the window now shows the device's state.
+    void configurationTransferred();
+
+  private:
+    void sendButtonCommand(const QString& button);
+
+    EditorModel& m_model;
+    CommandSender& m_sender;
+    TransferSupervisor& m_supervisor;
+    Logs& m_logs;
+    const Texts& m_texts;
+    UserMessages& m_messages;
+};
