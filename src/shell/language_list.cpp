@@ -29,8 +29,7 @@ QString DefaultProgramName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder,
-                                       const QString& programName)
+QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QString& programName)
 {
     QList<QFileInfo> files;
     QDirIterator it(languagesFolder, {programName + QStringLiteral(".*.po")}, QDir::Files,
@@ -96,7 +95,10 @@ bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues,
     return true;
 }
 
-bool ShowsRestartMessage(int selectedDeviceType) { return selectedDeviceType > 0; }
+bool ShowsRestartMessage(int selectedDeviceType)
+{
+    return selectedDeviceType > 0;
+}
 
 QString LanguageWindowTitle(const Texts& texts)
 {

@@ -24,8 +24,7 @@ QString DefaultProgramName();
 /// Finds every "<programName>.*.po" in `languagesFolder` and the folders below it. The entries
 /// are in file-name order (then path), so a stored position means the same on every machine.
 /// A missing folder gives an empty list.
-QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder,
-                                       const QString& programName);
+QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QString& programName);
 
 /// Result of applying a list entry's text: the lower-case code, or an error.
 struct LanguageChoice

@@ -39,16 +39,15 @@ QString describe(const char* filename, size_t lineno, const char* text)
 
 // Records errors and returns even for fatal ones: the default handler would end the program,
 // and the parser is finished with the file by the time it reports a fatal error.
-void recordError(int severity, po_message_t, const char* filename, size_t lineno, size_t,
-                 int, const char* text)
+void recordError(int severity, po_message_t, const char* filename, size_t lineno, size_t, int,
+                 const char* text)
 {
     if (g_sink != nullptr && severity != PO_SEVERITY_WARNING)
         g_sink->errors.append(describe(filename, lineno, text));
 }
 
-void recordError2(int severity, po_message_t, const char* filename1, size_t lineno1, size_t,
-                  int, const char* text1, po_message_t, const char*, size_t, size_t, int,
-                  const char*)
+void recordError2(int severity, po_message_t, const char* filename1, size_t lineno1, size_t, int,
+                  const char* text1, po_message_t, const char*, size_t, size_t, int, const char*)
 {
     recordError(severity, nullptr, filename1, lineno1, 0, 0, text1);
 }
@@ -173,4 +172,7 @@ QString PoCatalog::translate(const QString& key, const QString& german) const
     return m_byGerman.value(german);
 }
 
-void PoCatalog::installInto(Texts& texts) const { texts.setCatalog(m_byKey, m_byGerman); }
+void PoCatalog::installInto(Texts& texts) const
+{
+    texts.setCatalog(m_byKey, m_byGerman);
+}

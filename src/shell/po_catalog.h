@@ -22,7 +22,7 @@ struct PoEntry
 /// Fuzzy, obsolete and untranslated entries do not count.
 class PoCatalog
 {
-public:
+  public:
     /// Reads `path`, replacing what the catalogue held. Returns "" on success, otherwise a
     /// one-line error for a log list; a malformed or unreadable file leaves the catalogue empty
     /// and never ends the program.
@@ -43,7 +43,7 @@ public:
     /// Hands the translations to `texts`, which then emits changed().
     void installInto(Texts& texts) const;
 
-private:
+  private:
     void buildMaps();
 
     QList<PoEntry> m_entries;

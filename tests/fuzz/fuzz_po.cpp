@@ -9,7 +9,10 @@
 
 // libgettextpo keeps a few bytes of every parse for the life of the process; those are the
 // library's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgettextpo\n";
+}
 
 // Because every parse leaks inside the library, libFuzzer would run a full leak scan after each
 // input and fuzz at a sixteenth of the speed; the scan at exit still runs.

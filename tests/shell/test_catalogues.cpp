@@ -15,7 +15,10 @@
 
 namespace {
 
-QString shippedFolder() { return QDir(KONFIG_SOURCE_DIR).filePath("languages"); }
+QString shippedFolder()
+{
+    return QDir(KONFIG_SOURCE_DIR).filePath("languages");
+}
 
 struct MsgfmtResult
 {
@@ -52,7 +55,7 @@ bool hasOuterBlank(const QString& text, bool atStart)
 
 class ShippedCatalogue : public ::testing::TestWithParam<const char*>
 {
-protected:
+  protected:
     QString path() const
     {
         return QDir(shippedFolder()).filePath(QString("konfigsoftware.%1.po").arg(GetParam()));
@@ -147,7 +150,7 @@ TEST(PoQuoted, EscapesWhatAPoStringCannotHoldLiterally)
 
 class PotExport : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

@@ -27,7 +27,7 @@ QByteArray catalogue(const QByteArray& zk)
 
 class LanguageFolder : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
 
     QString folder() const { return m_root.filePath("languages"); }
@@ -196,7 +196,8 @@ TEST(LanguageSwitch, RestartMessageOnlyAfterStartUp)
 TEST(LanguageSwitch, WindowTitleFollowsTheLanguage)
 {
     Texts texts;
-    EXPECT_EQ(LanguageWindowTitle(texts), "Konfigurationssoftware VKT-WOX40  v." + GetFileVersion());
+    EXPECT_EQ(LanguageWindowTitle(texts),
+              "Konfigurationssoftware VKT-WOX40  v." + GetFileVersion());
     texts.setCatalog({{"unit_js_helper.rsname", "Configuration software"}}, {});
     EXPECT_EQ(LanguageWindowTitle(texts), "Configuration software  v." + GetFileVersion());
 }
@@ -215,10 +216,9 @@ TEST(Iso639, HasAllTwoLetterCodesWithTheirEnglishNames)
     EXPECT_EQ(codes.size(), 184);
 
     const std::vector<std::pair<const char*, const char*>> names = {
-        {"de", "German"},        {"en", "English"},    {"pt", "Portuguese"},
-        {"nb", "Norwegian Bokmål"}, {"aa", "Afar"},    {"zu", "Zulu"},
-        {"DE", "German"},        {"Fr", "French"},     {"yy", "Unknown"},
-        {"zz", "Unknown"},       {"", "Unknown"},      {"deu", "Unknown"},
+        {"de", "German"},  {"en", "English"}, {"pt", "Portuguese"}, {"nb", "Norwegian Bokmål"},
+        {"aa", "Afar"},    {"zu", "Zulu"},    {"DE", "German"},     {"Fr", "French"},
+        {"yy", "Unknown"}, {"zz", "Unknown"}, {"", "Unknown"},      {"deu", "Unknown"},
     };
     for (const auto& [code, name] : names)
         EXPECT_EQ(Iso639EnglishName(code), QString::fromUtf8(name)) << code;

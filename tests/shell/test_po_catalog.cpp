@@ -54,7 +54,7 @@ const QByteArray kFixture = kHeader +
 
 class PoCatalogFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -146,8 +146,9 @@ TEST(PoCatalog, MissingFileIsAnError)
 TEST(PoCatalog, DecodesTheDeclaredCharset)
 {
     QTemporaryDir dir;
-    const QByteArray latin1 = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-                              "msgid \"Ger\xe4t\"\nmsgstr \"Device \xb0\"\n";
+    const QByteArray latin1 =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+        "msgid \"Ger\xe4t\"\nmsgstr \"Device \xb0\"\n";
     PoCatalog catalog;
     ASSERT_EQ(catalog.load(writeFile(dir, "latin1.po", latin1)), QString());
     EXPECT_EQ(catalog.translate("", QString::fromUtf8("Gerät")), QString::fromUtf8("Device °"));
