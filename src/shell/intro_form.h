@@ -1,0 +1,132 @@
+#pragma once
+
+#include "shell/language_list.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class LiveChartWidget;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class Workbench;
+
+/// Where the start window finds its language catalogues.
+struct IntroFormOptions
+{
+    QString languagesFolder = DefaultLanguagesFolder();
+    QString programName = DefaultProgramName();
+};
+
+/// How the start window drives the configuration window beyond showing it.
+struct ConfigurationWindowHooks
+{
+    /// Sets the window's caption (Start: "Konfiguration - <device>"); empty: the window title.
+    std::function<void(const QString&)> setCaption;
+    /// Asked before the program ends (unsaved changes): true when it may end; empty: yes.
+    std::function<bool()> mayEnd;
+};
+
+/// The start window IntroForm: device-type selection, Start, language choice, the live chart and
+/// its own log, the status bar with the connection, and the two timers (StartTimer unlocks the
+/// selection, TimerAutoget polls the measured values). Closing it ends the program.
+class IntroForm : public QMainWindow
+{
+    Q_OBJECT
+  public:
+    static constexpr int kStartTimerMs = 2000;
+    static constexpr int kPollMs = 1000;
+    static constexpr int kStatusPanelCount = 5;
+
+    /// Runs the whole creation sequence: settings read, language applied, link switched on,
+    /// poll started.
+    IntroForm(Workbench& bench, const IntroFormOptions& options = {}, QWidget* parent = nullptr);
+    ~IntroForm() override;
+
+    /// The configuration window: Start shows it, and while it is shown the device list and Start
+    /// are disabled.
+    void setConfigurationWindow(QWidget* window, ConfigurationWindowHooks hooks = {});
+
+    /// The language list as found at creation.
+    const QList<LanguageEntry>& languages() const { return m_languages; }
+    /// The position written to "lang" at close.
+    int languageIndex() const { return m_languageIndex; }
+    /// Text of a status bar panel (0..4).
+    QString statusText(int panel) const;
+
+    /// Every text of the window in the current language.
+    void retranslate();
+
+  public slots:
+    /// StartTimer fired: the device list and Start unlock.
+    void StartTimerTimer();
+    /// One poll: ReadMeasurement.
+    void TimerAutogetTimer();
+    /// The device list was changed by the technician.
+    void CB_GereateauswahlChange();
+    /// Start: lays out the configuration window for the selected type and shows it.
+    void BitBtn1Click();
+    /// The language list was changed by the technician.
+    void SprachwahlChange();
+
+  signals:
+    /// "USB Log": the log window should be shown.
+    void logWindowRequested();
+    /// The window accepted its close: the program ends.
+    void programEnding();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    enum class Connection { Unknown, Connected, Disconnected, NotAccessible };
+
+    void buildWidgets();
+    void wireModels();
+    void fillLanguageList();
+    /// The language list's change handler; `atStart` suppresses the restart message.
+    void applyLanguage(bool atStart);
+    void showConnection();
+    void onDeviceNotAccessible();
+    void syncDeviceList(int index);
+    QString windowText(const char* control, const char* german) const;
+
+    Workbench& m_bench;
+    const IntroFormOptions m_options;
+    QList<LanguageEntry> m_languages;
+    int m_languageIndex = 0;
+    Connection m_connection = Connection::Unknown;
+    QString m_productString;
+    bool m_accessMessageShown = false;
+    // True while the window itself sets a list, so only the technician's changes run handlers.
+    bool m_syncing = false;
+
+    QPointer<QWidget> m_configurationWindow;
+    ConfigurationWindowHooks m_hooks;
+
+    QTimer m_startTimer{this};
+    QTimer m_pollTimer{this};
+
+    QWidget* m_panel4 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QComboBox* m_deviceList = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QGroupBox* m_languageGroup = nullptr;
+    QComboBox* m_languageList = nullptr;
+    QCheckBox* m_pauseBox = nullptr;
+    QTabWidget* m_pages = nullptr;
+    LiveChartWidget* m_chart = nullptr;
+    QPlainTextEdit* m_memoLog = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QPushButton* m_logButton = nullptr;
+    QLabel* m_statusPanels[kStatusPanelCount] = {};
+};
