@@ -1,7 +1,12 @@
 #include "shell/workbench.h"
 
+#include "config/config_receiver.h"
 #include "config/device_catalog.h"
-#include "editor/control_states.h"
+#include "dialogs/calibration_model.h"
+#include "dialogs/dialog_actions.h"
+#include "dialogs/transfer_supervisor.h"
+#include "editor/config_file_actions.h"
+#include "editor/editor_actions.h"
 #include "editor/editor_model.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
@@ -11,6 +16,7 @@
 #include "link/reply_dispatcher.h"
 #include "link/texts.h"
 #include "shell/app_state.h"
+#include "shell/program_settings.h"
 #include "shell/user_messages.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
@@ -18,7 +24,8 @@
 namespace {
 
 const QString kSimulate = QStringLiteral("--simulate");
-constexpr int kRed = 0x000000FF; // 0x00BBGGRR
+constexpr int kTypeByte = 3;
+constexpr int kReplyCodeByte = 7;
 
 } // namespace
 
@@ -86,6 +93,17 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
     m_link->USBSettings().setPID(kProductId);
     m_sender = std::make_unique<CommandSender>(*m_link, *m_state, *m_logs);
     m_dispatcher = std::make_unique<ReplyDispatcher>(*m_logs, *m_readings, *m_state, *m_texts);
+    m_dispatcher->setDownloadBase(ProgramSettings::downloadBase());
+    m_supervisor = std::make_unique<TransferSupervisor>(*m_state, *m_texts);
+    m_calibration = std::make_unique<CalibrationModel>();
+    m_receiver = std::make_unique<ConfigReceiver>(*m_editor, *m_calibration, *m_logs, *m_texts);
+    m_fileActions = std::make_unique<ConfigFileActions>(
+        *m_editor, m_messages, [this] { return m_state->selectedDeviceType(); });
+    m_editorActions = std::make_unique<EditorActions>(*m_editor, *m_sender, *m_supervisor, *m_logs,
+                                                      *m_texts, m_messages);
+    m_dialogActions = std::make_unique<DialogActions>(*m_sender, *m_supervisor, *m_calibration,
+                                                      *m_state, *m_logs, *m_texts, *m_readings);
+    m_editor->setDeviceType(m_state->selectedDeviceType());
     wire();
 }
 
@@ -113,20 +131,48 @@ void Workbench::createBackend()
 
 void Workbench::wire()
 {
-    connect(m_link.get(), &THidLink::OnRecvData, m_dispatcher.get(),
-            &ReplyDispatcher::HidLink1RecvData);
-    connect(m_dispatcher.get(), &ReplyDispatcher::identifyOldRequested, m_sender.get(),
+    ReplyDispatcher* dispatcher = m_dispatcher.get();
+    TransferSupervisor* supervisor = m_supervisor.get();
+    connect(m_link.get(), &THidLink::OnRecvData, dispatcher, &ReplyDispatcher::HidLink1RecvData);
+    connect(dispatcher, &ReplyDispatcher::identifyOldRequested, m_sender.get(),
             &CommandSender::SendIdentifyOld);
-    connect(m_dispatcher.get(), &ReplyDispatcher::drawPositionMarkers, m_editor.get(),
+    connect(dispatcher, &ReplyDispatcher::drawPositionMarkers, m_editor.get(),
             &EditorModel::DrawPositionMarkers);
-    connect(m_dispatcher.get(), &ReplyDispatcher::matchMarked, m_editor.get(),
-            [this](bool matches) {
-                m_editor->setColor(QStringLiteral("GroupBox1"), matches ? kDefaultColor : kRed);
-                m_editor->setEnabled(QStringLiteral("BtnSchreiben"), matches);
-                m_editor->setEnabled(QStringLiteral("BtnLesen"), matches);
-            });
-    connect(m_dispatcher.get(), &ReplyDispatcher::wrongHardware, this,
+    connect(dispatcher, &ReplyDispatcher::matchMarked, m_editorActions.get(),
+            &EditorActions::markDeviceMatch);
+    connect(dispatcher, &ReplyDispatcher::wrongHardware, this,
             [this] { m_messages.showMessage(wrongHardwareText()); });
+    connect(dispatcher, &ReplyDispatcher::configReply, this, &Workbench::receiveConfigReply);
+
+    connect(dispatcher, &ReplyDispatcher::transferDone, supervisor,
+            &TransferSupervisor::TransferDone);
+    connect(dispatcher, &ReplyDispatcher::transferFailed, supervisor,
+            &TransferSupervisor::TransferFailed);
+    connect(m_receiver.get(), &ConfigReceiver::transferDone, supervisor,
+            &TransferSupervisor::TransferDone);
+    connect(m_receiver.get(), &ConfigReceiver::transferFailed, supervisor,
+            &TransferSupervisor::TransferFailed);
+    connect(m_receiver.get(), &ConfigReceiver::transferDone, this,
+            [this] { m_replyVerified = true; });
+    connect(supervisor, &TransferSupervisor::resendRequested, m_sender.get(),
+            &CommandSender::ResendLastFrame);
+
+    // The editor decodes and builds blocks for the type every command frame carries.
+    connect(m_state.get(), &AppState::selectedDeviceTypeChanged, m_editor.get(),
+            &EditorModel::setDeviceType);
+}
+
+void Workbench::receiveConfigReply(const QByteArray& report)
+{
+    if (report.size() <= kReplyCodeByte || !DeviceCatalog::byCode(report.at(kTypeByte)))
+        return;
+    m_replyVerified = false;
+    m_receiver->ReceiveConfiguration(report);
+    // A verified read answer or write echo means the window now shows the device's state.
+    const char code = report.at(kReplyCodeByte);
+    if (m_replyVerified && (code == 'R' || code == 'W'))
+        m_editorActions->configurationTransferred();
+    m_replyVerified = false;
 }
 
 bool Workbench::init()

@@ -6,7 +6,12 @@
 
 #include <memory>
 
+class CalibrationModel;
 class CommandSender;
+class ConfigFileActions;
+class ConfigReceiver;
+class DialogActions;
+class EditorActions;
 class EditorModel;
 class HidBackend;
 class Logs;
@@ -15,6 +20,7 @@ class ReplyDispatcher;
 class SimulatedHidBackend;
 class THidLink;
 class Texts;
+class TransferSupervisor;
 class TransmitterSimulator;
 class AppState;
 class UserMessages;
@@ -70,6 +76,16 @@ class Workbench : public QObject
     THidLink& link() { return *m_link; }
     CommandSender& sender() { return *m_sender; }
     ReplyDispatcher& dispatcher() { return *m_dispatcher; }
+    /// The progress dialog's state machine; every supervised transfer runs through it.
+    TransferSupervisor& supervisor() { return *m_supervisor; }
+    /// The two calibration values of the fine-tuning dialogs.
+    CalibrationModel& calibration() { return *m_calibration; }
+    /// Applies the configuration-kind answers of the selected type to the editor.
+    ConfigReceiver& receiver() { return *m_receiver; }
+    /// The configuration window's file menu, its command buttons, and the dialogs' buttons.
+    ConfigFileActions& fileActions() { return *m_fileActions; }
+    EditorActions& editorActions() { return *m_editorActions; }
+    DialogActions& dialogActions() { return *m_dialogActions; }
 
     /// The simulated transmitter and its backend; nullptr unless simulating.
     TransmitterSimulator* simulator() { return m_simulator.get(); }
@@ -78,6 +94,7 @@ class Workbench : public QObject
   private:
     void createBackend();
     void wire();
+    void receiveConfigReply(const QByteArray& report);
 
     const WorkbenchOptions m_options;
     UserMessages& m_messages;
@@ -95,5 +112,13 @@ class Workbench : public QObject
     std::unique_ptr<THidLink> m_link;
     std::unique_ptr<CommandSender> m_sender;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;
+    std::unique_ptr<TransferSupervisor> m_supervisor;
+    std::unique_ptr<CalibrationModel> m_calibration;
+    std::unique_ptr<ConfigReceiver> m_receiver;
+    std::unique_ptr<ConfigFileActions> m_fileActions;
+    std::unique_ptr<EditorActions> m_editorActions;
+    std::unique_ptr<DialogActions> m_dialogActions;
     bool m_backendReady = false;
+    // Set by the receiver's transferDone while it handles one reply.
+    bool m_replyVerified = false;
 };
