@@ -2,6 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
+#include "cli/cmd_report.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ const CliCommand kCommands[] = {
     {"identify", "identify", "family and download address of an older transmitter", &RunIdentify},
     {"udev-rule", "udev-rule", "prints the udev rule that lets users open the transmitter",
      &RunUdevRule},
+    {"encode", "encode --type CODE FILE.kez", "the WriteConfig block of a configuration file",
+     &RunEncode},
+    {"apply", "apply --type CODE HEX... -o OUT.kez",
+     "applies a read answer block (52 first) and saves the configuration", &RunApply},
+    {"show", "show --type CODE FILE.kez", "the fields of a configuration file, SECTION.key=value",
+     &RunShow},
+    {"report", kReportUsage, kReportSummary, &RunReport},
 };
 
 } // namespace

@@ -45,3 +45,6 @@ int RunChecksums(const CommandLine& line);
 int RunLoopTest(const CommandLine& line);
 int RunIdentify(const CommandLine& line);
 int RunUdevRule(const CommandLine& line);
+int RunEncode(const CommandLine& line);
+int RunApply(const CommandLine& line);
+int RunShow(const CommandLine& line);

@@ -1,0 +1,29 @@
+#include "cli/cli_commands.h"
+#include "cli/cli_config.h"
+#include "cli/cli_output.h"
+#include "cli/cli_session.h"
+
+#include "config/konfig_fields.h"
+
+int RunShow(const CommandLine& line)
+{
+    CommandArguments arguments(line.arguments);
+    if (const std::optional<int> usage = UsageProblem(arguments, line, true))
+        return *usage;
+    int code = 0;
+    if (const std::optional<int> usage = RequireOfflineType(line, code))
+        return *usage;
+    const QStringList files = arguments.rest();
+    if (files.size() != 1)
+        return UsageError(QStringLiteral("show needs one .kez file"), line.command);
+
+    CliSession session(line.global);
+    Workbench& bench = session.bench();
+    PrepareEditor(bench, code);
+    if (!LoadConfigFile(bench, files.first(), code))
+        return CliExit::Failed;
+    for (const KonfigField* f : TKonfig::FieldsOfType(code))
+        printLine(QLatin1String(f->name) + QLatin1Char('=') +
+                  TKonfig::valueText(bench.editor(), *f, code));
+    return CliExit::Ok;
+}
