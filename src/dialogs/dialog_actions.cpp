@@ -12,13 +12,8 @@
 DialogActions::DialogActions(CommandSender& sender, TransferSupervisor& supervisor,
                              CalibrationModel& calibration, AppState& state, Logs& logs,
                              const Texts& texts, std::function<int()> reportedType)
-    : m_sender(sender)
-    , m_supervisor(supervisor)
-    , m_calibration(calibration)
-    , m_state(state)
-    , m_logs(logs)
-    , m_texts(texts)
-    , m_reportedType(std::move(reportedType))
+    : m_sender(sender), m_supervisor(supervisor), m_calibration(calibration), m_state(state),
+      m_logs(logs), m_texts(texts), m_reportedType(std::move(reportedType))
 {
 }
 
@@ -39,25 +34,40 @@ void DialogActions::sendSupervised(const char* command, const QByteArray& payloa
     m_supervisor.StartTransfer(CommandTable::progressText(*info, m_texts));
 }
 
-void DialogActions::readCellTrim() { sendSupervised("ReadCellTrim"); }
+void DialogActions::readCellTrim()
+{
+    sendSupervised("ReadCellTrim");
+}
 
 void DialogActions::writeCellTrim()
 {
     sendSupervised("WriteCellTrim", m_calibration.writeCellTrimPayload());
 }
 
-void DialogActions::readTempTrim() { sendSupervised("ReadTempTrim"); }
+void DialogActions::readTempTrim()
+{
+    sendSupervised("ReadTempTrim");
+}
 
 void DialogActions::writeTempTrim()
 {
     sendSupervised("WriteTempTrim", m_calibration.writeTempTrimPayload());
 }
 
-void DialogActions::clearTraffic() { m_logs.clearTraffic(); }
+void DialogActions::clearTraffic()
+{
+    m_logs.clearTraffic();
+}
 
-void DialogActions::stopPolling() { m_state.setPolling(false); }
+void DialogActions::stopPolling()
+{
+    m_state.setPolling(false);
+}
 
-void DialogActions::startPolling() { m_state.setPolling(true); }
+void DialogActions::startPolling()
+{
+    m_state.setPolling(true);
+}
 
 void DialogActions::loopTest()
 {

@@ -16,7 +16,7 @@ class TransferSupervisor;
 /// windows and the command-line tool run exactly the same steps.
 class DialogActions
 {
-public:
+  public:
     /// `reportedType` yields the device type the transmitter last reported (0: none yet).
     DialogActions(CommandSender& sender, TransferSupervisor& supervisor,
                   CalibrationModel& calibration, AppState& state, Logs& logs, const Texts& texts,
@@ -46,7 +46,7 @@ public:
     /// list and applied as a technician's choice, ReadChecksums sent and supervised.
     void queryChecksums();
 
-private:
+  private:
     /// Sends `payload` (the command's own code bytes when empty), then starts supervising it
     /// with the command's progress caption.
     void sendSupervised(const char* command, const QByteArray& payload = {});

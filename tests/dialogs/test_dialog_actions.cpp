@@ -1,57 +1,19 @@
 #include "config/device_catalog.h"
-#include "dialogs/calibration_model.h"
-#include "dialogs/dialog_actions.h"
-#include "dialogs/transfer_supervisor.h"
+#include "dialogs/dialog_bench.h"
 #include "link/command_frame.h"
-#include "link/command_sender.h"
-#include "link/logs.h"
-#include "link/readings.h"
-#include "link/report_port.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-/// Records what would go to the HID write.
-class RecordingPort : public ReportPort
-{
-public:
-    bool IsConnected() const override { return connected; }
-    qint64 WriteReport(const QByteArray& report) override
-    {
-        written.append(report);
-        return connected ? report.size() : -1;
-    }
-
-    bool connected = true;
-    QList<QByteArray> written;
-};
-
-/// The models behind the dialogs, fresh for every case.
-struct Bench
-{
-    RecordingPort port;
-    AppState state;
-    Logs logs;
-    Texts texts;
-    Readings readings;
-    CommandSender sender{port, state, logs};
-    TransferSupervisor supervisor{state, texts};
-    CalibrationModel calibration;
-    DialogActions actions{sender, supervisor, calibration, state, logs, texts, readings};
-};
 
 using Action = void (DialogActions::*)();
 
-QByteArray reportOf(const QByteArray& frame) { return QByteArray(1, '\0') + frame; }
-
-const QList<LogList> kTraffic = {LogList::MemoLog,      LogList::MemoSend,
-                                 LogList::MemoEmpf,     LogList::MemoCRC_Last,
-                                 LogList::MemoCRC_Konfig_Empf, LogList::MemoCRC_Konfig_send};
+const QList<LogList> kTraffic = {LogList::MemoLog,
+                                 LogList::MemoSend,
+                                 LogList::MemoEmpf,
+                                 LogList::MemoCRC_Last,
+                                 LogList::MemoCRC_Konfig_Empf,
+                                 LogList::MemoCRC_Konfig_send};
 
 TEST(DialogActionsTest, CalibrationButtonsSendTheirCommandThenSuperviseIt)
 {
@@ -78,7 +40,7 @@ TEST(DialogActionsTest, CalibrationButtonsSendTheirCommandThenSuperviseIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Bench b;
+        DialogBench b;
         b.state.setDeviceListIndex(5);
         b.state.SelectDeviceTypeFromList(); // type 9 goes into the frame
         if (c.field)
@@ -99,7 +61,7 @@ TEST(DialogActionsTest, CalibrationButtonsSendTheirCommandThenSuperviseIt)
 
 TEST(DialogActionsTest, SecondTransferWhileTheDialogWaitsIsNotSentButRestartsTheDialog)
 {
-    Bench b;
+    DialogBench b;
     b.actions.readCellTrim();
     for (int i = 0; i < 31; ++i)
         b.supervisor.Timer1Timer();
@@ -124,14 +86,13 @@ TEST(DialogActionsTest, ChecksumQuerySelectsTheReportedTypeAndSendsC)
     };
     const Case cases[] = {
         {11, 0, 4, 11}, // a known code picks its list entry
-        {9, 1, 5, 9},
-        {1, 6, 0, 1},
-        {0, 2, 2, 3},   // nothing reported yet: the list keeps its entry, which is applied
-        {5, 6, 6, 10},  // not one of the seven codes
+        {9, 1, 5, 9},   {1, 6, 0, 1},
+        {0, 2, 2, 3},  // nothing reported yet: the list keeps its entry, which is applied
+        {5, 6, 6, 10}, // not one of the seven codes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
-        Bench b;
+        DialogBench b;
         b.state.setPolling(true);
         b.state.setDeviceListIndex(c.listBefore);
         b.readings.ReportedDeviceType = c.reported;
@@ -155,7 +116,7 @@ TEST(DialogActionsTest, ChecksumQuerySelectsTheReportedTypeAndSendsC)
 
 TEST(DialogActionsTest, ChecksumQueryOfType11ShowsTheLed1000mSEntry)
 {
-    Bench b;
+    DialogBench b;
     b.readings.ReportedDeviceType = 11;
     b.actions.queryChecksums();
     const DeviceType* shown = DeviceCatalog::byListIndex(b.state.deviceListIndex());
@@ -178,7 +139,7 @@ TEST(DialogActionsTest, LoopTestAndIdentifyStopPollingAndClearTrafficButNotTheCr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Bench b;
+        DialogBench b;
         b.port.connected = false;
         b.state.setPolling(true);
         for (LogList list : kTraffic)
@@ -197,7 +158,7 @@ TEST(DialogActionsTest, LoopTestAndIdentifyStopPollingAndClearTrafficButNotTheCr
 
 TEST(DialogActionsTest, LoopTestClearsBeforeItSends)
 {
-    Bench b;
+    DialogBench b;
     b.actions.loopTest();
     ASSERT_EQ(b.port.written.size(), 1);
     EXPECT_EQ(b.port.written[0], reportOf(BuildLoopTestFrame()));
@@ -208,7 +169,7 @@ TEST(DialogActionsTest, LoopTestClearsBeforeItSends)
 
 TEST(DialogActionsTest, ClearAndPollingButtons)
 {
-    Bench b;
+    DialogBench b;
     b.logs.append(LogList::Memo_CRC_Debug, QStringLiteral("CRC: 1234"));
     const QStringList debug = b.logs.lines(LogList::Memo_CRC_Debug);
 
