@@ -13,6 +13,8 @@
 
 #include <QList>
 
+namespace dialogtest {
+
 /// Records what would go to the HID write.
 class RecordingPort : public ReportPort
 {
@@ -48,3 +50,5 @@ inline QByteArray reportOf(const QByteArray& frame)
 {
     return QByteArray(1, '\0') + frame;
 }
+
+} // namespace dialogtest

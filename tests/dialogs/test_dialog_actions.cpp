@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace dialogtest;
+
 using Action = void (DialogActions::*)();
 
 const QList<LogList> kTraffic = {LogList::MemoLog,

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace dialogtest;
+
 /// Controls whose text does not fit or that stick out of their window.
 QStringList clippedControls(QWidget& window)
 {

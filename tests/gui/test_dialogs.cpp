@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace dialogtest;
+
 template <typename T> T* child(QWidget& window, const char* name)
 {
     T* w = window.findChild<T*>(QString::fromLatin1(name));
