@@ -1,0 +1,261 @@
+#include "report/report_values.h"
+
+#include "config/device_catalog.h"
+#include "editor/editor_model.h"
+#include "link/logs.h"
+#include "link/texts.h"
+#include "link/version.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+using Ctx = ReportValueContext;
+
+const QString kDegrees = QString::fromUtf8("°C");
+const QString kSeconds = QStringLiteral(" sec.");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString rs(const Ctx& c, const char16_t* name)
+{
+    return c.texts.rs(QStringView(name));
+}
+
+QString spin(const Ctx& c, const char* box)
+{
+    return c.model.valueText(QString::fromLatin1(box));
+}
+
+QString edit(const Ctx& c, const char* field)
+{
+    return c.model.text(QString::fromLatin1(field));
+}
+
+bool ticked(const Ctx& c, const char* box)
+{
+    return c.model.checked(QString::fromLatin1(box));
+}
+
+int listIndex(const Ctx& c, const char* list)
+{
+    return c.model.index(QString::fromLatin1(list));
+}
+
+QString sourceText(const Ctx& c, const char* sourceList)
+{
+    return listIndex(c, sourceList) == 0 ? rs(c, u"rsquellelf") : rs(c, u"rsquelletemp");
+}
+
+/// A temperature-sourced output counts in °C, every other one in the range's unit.
+QString unitOf(const Ctx& c, const char* sourceList)
+{
+    return listIndex(c, sourceList) != 0 ? kDegrees : c.model.RangeUnit;
+}
+
+QString signalText(const Ctx& c, const char* scaleList)
+{
+    return listIndex(c, scaleList) == 0 ? QStringLiteral("0..20mA") : QStringLiteral("4..20mA");
+}
+
+/// The controls of one output with switch points.
+struct SwitchOutput
+{
+    const char* source;
+    const char* function;
+    const char* lower;
+    const char* upper;
+    const char* delayOn;
+    const char* delayOff;
+};
+constexpr SwitchOutput kRelay = {"CB_relias_quelle",         "CB_relais_funktion",
+                                 "FloatSpinEdit_relais_min", "FloatSpinEdit_relais_max",
+                                 "edit_relais_verz_ein",     "edit_relais_verz_aus"};
+constexpr SwitchOutput kOpto1 = {"CB_opto_quelle_1",         "CB_opto1_funktion",
+                                 "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1",
+                                 "edit_opto_verz_ein1",      "edit_opto_verz_aus1"};
+constexpr SwitchOutput kOpto2 = {"CB_opto_quelle_2",         "CB_opto2_funktion",
+                                 "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2",
+                                 "edit_opto_verz_ein2",      "edit_opto_verz_aus2"};
+
+QString functionText(const Ctx& c, const SwitchOutput& out)
+{
+    if (listIndex(c, out.function) != 0)
+        return rs(c, u"rsfunktionpf");
+    const QString unit = unitOf(c, out.source);
+    const QString sep = QStringLiteral(": ");
+    return QStringList{rs(c, u"rsfunktionsp"),
+                       rs(c, u"rseinschaltpunkt") + sep + spin(c, out.lower) + unit,
+                       rs(c, u"rsausschaltpunkt") + sep + spin(c, out.upper) + unit,
+                       rs(c, u"rszeitverzoegerungein") + sep + edit(c, out.delayOn) + kSeconds,
+                       rs(c, u"rszeitverzoegerungaus") + sep + edit(c, out.delayOff) + kSeconds}
+        .join(kCrLf);
+}
+
+bool buzzerActive(const Ctx& c)
+{
+    return ticked(c, "cbPiezoAktiv");
+}
+
+QString deviceName(const Ctx& c)
+{
+    const DeviceType* type = DeviceCatalog::byCode(c.model.deviceType());
+    return type ? QString::fromUtf8(type->reportName) : QString();
+}
+
+QString cellConstant(const Ctx& c)
+{
+    if (!c.model.standardPageVisible())
+        return QStringLiteral("1"); // the 1000 mS types have the fixed cell constant 1
+    if (ticked(c, "RB_ZK_01"))
+        return QStringLiteral("01");
+    if (ticked(c, "RB_ZK_001"))
+        return QStringLiteral("001");
+    return QStringLiteral("1");
+}
+
+QString compensation(const Ctx& c)
+{
+    const bool standard = c.model.standardPageVisible();
+    if (ticked(c, standard ? "RB_TK_NAT" : "RB_TK_NAT_1S"))
+        return QStringLiteral("Nat");
+    return QStringLiteral("Lin ") + spin(c, standard ? "SE_TK_LIN" : "SE_TK_LIN_1S") +
+           QStringLiteral("%");
+}
+
+QString ledPoint(const Ctx& c, const char* box)
+{
+    return spin(c, box) + c.model.RangeUnit;
+}
+
+QString buzzerPoint(const Ctx& c, const char* box)
+{
+    return buzzerActive(c) ? spin(c, box) + c.model.RangeUnit : QString();
+}
+
+QString buzzerDelay(const Ctx& c, const char* field)
+{
+    return buzzerActive(c) ? edit(c, field) + kSeconds : QString();
+}
+
+// clang-format off
+const ReportVariable kVariables[] = {
+    {"Gereat", "Gerätename des gewählten Typs", deviceName},
+    {"Caption", "Gerätename des gewählten Typs (wie Gereat)", deviceName},
+    {"Filename", "Name der Konfigurationsdatei", [](const Ctx& c) { return c.model.fileName(); }},
+    {"Version", "Programmversion (V.: ...)",
+     [](const Ctx&) { return QStringLiteral("V.: ") + GetFileVersion(); }},
+    {"Datum", "Datum des Ausdrucks",
+     [](const Ctx& c) { return c.today.toString(QStringLiteral("dd.MM.yyyy")); }},
+    {"MBAW", "Messbereich, z. B. 0..200mS",
+     [](const Ctx& c) {
+         return QStringLiteral("0..") + QString::number(c.model.RangeFullScale) + c.model.RangeUnit;
+     }},
+    {"ZK", "Zellkonstante: 1, 01 oder 001", cellConstant},
+    {"TkNatLin", "Temperaturkompensation: Nat oder Lin mit Prozentwert", compensation},
+    {"RefTemp", "Referenztemperatur (25°)", [](const Ctx&) { return QString::fromUtf8("25°"); }},
+    {"PTNTC", "Temperatursensor: Pt1000 oder NTC",
+     [](const Ctx& c) {
+         return ticked(c, "RB_ST_PTC") ? QStringLiteral("Pt1000") : QStringLiteral("NTC");
+     }},
+    {"rsTemperatur", "Text \"Temperatur\"", [](const Ctx& c) { return rs(c, u"rsquelletemp"); }},
+    {"rsMessart", "Text \"LF\"", [](const Ctx& c) { return rs(c, u"rsquellelf"); }},
+    {"LED_rot_min", "Rote LED: Schaltpunkt von",
+     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_r_min"); }},
+    {"LED_rot_max", "Rote LED: Schaltpunkt bis",
+     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_r_max"); }},
+    {"LED_gruen_min", "Grüne LED: Schaltpunkt von",
+     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_gr_min"); }},
+    {"LED_gruen_max", "Grüne LED: Schaltpunkt bis",
+     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_gr_max"); }},
+    {"ANALQuelle", "Analogausgang 1: Quelle",
+     [](const Ctx& c) { return sourceText(c, "CB_analog1_quelle"); }},
+    {"ANALQuelle2", "Analogausgang 2: Quelle",
+     [](const Ctx& c) { return sourceText(c, "CB_analog2_quelle"); }},
+    {"ANALSignal", "Analogausgang 1: Signal 0..20mA oder 4..20mA",
+     [](const Ctx& c) { return signalText(c, "CB_Analog1Out"); }},
+    {"ANALSignal2", "Analogausgang 2: Signal 0..20mA oder 4..20mA",
+     [](const Ctx& c) { return signalText(c, "CB_Analog2Out"); }},
+    {"REL1_Quelle", "Relais: Quelle", [](const Ctx& c) { return sourceText(c, kRelay.source); }},
+    {"Opto1_Quelle", "Optokoppler 1: Quelle",
+     [](const Ctx& c) { return sourceText(c, kOpto1.source); }},
+    {"Opto2_Quelle", "Optokoppler 2: Quelle",
+     [](const Ctx& c) { return sourceText(c, kOpto2.source); }},
+    {"REL1_Funktion", "Relais: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
+     [](const Ctx& c) { return functionText(c, kRelay); }},
+    {"Opto1_Funktion", "Optokoppler 1: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
+     [](const Ctx& c) { return functionText(c, kOpto1); }},
+    {"Opto2_Funktion", "Optokoppler 2: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
+     [](const Ctx& c) { return functionText(c, kOpto2); }},
+    {"PIEZO_Enable", "Akustischer Signalgeber: Aktiviert oder Deaktiviert",
+     [](const Ctx& c) { return buzzerActive(c) ? rs(c, u"rsaktiviert") : rs(c, u"rsdeaktiviert"); }},
+    {"PIEZO_Funktion", "Akustischer Signalgeber: Alarm oder Normal",
+     [](const Ctx& c) {
+         if (!buzzerActive(c))
+             return QString();
+         return ticked(c, "cb_piezo_alarm") ? rs(c, u"rsalarm") : rs(c, u"rsnormal");
+     }},
+    {"PIEZO_Ein", "Akustischer Signalgeber: Einschaltpunkt",
+     [](const Ctx& c) { return buzzerPoint(c, "FloatSpinEdit_piezo_min"); }},
+    {"PIEZO_Aus", "Akustischer Signalgeber: Ausschaltpunkt",
+     [](const Ctx& c) { return buzzerPoint(c, "FloatSpinEdit_piezo_max"); }},
+    {"PIEZO_VerzEin", "Akustischer Signalgeber: Einschaltverzögerung",
+     [](const Ctx& c) { return buzzerDelay(c, "edit_piezo_verz_ein"); }},
+    {"PIEZO_VerzAus", "Akustischer Signalgeber: Ausschaltverzögerung",
+     [](const Ctx& c) { return buzzerDelay(c, "edit_piezo_verz_aus"); }},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const ReportVariable> ReportVariables()
+{
+    return kVariables;
+}
+
+QString ReportLanguageCode(const QString& languageCaption)
+{
+    if (languageCaption.isEmpty())
+        return QStringLiteral("de");
+    return languageCaption.left(2).toLower();
+}
+
+QString ReportTemplatePath(int deviceType, const QString& languageCaption,
+                           const QString& programDir, Logs& logs)
+{
+    logs.clear(LogList::IntroMemoLog);
+    const QString code = ReportLanguageCode(languageCaption);
+    logs.append(LogList::IntroMemoLog, QStringLiteral("SP:") + code);
+
+    QString dir = programDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    dir += QStringLiteral("reports/");
+    logs.append(LogList::IntroMemoLog, QStringLiteral("DIR:") + dir);
+
+    const DeviceType* type = DeviceCatalog::byCode(deviceType);
+    const QString prefix = type ? QString::fromLatin1(type->reportPrefix) : QStringLiteral("error");
+    QString path = dir + prefix + code + QStringLiteral(".lrf");
+    logs.append(LogList::IntroMemoLog, QStringLiteral("All:") + path);
+
+    if (!QFileInfo::exists(path))
+        path = dir + QStringLiteral("default.lrf");
+    logs.append(LogList::IntroMemoLog, QStringLiteral("Alles:") + path);
+    return path;
+}
+
+QString Report1GetValue(const QString& name, const EditorModel& model, const Texts& texts,
+                        const QDate& today)
+{
+    static const QHash<QString, const ReportVariable*> byName = [] {
+        QHash<QString, const ReportVariable*> map;
+        for (const ReportVariable& v : kVariables)
+            map.insert(QString::fromLatin1(v.name), &v);
+        return map;
+    }();
+    const auto it = byName.constFind(name);
+    if (it == byName.constEnd())
+        return QStringLiteral("Var n/f:\"") + name + QLatin1Char('"');
+    const Ctx context{model, texts, today};
+    return (*it)->value(context);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <span>
+
+class EditorModel;
+class Logs;
+class Texts;
+
+/// What a variable's value is taken from.
+struct ReportValueContext
+{
+    const EditorModel& model;
+    const Texts& texts;
+    QDate today;
+};
+
+/// One variable a report template may use, with a one-line German description for the
+/// designer's list.
+struct ReportVariable
+{
+    const char* name;
+    const char* description;
+    QString (*value)(const ReportValueContext&);
+};
+
+/// Every variable Report1GetValue answers, in the order the designer lists them.
+std::span<const ReportVariable> ReportVariables();
+
+/// The template for a device type and the start window's language caption: reports/<prefix>
+/// <code>.lrf beside the program, else reports/default.lrf. Empties IntroMemoLog and traces
+/// the choice there ("SP:", "DIR:", "All:", "Alles:"). `programDir` is the folder that holds
+/// the program file.
+QString ReportTemplatePath(int deviceType, const QString& languageCaption,
+                           const QString& programDir, Logs& logs);
+
+/// The two-letter language code of a language-list caption ("de" while the list is empty).
+QString ReportLanguageCode(const QString& languageCaption);
+
+/// The text a template variable prints, from the configuration window's state. Names are
+/// case-sensitive; an unknown name prints "Var n/f:" and the name in double quotes.
+/// `today` is what "Datum" prints.
+QString Report1GetValue(const QString& name, const EditorModel& model, const Texts& texts,
+                        const QDate& today = QDate::currentDate());
