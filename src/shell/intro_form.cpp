@@ -312,6 +312,11 @@ void IntroForm::retranslate()
     m_chart->chart()->yAxis2->setLabel(temperature);
     m_chart->chart()->replot(QCustomPlot::rpQueuedReplot);
 
+    m_noAccessText = texts.window(QStringLiteral("tintroform.statusbar1.noaccess"),
+                                  QString::fromUtf8(kNoAccessText));
+    m_udevHint =
+        texts.window(QStringLiteral("tintroform.udevhint.caption"), QString::fromUtf8(kUdevHint));
+
     setWindowTitle(LanguageWindowTitle(texts));
     showConnection();
 }
@@ -437,9 +442,7 @@ void IntroForm::showConnection()
     case Connection::Connected: m_statusPanels[0]->setText(texts.rs(u"rsusb_verbunden")); break;
     case Connection::Disconnected: m_statusPanels[0]->setText(texts.rs(u"rsusb_getrennt")); break;
     case Connection::NotAccessible:
-        m_statusPanels[0]->setText(
-            texts.window(QStringLiteral("tintroform.statusbar1.noaccess"),
-                         QString::fromUtf8(kNoAccessText)));
+        m_statusPanels[0]->setText(m_noAccessText);
         break;
     }
     m_statusPanels[1]->setText(m_productString);
@@ -454,8 +457,7 @@ void IntroForm::onDeviceNotAccessible()
     if (m_accessMessageShown)
         return;
     m_accessMessageShown = true;
-    m_bench.messages().showMessage(m_bench.texts().window(
-        QStringLiteral("tintroform.udevhint.caption"), QString::fromUtf8(kUdevHint)));
+    m_bench.messages().showMessage(m_udevHint);
 }
 
 void IntroForm::closeEvent(QCloseEvent* event)

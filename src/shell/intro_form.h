@@ -105,6 +105,8 @@ class IntroForm : public QMainWindow
     int m_languageIndex = 0;
     Connection m_connection = Connection::Unknown;
     QString m_productString;
+    QString m_noAccessText;
+    QString m_udevHint;
     bool m_accessMessageShown = false;
     // True while the window itself sets a list, so only the technician's changes run handlers.
     bool m_syncing = false;

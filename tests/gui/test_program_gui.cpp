@@ -1,0 +1,405 @@
+#include "gui/test_program_support.h"
+
+#include "dialogs/abgleich_temp_form.h"
+#include "dialogs/abgleich_zk_form.h"
+#include "dialogs/alte_hw_form.h"
+#include "dialogs/kommunikation_form.h"
+#include "dialogs/log_form.h"
+#include "dialogs/transfer_supervisor.h"
+#include "editor/editor_model.h"
+#include "editor/main_form.h"
+#include "link/command_frame.h"
+#include "link/command_sender.h"
+#include "link/texts.h"
+#include "shell/app_state.h"
+#include "shell/program_gui.h"
+#include "sim/transmitter_simulator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace programtest;
+
+namespace {
+
+template <typename T> T* find(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+class ProgramTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.valid());
+        ASSERT_TRUE(TemporarySettings::store()->fileName().startsWith(m_settings.path()));
+    }
+    void TearDown() override
+    {
+        gui.reset();
+        bench.reset();
+    }
+
+    void start(int type = 1, const QString& languages = shippedLanguages())
+    {
+        bench = std::make_unique<Workbench>(simulated(type), messages);
+        ProgramGuiOptions options;
+        options.intro = {languages, QStringLiteral("konfigsoftware")};
+        gui = std::make_unique<ProgramGui>(*bench, options);
+        bench->state().setPolling(false);
+        gui->show();
+    }
+
+    /// Unlocks the selection, picks a list item as the technician and presses Start.
+    void openConfiguration(int listIndex)
+    {
+        gui->intro().StartTimerTimer();
+        find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->setCurrentIndex(listIndex);
+        QTest::mouseClick(find<QPushButton>(gui->intro(), "BitBtn1"), Qt::LeftButton);
+    }
+
+    bool selectionEnabled()
+    {
+        return find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->isEnabled() &&
+               find<QPushButton>(gui->intro(), "BitBtn1")->isEnabled();
+    }
+
+    TemporarySettings m_settings;
+    RecordingUserMessages messages;
+    std::unique_ptr<Workbench> bench;
+    std::unique_ptr<ProgramGui> gui;
+};
+
+TEST_F(ProgramTest, CreatesTheSevenWindowsInOrderAndShowsOnlyTheStartWindow)
+{
+    start();
+    QStringList names;
+    for (QWidget* window : gui->windows())
+        names << window->objectName();
+    EXPECT_EQ(names, (QStringList{"IntroForm", "MainForm", "LogForm", "KommunikationForm",
+                                  "AbgleichZKForm", "AbgleichTempForm", "alteHWForm"}));
+
+    QStringList shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shown << window->objectName();
+    EXPECT_EQ(shown, QStringList{"IntroForm"});
+}
+
+TEST_F(ProgramTest, StartOpensTheConfigurationWindowAndClosingItUnlocksTheSelection)
+{
+    start();
+    openConfiguration(5);
+    MainForm& mainForm = gui->mainForm();
+    ASSERT_TRUE(mainForm.isVisible());
+    EXPECT_EQ(mainForm.baseCaption(), QStringLiteral("Konfiguration - WOX40 / WOXT57"));
+    EXPECT_TRUE(mainForm.windowTitle().startsWith(mainForm.baseCaption()));
+    EXPECT_EQ(bench->editor().deviceType(), 9);
+    EXPECT_TRUE(bench->editor().visible(QStringLiteral("TabSheetTemperatur")));
+    EXPECT_FALSE(selectionEnabled());
+
+    // Closing the configuration window only hides it.
+    EXPECT_TRUE(mainForm.close());
+    EXPECT_FALSE(mainForm.isVisible());
+    EXPECT_TRUE(selectionEnabled());
+
+    EXPECT_TRUE(gui->intro().close());
+    EXPECT_EQ(TemporarySettings::store()->value(QStringLiteral("last")), QVariant(5));
+}
+
+TEST_F(ProgramTest, PollIsSkippedWhileATransferIsSupervisedAndResumesWhenTheDialogCloses)
+{
+    start();
+    ASSERT_TRUE(waitConnected(*bench));
+    openConfiguration(0);
+    KommunikationForm& dialog = gui->kommunikationForm();
+    QCheckBox* pause = find<QCheckBox>(gui->intro(), "CBSendepause");
+    QSignalSpy sent(&bench->sender(), &CommandSender::frameSent);
+    const QByteArray poll = BuildCommandFrame(1, "M");
+    const auto polls = [&] {
+        int n = 0;
+        for (const QList<QVariant>& frame : sent)
+            n += frame.at(0).toByteArray() == poll;
+        return n;
+    };
+
+    struct Round
+    {
+        const char* how;
+        std::function<void()> prepare; // before "Lesen"
+        std::function<void()> finish;  // ends the supervision
+    };
+    const std::vector<Round> rounds = {
+        {"the answer arrives", [&] { bench->simulator()->setReplyDelay(300); },
+         [&] { ASSERT_TRUE(waitFor([&] { return !dialog.isVisible(); })); }},
+        {"the technician closes the dialog", [&] { bench->simulator()->dropReplies(1); },
+         [&] { QTest::mouseClick(find<QPushButton>(dialog, "Button1"), Qt::LeftButton); }},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.how);
+        round.prepare();
+        QTest::mouseClick(find<QPushButton>(gui->mainForm(), "BtnLesen"), Qt::LeftButton);
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(pause->isChecked());
+        const int before = polls();
+        gui->intro().TimerAutogetTimer();
+        EXPECT_EQ(polls(), before);
+
+        round.finish();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(pause->isChecked());
+        gui->intro().TimerAutogetTimer();
+        EXPECT_EQ(polls(), before + 1);
+        bench->simulator()->setReplyDelay(0);
+    }
+}
+
+TEST_F(ProgramTest, EndingWithUnsavedChangesAsksAndCanBeCancelled)
+{
+    start();
+    openConfiguration(0);
+    bench->editor().userSetValue(QStringLiteral("FloatSpinEdit_r_min"), 33);
+    ASSERT_TRUE(bench->editor().isModified());
+
+    messages.unsavedAnswer = RecordingUserMessages::UnsavedChoice::Cancel;
+    EXPECT_FALSE(gui->intro().close());
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(gui->mainForm().isVisible());
+    EXPECT_TRUE(bench->link().Active());
+
+    messages.unsavedAnswer = RecordingUserMessages::UnsavedChoice::Discard;
+    EXPECT_TRUE(gui->intro().close());
+    EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_FALSE(bench->link().Active());
+    for (QWidget* window : gui->windows())
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+}
+
+TEST_F(ProgramTest, ButtonsOpenTheirWindows)
+{
+    start();
+    openConfiguration(5);
+    struct Case
+    {
+        QWidget* from;
+        const char* button;
+        QWidget* opens;
+    };
+    const std::vector<Case> cases = {
+        {&gui->intro(), "Button1", &gui->logForm()},
+        {&gui->mainForm(), "Button5", &gui->abgleichZKForm()},
+        {&gui->mainForm(), "Button7", &gui->abgleichTempForm()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_FALSE(c.opens->isVisible());
+        QPushButton* button = find<QPushButton>(*c.from, c.button);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_TRUE(c.opens->isVisible());
+        c.opens->hide();
+    }
+}
+
+/// The shipped German catalogue beside an English one that translates one text of every
+/// window, each of them hidden while the language changes.
+class ProgramLanguageTest : public ProgramTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(m_languages.isValid());
+        ASSERT_TRUE(QFile::copy(QDir(shippedLanguages()).filePath("konfigsoftware.de.po"),
+                                m_languages.filePath("konfigsoftware.de.po")));
+        QFile en(m_languages.filePath("konfigsoftware.en.po"));
+        ASSERT_TRUE(en.open(QIODevice::WriteOnly));
+        en.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                 "#: tintroform.label1.caption\nmsgid \"Ger\xC3\xA4teauswahl\"\n"
+                 "msgstr \"Device selection\"\n\n"
+                 "#: tmainform.btnlesen.caption\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\n"
+                 "#: tlogform.button3.caption\nmsgid \"Stop\"\nmsgstr \"Halt\"\n\n"
+                 "#: tkommunikationform.caption\nmsgid \"Kommunikation\"\n"
+                 "msgstr \"Communication\"\n\n"
+                 "#: tabgleichzkform.caption\nmsgid \"Abgleich ZK\"\nmsgstr \"Cell trim\"\n\n"
+                 "#: taltehwform.label2.caption\n"
+                 "msgid \"Bitte laden Sie die passende Software herunter.\"\n"
+                 "msgstr \"Please download the matching software.\"\n");
+    }
+
+    QTemporaryDir m_languages;
+};
+
+TEST_F(ProgramLanguageTest, SwitchingLanguageRetranslatesHiddenWindowsToo)
+{
+    start(1, m_languages.path());
+    struct Text
+    {
+        const char* what;
+        std::function<QString()> shown;
+        const char* german;
+        const char* english;
+    };
+    const std::vector<Text> texts = {
+        {"start window", [&] { return find<QLabel>(gui->intro(), "Label1")->text(); },
+         "Geräteauswahl", "Device selection"},
+        {"configuration window",
+         [&] { return find<QPushButton>(gui->mainForm(), "BtnLesen")->text(); }, "Lesen", "Read"},
+        {"log window", [&] { return find<QPushButton>(gui->logForm(), "Button3")->text(); },
+         "Stop", "Halt"},
+        {"progress dialog", [&] { return gui->kommunikationForm().windowTitle(); },
+         "Kommunikation", "Communication"},
+        {"cell trim", [&] { return gui->abgleichZKForm().windowTitle(); }, "Abgleich ZK",
+         "Cell trim"},
+        {"old hardware", [&] { return find<QLabel>(gui->alteHWForm(), "Label2")->text(); },
+         "Bitte laden Sie die passende Software herunter.",
+         "Please download the matching software."},
+    };
+    QComboBox* languages = find<QComboBox>(gui->intro(), "Sprachwahl");
+    ASSERT_EQ(languages->itemText(1), QStringLiteral("en - English"));
+
+    for (const int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        messages.messages.clear();
+        languages->setCurrentIndex(row);
+        EXPECT_EQ(messages.messages, QStringList{bench->texts().rs(u"rsneustart")});
+        for (const Text& t : texts)
+            EXPECT_EQ(t.shown(), QString::fromUtf8(row == 1 ? t.english : t.german)) << t.what;
+    }
+    for (QWidget* window : gui->windows().mid(1))
+        EXPECT_FALSE(window->isVisible());
+}
+
+/// Runs the program itself with its own settings and socket folders.
+class ProgramProcessTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
+        env.insert(QStringLiteral("TMPDIR"), m_home.filePath("tmp"));
+        return env;
+    }
+    void prepare(QProcess& process) const
+    {
+        QDir().mkpath(m_home.filePath("config"));
+        QDir().mkpath(m_home.filePath("tmp"));
+        process.setProcessEnvironment(environment());
+        process.setProgram(QStringLiteral(KONFIG_GUI_PATH));
+    }
+    /// Whether a running program listens for later starts (its socket is in our TMPDIR).
+    bool listening() const
+    {
+        return !QDir(m_home.filePath("tmp"))
+                    .entryList({QStringLiteral("konfigsoftware-*")}, QDir::System | QDir::Files)
+                    .isEmpty();
+    }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(ProgramProcessTest, SecondStartHandsOverAndEndsWithoutAWindow)
+{
+    QProcess first;
+    prepare(first);
+    first.setArguments({QStringLiteral("--simulate")});
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return listening(); }, 20000));
+
+    QProcess second;
+    prepare(second);
+    second.setArguments({QStringLiteral("--simulate=9")});
+    second.start();
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // The first one ignored the hand-over and still runs.
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished(10000);
+}
+
+TEST_F(ProgramProcessTest, CommandLineErrorsEndWithCodeTwoAndAMessage)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"--simulate=2"}, "--simulate=CODE"},
+        {{"--simulate=old:0"}, "--simulate=old:F"},
+        {{"--write-pot"}, "--write-pot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        prepare(process);
+        process.setArguments(c.arguments);
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                        .contains(QString::fromLatin1(c.message)));
+    }
+    EXPECT_FALSE(listening()) << "no program was started";
+}
+
+TEST_F(ProgramProcessTest, WritesATemplateWithEveryNamedTextAndEveryWindowText)
+{
+    const QString pot = m_home.filePath("konfigsoftware.pot");
+    QProcess process;
+    prepare(process);
+    process.setArguments({QStringLiteral("--write-pot"), pot});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(listening()) << "writing the template starts no program";
+
+    QFile file(pot);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const auto& [name, german] : Texts::namedTexts())
+        EXPECT_TRUE(text.contains(QStringLiteral("#: ") + Texts::keyOf(name))) << name.toStdString();
+    struct Expected
+    {
+        const char* key;
+        const char* german;
+    };
+    const std::vector<Expected> windowTexts = {
+        {"tintroform.label1.caption", "Geräteauswahl"},
+        {"tintroform.groupbox7.caption", "Sprachauswahl"},
+        {"tintroform.statusbar1.noaccess", "USB Gerät gefunden, kein Zugriff"},
+        {"tmainform.btnlesen.caption", "Lesen"},
+        {"tlogform.button3.caption", "Stop"},
+        {"tkommunikationform.caption", "Kommunikation"},
+        {"tabgleichzkform.caption", "Abgleich ZK"},
+        {"tabgleichtempform.caption", "Abgleich Temp"},
+        {"taltehwform.caption", "alte Hardware"},
+    };
+    for (const Expected& e : windowTexts) {
+        SCOPED_TRACE(e.key);
+        const qsizetype at = text.indexOf(QStringLiteral("#: ") + QLatin1String(e.key) + '\n');
+        ASSERT_GE(at, 0);
+        const qsizetype msgid = text.indexOf(QStringLiteral("msgid "), at);
+        const QString expected = QStringLiteral("msgid \"") + QString::fromUtf8(e.german) + '"';
+        EXPECT_EQ(text.mid(msgid, expected.size()), expected);
+    }
+}
+
+} // namespace
