@@ -63,3 +63,18 @@ void QtUserMessages::openUrl(const QString& url)
         return;
     QDesktopServices::openUrl(address);
 }
+
+UserMessages::UnsavedChoice QtUserMessages::askSaveDiscardCancel(const QString& title,
+                                                                 const QString& text)
+{
+    switch (QMessageBox::question(parentWidget(), title, text,
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+        return UnsavedChoice::Discard;
+    default:
+        return UnsavedChoice::Cancel;
+    }
+}

@@ -17,6 +17,7 @@ public:
     QString chooseSaveFile(const QString& filter) override;
     std::optional<int> chooseColor() override;
     void openUrl(const QString& url) override;
+    UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override;
 
     /// "Description|*.ext" as Qt's "Description (*.ext)".
     static QString qtFilter(const QString& filter);

@@ -23,6 +23,15 @@ public:
     virtual std::optional<int> chooseColor() = 0;
     /// Opens a web address in the system's browser.
     virtual void openUrl(const QString& url) = 0;
+
+    /// The answers to a question about unsaved changes.
+    enum class UnsavedChoice { Save, Discard, Cancel };
+    /// A question with the buttons Save, Discard and Cancel. Where there is no three-button
+    /// dialog it is a Yes/No question: Yes saves, No discards.
+    virtual UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text)
+    {
+        return askYesNo(title, text) ? UnsavedChoice::Save : UnsavedChoice::Discard;
+    }
 };
 
 /// Records what was shown and answers from queues; for tests.
@@ -51,6 +60,11 @@ public:
         return colorAnswer;
     }
     void openUrl(const QString& url) override { openedUrls << url; }
+    UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override
+    {
+        questions << title + QLatin1Char('|') + text;
+        return unsavedAnswer;
+    }
 
     QStringList messages;
     QStringList questions;
@@ -61,4 +75,5 @@ public:
     bool yesNoAnswer = true;
     std::optional<int> colorAnswer;
     int colorDialogs = 0;
+    UnsavedChoice unsavedAnswer = UnsavedChoice::Cancel;
 };

@@ -6,7 +6,7 @@
 #include "link/command_frame.h"
 #include "link/command_sender.h"
 #include "link/logs.h"
-#include "link/report_port.h"
+#include "editor/test_recording_port.h"
 #include "link/texts.h"
 #include "shell/app_state.h"
 #include "shell/user_messages.h"
@@ -18,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingPort : public ReportPort
-{
-  public:
-    bool IsConnected() const override { return true; }
-    qint64 WriteReport(const QByteArray& report) override
-    {
-        written.append(report);
-        return report.size();
-    }
-    QList<QByteArray> written;
-};
 
 class EditorActionsTest : public ::testing::Test
 {
@@ -52,7 +40,7 @@ class EditorActionsTest : public ::testing::Test
         port.written.clear();
     }
 
-    RecordingPort port;
+    testsupport::RecordingPort port;
     AppState state;
     Logs logs;
     Texts texts;
