@@ -28,56 +28,7 @@ using namespace programtest;
 
 namespace {
 
-template <typename T> T* find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-class ProgramTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_settings.valid());
-        ASSERT_TRUE(TemporarySettings::store()->fileName().startsWith(m_settings.path()));
-    }
-    void TearDown() override
-    {
-        gui.reset();
-        bench.reset();
-    }
-
-    void start(int type = 1, const QString& languages = shippedLanguages())
-    {
-        bench = std::make_unique<Workbench>(simulated(type), messages);
-        ProgramGuiOptions options;
-        options.intro = {languages, QStringLiteral("konfigsoftware")};
-        gui = std::make_unique<ProgramGui>(*bench, options);
-        bench->state().setPolling(false);
-        gui->show();
-    }
-
-    /// Unlocks the selection, picks a list item as the technician and presses Start.
-    void openConfiguration(int listIndex)
-    {
-        gui->intro().StartTimerTimer();
-        find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->setCurrentIndex(listIndex);
-        QTest::mouseClick(find<QPushButton>(gui->intro(), "BitBtn1"), Qt::LeftButton);
-    }
-
-    bool selectionEnabled()
-    {
-        return find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->isEnabled() &&
-               find<QPushButton>(gui->intro(), "BitBtn1")->isEnabled();
-    }
-
-    TemporarySettings m_settings;
-    RecordingUserMessages messages;
-    std::unique_ptr<Workbench> bench;
-    std::unique_ptr<ProgramGui> gui;
-};
+using ProgramTest = ProgramFixture;
 
 TEST_F(ProgramTest, CreatesTheSevenWindowsInOrderAndShowsOnlyTheStartWindow)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "link/hid_link.h"
+#include "shell/app_state.h"
+#include "shell/program_gui.h"
 #include "shell/user_messages.h"
 #include "shell/workbench.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,5 +79,62 @@ inline bool waitConnected(Workbench& bench)
 {
     return waitFor([&bench] { return bench.link().IsConnected(); });
 }
+
+template <typename T> T* find(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+/// The whole program on a simulated transmitter with a private settings store. The poll timer
+/// is stopped after the start so tests drive each poll themselves.
+class ProgramFixture : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.valid());
+        ASSERT_TRUE(TemporarySettings::store()->fileName().startsWith(m_settings.path()));
+    }
+    void TearDown() override
+    {
+        gui.reset();
+        bench.reset();
+    }
+
+    void start(const WorkbenchOptions& options, const QString& languages = shippedLanguages())
+    {
+        bench = std::make_unique<Workbench>(options, messages);
+        ProgramGuiOptions guiOptions;
+        guiOptions.intro = {languages, QStringLiteral("konfigsoftware")};
+        gui = std::make_unique<ProgramGui>(*bench, guiOptions);
+        bench->state().setPolling(false);
+        gui->show();
+    }
+    void start(int type = 1, const QString& languages = shippedLanguages())
+    {
+        start(simulated(type), languages);
+    }
+
+    /// Unlocks the selection, picks a list item as the technician and presses Start.
+    void openConfiguration(int listIndex)
+    {
+        gui->intro().StartTimerTimer();
+        find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->setCurrentIndex(listIndex);
+        QTest::mouseClick(find<QPushButton>(gui->intro(), "BitBtn1"), Qt::LeftButton);
+    }
+
+    bool selectionEnabled()
+    {
+        return find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->isEnabled() &&
+               find<QPushButton>(gui->intro(), "BitBtn1")->isEnabled();
+    }
+
+    TemporarySettings m_settings;
+    RecordingUserMessages messages;
+    std::unique_ptr<Workbench> bench;
+    std::unique_ptr<ProgramGui> gui;
+};
 
 } // namespace programtest
