@@ -310,9 +310,18 @@ void MainForm::connectLiveValues()
 
 // ---- texts and caption --------------------------------------------------------------------
 
+QString MainForm::unsavedQuestion() const
+{
+    return m_builder->text(kWindow + QStringLiteral(".unsavedchanges.caption"),
+                           "Die Konfiguration wurde geändert. Sollen die Änderungen gespeichert "
+                           "werden?");
+}
+
 void MainForm::retranslate()
 {
     m_builder->retranslate();
+    // Asked here too, so the translation template lists the question.
+    unsavedQuestion();
     for (const LiveLabel& live : kLiveLabels)
         refreshLiveLabel(QString::fromLatin1(live.name));
     updateReportButtons();
@@ -376,11 +385,7 @@ bool MainForm::confirmDiscardChanges()
 {
     if (!m_model.isModified())
         return true;
-    const QString question =
-        m_builder->text(kWindow + QStringLiteral(".unsavedchanges.caption"),
-                        "Die Konfiguration wurde geändert. Sollen die Änderungen gespeichert "
-                        "werden?");
-    switch (m_messages.askSaveDiscardCancel(baseCaption(), question)) {
+    switch (m_messages.askSaveDiscardCancel(baseCaption(), unsavedQuestion())) {
     case UserMessages::UnsavedChoice::Save:
         m_fileActions.Speichernunter1Click();
         // A cancelled or failed save keeps the program open.

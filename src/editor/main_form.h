@@ -94,6 +94,7 @@ class MainForm : public QMainWindow
     void connectLiveValues();
 
     void updateCaption();
+    QString unsavedQuestion() const;
     void updateReportButtons();
     void refreshLiveLabel(const QString& name);
     void pickColor(const QString& panel);

@@ -39,6 +39,9 @@ QString FormBuilder::keyOf(const QString& name) const
 void FormBuilder::caption(const QString& key, const char* german,
                           std::function<void(const QString&)> apply)
 {
+    // A control without a caption has nothing to translate.
+    if (*german == '\0')
+        return;
     m_captions.push_back({key, QString::fromUtf8(german), std::move(apply)});
 }
 
