@@ -5,7 +5,6 @@
 
 #include "config/config_receiver.h"
 #include "config/device_catalog.h"
-#include "dialogs/calibration_model.h"
 #include "link/command_frame.h"
 
 namespace {
@@ -40,20 +39,22 @@ int RunApply(const CommandLine& line)
     const std::optional<QByteArray> block = ParseHexArguments(arguments.rest());
     if (!block || block->size() != length || block->at(0) != kReadAnswer)
         return UsageError(
-            QStringLiteral("apply needs the %1-byte read answer of type %2 (52 first) in hexadecimal")
+            QStringLiteral(
+                "apply needs the %1-byte read answer of type %2 (52 first) in hexadecimal")
                 .arg(length)
                 .arg(code),
             line.command);
 
     CliSession session(line.global);
     Workbench& bench = session.bench();
-    PrepareEditor(bench, code);
-    CalibrationModel calibration;
-    ConfigReceiver receiver(bench.editor(), calibration, bench.logs(), bench.texts());
+    PrepareEditor(session, code);
+    ConfigReceiver& receiver = bench.receiver();
     bool verified = false;
     QString failure;
-    QObject::connect(&receiver, &ConfigReceiver::transferDone, [&verified] { verified = true; });
-    QObject::connect(&receiver, &ConfigReceiver::transferFailed,
+    QObject context;
+    QObject::connect(&receiver, &ConfigReceiver::transferDone, &context,
+                     [&verified] { verified = true; });
+    QObject::connect(&receiver, &ConfigReceiver::transferFailed, &context,
                      [&failure](const QString& message) { failure = message; });
     receiver.ReceiveConfiguration(asReport(*block, code));
     if (!verified) {
@@ -61,5 +62,5 @@ int RunApply(const CommandLine& line)
             printError(part);
         return CliExit::Failed;
     }
-    return SaveConfigFile(bench, *output, code) ? CliExit::Ok : CliExit::Failed;
+    return SaveConfigFile(bench, *output) ? CliExit::Ok : CliExit::Failed;
 }

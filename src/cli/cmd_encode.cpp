@@ -7,21 +7,11 @@
 
 int RunEncode(const CommandLine& line)
 {
-    CommandArguments arguments(line.arguments);
-    if (const std::optional<int> usage = UsageProblem(arguments, line, true))
-        return *usage;
-    int code = 0;
-    if (const std::optional<int> usage = RequireOfflineType(line, code))
-        return *usage;
-    const QStringList files = arguments.rest();
-    if (files.size() != 1)
-        return UsageError(QStringLiteral("encode needs one .kez file"), line.command);
-
     CliSession session(line.global);
+    int code = 0;
+    if (const std::optional<int> exitCode = LoadForOfflineCommand(line, session, code))
+        return *exitCode;
     Workbench& bench = session.bench();
-    PrepareEditor(bench, code);
-    if (!LoadConfigFile(bench, files.first(), code))
-        return CliExit::Failed;
     const BlockResult result = BuildConfigurationBlock(bench.editor(), code, bench.logs());
     if (!result.ok()) {
         printError(result.error);

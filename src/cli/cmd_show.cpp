@@ -7,23 +7,12 @@
 
 int RunShow(const CommandLine& line)
 {
-    CommandArguments arguments(line.arguments);
-    if (const std::optional<int> usage = UsageProblem(arguments, line, true))
-        return *usage;
-    int code = 0;
-    if (const std::optional<int> usage = RequireOfflineType(line, code))
-        return *usage;
-    const QStringList files = arguments.rest();
-    if (files.size() != 1)
-        return UsageError(QStringLiteral("show needs one .kez file"), line.command);
-
     CliSession session(line.global);
-    Workbench& bench = session.bench();
-    PrepareEditor(bench, code);
-    if (!LoadConfigFile(bench, files.first(), code))
-        return CliExit::Failed;
+    int code = 0;
+    if (const std::optional<int> exitCode = LoadForOfflineCommand(line, session, code))
+        return *exitCode;
     for (const KonfigField* f : TKonfig::FieldsOfType(code))
         printLine(QLatin1String(f->name) + QLatin1Char('=') +
-                  TKonfig::valueText(bench.editor(), *f, code));
+                  TKonfig::valueText(session.bench().editor(), *f, code));
     return CliExit::Ok;
 }

@@ -1,11 +1,13 @@
 // konfig-cli's configuration commands, run as the built program: offline encode, apply and show,
 // and the transfers against the simulated transmitter.
 
+#include "e2e/config_type_cases.h"
 #include "link/crc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,76 +44,6 @@ QString trace(const QStringList& arguments, const CliRun& run)
     return arguments.join(QLatin1Char(' ')) + QStringLiteral("\nstderr: ") + run.err;
 }
 
-const char* const kProgSection = "[Prog]\nType=Konfigsoftware\nVersion=0.0.0.7\n\n";
-
-/// One configuration per device type and its WriteConfig block without the checksum, worked
-/// out by hand from the field values (points in device units: tenths of µS/cm divided by the
-/// cell constant, temperatures in tenths of °C).
-struct TypeCase
-{
-    int code;
-    const char* fields;
-    const char* blockWithoutCrc;
-};
-
-const TypeCase kTypeCases[] = {
-    {1,
-     "[Device]\nZellenkonstante=0\nMessbereich=10\nTK_Nat=0\nTK_Lin=1\nLinWert=2,5\n"
-     "[LED]\nrot_von=20\nrot_bis=95,5\ngruen_von=0\ngruen_bis=50\n"
-     "[RELAIS1]\nquelle=0\nFunktion=0\nvon=30\nbis=60\nVerzEin=5\nVerzAus=7\nInvertiert=1\n"
-     "[PIEZO]\nAktiv=1\nVon=96\nBis=94\nVerzEin=3\nVerzAus=4\nAlarmfunktion=0\n"
-     "[ANALOG1]\nQuelle=1\nScale=1\n",
-     // head: TK-Lin + bit 3, 2.5 -> 25, "100µS", full scale 1000
-     "57 0C 19 0A E8 03 00 00 "
-     "C8 00 00 00 BB 03 00 00 00 00 00 00 F4 01 00 00 " // LED 200 955 0 500
-     "02 C0 03 00 00 AC 03 00 00 03 04 "                // signaller on, 960 940, 3 s 4 s
-     "08 2C 01 00 00 58 02 00 00 05 07 "                // relay inverted, 300 600, 5 s 7 s
-     "03 E8 03 00 00"},                                 // analog 1 temperature 4..20mA, 100 °C
-    {11,
-     "[Device]\nMessbereich=1\nTK_Nat=1\nTK_Lin=0\nLinWert=6\n"
-     "[LED]\nrot_von=100\nrot_bis=250,5\ngruen_von=0\ngruen_bis=400\n"
-     "[RELAIS1]\nquelle=1\nFunktion=0\nvon=25,3\nbis=80\nVerzEin=10\nVerzAus=20\nInvertiert=0\n"
-     "[PIEZO]\nAktiv=0\nVon=10\nBis=20\nVerzEin=0\nVerzAus=255\nAlarmfunktion=1\n"
-     "[ANALOG1]\nQuelle=0\nScale=0\n",
-     // 1000 mS head: bit 1, 6.0 -> 60, "500mS", full scale 5,000,000
-     "57 02 3C 01 40 4B 4C 00 "
-     "40 42 0F 00 28 39 26 00 00 00 00 00 00 09 3D 00 "
-     "04 A0 86 01 00 40 0D 03 00 00 FF " // alarm function only, 100,000 200,000
-     "01 FD 00 00 00 20 03 00 00 0A 14 " // relay on temperature: 25.3 -> 253, 80 -> 800
-     "00 40 4B 4C 00"},
-    {8,
-     "[Device]\nZellenkonstante=1\nMessbereich=10\nTK_Nat=1\nTK_Lin=0\nLinWert=0\n"
-     "[LED]\nrot_von=12,5\nrot_bis=100\ngruen_von=5\ngruen_bis=50,5\n"
-     "[ANALOG1]\nQuelle=0\nScale=1\n[ANALOG2]\nQuelle=1\nScale=0\n",
-     // ZK 01 (bit 0) + bit 3; every conductivity times 10 for the cell constant
-     "57 09 00 0A 10 27 00 00 "
-     "E2 04 00 00 10 27 00 00 F4 01 00 00 BA 13 00 00 "
-     "02 10 27 00 00 01 E8 03 00 00"},
-    {7,
-     "[Device]\nMessbereich=6\nTK_Nat=0\nTK_Lin=1\nLinWert=1,5\n"
-     "[LED]\nrot_von=2\nrot_bis=8\ngruen_von=0,5\ngruen_bis=10\n"
-     "[ANALOG1]\nQuelle=1\nScale=1\n[ANALOG2]\nQuelle=0\nScale=0\n",
-     "57 03 0F 06 A0 86 01 00 "
-     "20 4E 00 00 80 38 01 00 88 13 00 00 A0 86 01 00 "
-     "03 E8 03 00 00 00 A0 86 01 00"},
-    {3,
-     "[Device]\nZellenkonstante=2\nMessbereich=12\nTK_Nat=0\nTK_Lin=1\nLinWert=0\n"
-     "[OPTO1]\nquelle=0\nFunktion=0\nvon=5\nbis=15\nVerzEin=2\nVerzAus=3\nInvertiert=1\nOut1k=1\n"
-     "[OPTO2]\nquelle=1\nFunktion=1\nvon=20\nbis=80\nVerzEin=0\nVerzAus=9\nInvertiert=1\nOut1k=0\n",
-     // ZK 001 (bit 1) + TK-Lin + bit 3, "20µS"; the opto points are scaled even on temperature
-     "57 0E 00 0C 20 4E 00 00 "
-     "18 88 13 00 00 98 3A 00 00 02 03 " // inverted, 1 kHz
-     "0B 20 4E 00 00 80 38 01 00 00 09"}, // temperature, pulses, inverted
-    {9,
-     "[Device]\nZellenkonstante=0\nMessbereich=10\nTK_Nat=1\nTK_Lin=0\nLinWert=0\n"
-     "[Temp]\nPTC=0\nNTC=1\n[ANALOG1]\nQuelle=1\nScale=0\n[ANALOG2]\nQuelle=0\nScale=1\n",
-     "57 18 00 0A E8 03 00 00 01 E8 03 00 00 02 E8 03 00 00"},
-    {10,
-     "[Device]\nMessbereich=0\nTK_Nat=1\nTK_Lin=0\nLinWert=3\n"
-     "[Temp]\nPTC=0\nNTC=1\n[ANALOG1]\nQuelle=0\nScale=1\n[ANALOG2]\nQuelle=1\nScale=0\n",
-     "57 06 1E 00 80 96 98 00 02 80 96 98 00 01 E8 03 00 00"},
-};
-
 QString withChecksum(const QString& hex)
 {
     const QByteArray block = QByteArray::fromHex(hex.toLatin1());
@@ -138,7 +70,7 @@ class CliConfigTest : public ::testing::Test
     {
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(kProgSection) + fields.toUtf8());
+        file.write(QByteArray(e2ecases::kProgSection) + fields.toUtf8());
         return file.fileName();
     }
 
@@ -150,15 +82,14 @@ class CliConfigTest : public ::testing::Test
 TEST(CliConfigCases, HandWorkedBlockOfTypeNineIsTheKnownExample)
 {
     // The one block whose checksum is documented: the table's arithmetic and CRC placement.
-    const TypeCase& nine = kTypeCases[5];
-    ASSERT_EQ(nine.code, 9);
+    const e2ecases::TypeCase& nine = e2ecases::caseOf(9);
     EXPECT_EQ(withChecksum(QLatin1String(nine.blockWithoutCrc)),
               QStringLiteral("57 18 00 0A E8 03 00 00 01 E8 03 00 00 02 E8 03 00 00 9E EF"));
 }
 
 TEST_F(CliConfigTest, EncodeGivesTheBlockOfEachType)
 {
-    for (const TypeCase& c : kTypeCases) {
+    for (const e2ecases::TypeCase& c : e2ecases::kTypeCases) {
         SCOPED_TRACE(c.code);
         const QString file = writeKez(QStringLiteral("in%1.kez").arg(c.code), c.fields);
         const QStringList arguments = {"encode", "--type", QString::number(c.code), file};
@@ -172,7 +103,7 @@ TEST_F(CliConfigTest, EncodeGivesTheBlockOfEachType)
 
 TEST_F(CliConfigTest, ApplyingTheEncodedBlockGivesBackEveryField)
 {
-    for (const TypeCase& c : kTypeCases) {
+    for (const e2ecases::TypeCase& c : e2ecases::kTypeCases) {
         SCOPED_TRACE(c.code);
         const QString type = QString::number(c.code);
         const QString in = writeKez(QStringLiteral("in%1.kez").arg(c.code), c.fields);
@@ -197,11 +128,12 @@ TEST_F(CliConfigTest, ApplyingTheEncodedBlockGivesBackEveryField)
 
 TEST_F(CliConfigTest, ShowListsTheFieldsInWriteOrder)
 {
-    const QString file = writeKez(QStringLiteral("show.kez"), QLatin1String(kTypeCases[5].fields));
+    const QString file =
+        writeKez(QStringLiteral("show.kez"), QLatin1String(e2ecases::caseOf(9).fields));
     const CliRun run = runCli({"show", "--type", "9", file});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, (QStringList{
-                           "Device.Zellenkonstante=0", "Device.Messbereich=10", "Device.TK_Nat=1",
+    EXPECT_EQ(run.out,
+              (QStringList{"Device.Zellenkonstante=0", "Device.Messbereich=10", "Device.TK_Nat=1",
                            "Device.TK_Lin=0", "Device.LinWert=0", "Temp.PTC=0", "Temp.NTC=1",
                            "ANALOG1.Quelle=1", "ANALOG1.Scale=0", "ANALOG1.color=65280",
                            "ANALOG2.Quelle=0", "ANALOG2.Scale=1", "ANALOG2.color=65535"}));
@@ -209,7 +141,7 @@ TEST_F(CliConfigTest, ShowListsTheFieldsInWriteOrder)
 
 TEST_F(CliConfigTest, ApplyRefusesABlockWithAWrongChecksum)
 {
-    QString answer = withChecksum(QLatin1String(kTypeCases[5].blockWithoutCrc));
+    QString answer = withChecksum(QLatin1String(e2ecases::caseOf(9).blockWithoutCrc));
     answer.replace(0, 2, QStringLiteral("52"));
     answer.chop(5);
     answer += QStringLiteral("34 12");
@@ -258,9 +190,11 @@ TEST_F(CliConfigTest, RejectedFilesAndFieldsExitWithOne)
 
 TEST_F(CliConfigTest, WrongUsageOfTheOfflineCommandsExitsWithTwo)
 {
-    const QString file = writeKez(QStringLiteral("u.kez"), QLatin1String(kTypeCases[5].fields));
+    const QString file =
+        writeKez(QStringLiteral("u.kez"), QLatin1String(e2ecases::caseOf(9).fields));
     const QString out = path(QStringLiteral("u-out.kez"));
-    const QString nine = QLatin1String(kTypeCases[5].blockWithoutCrc) + QStringLiteral(" 9E EF");
+    const QString nine =
+        QLatin1String(e2ecases::caseOf(9).blockWithoutCrc) + QStringLiteral(" 9E EF");
     QString nineAnswer = nine;
     nineAnswer.replace(0, 2, QStringLiteral("52"));
     const QList<QStringList> cases = {
@@ -271,8 +205,8 @@ TEST_F(CliConfigTest, WrongUsageOfTheOfflineCommandsExitsWithTwo)
         {"show", "--type", "9", "--frobnicate", file},
         {"apply", "--type", "9", nineAnswer},
         {"apply", nineAnswer, "-o", out},
-        {"apply", "--type", "9", nine, "-o", out},         // a write block, not a read answer
-        {"apply", "--type", "8", nineAnswer, "-o", out},   // the length of another type
+        {"apply", "--type", "9", nine, "-o", out},       // a write block, not a read answer
+        {"apply", "--type", "8", nineAnswer, "-o", out}, // the length of another type
         {"apply", "--type", "9", nineAnswer + "0", "-o", out},
     };
     for (const QStringList& arguments : cases) {
@@ -282,4 +216,123 @@ TEST_F(CliConfigTest, WrongUsageOfTheOfflineCommandsExitsWithTwo)
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage: konfig-cli"))) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(CliConfigTest, ReadThenWriteBackSucceedsForEveryType)
+{
+    for (const e2ecases::TypeCase& c : e2ecases::kTypeCases) {
+        SCOPED_TRACE(c.code);
+        const QString simulate = QStringLiteral("--simulate=%1").arg(c.code);
+        const QString file = path(QStringLiteral("read%1.kez").arg(c.code));
+        const QStringList readArguments = {simulate, "read", "-o", file};
+        const CliRun read = runCli(readArguments);
+        ASSERT_EQ(read.exitCode, 0) << trace(readArguments, read).toStdString();
+        ASSERT_TRUE(QFile::exists(file));
+
+        // What was read is a valid file of the type, and the transmitter takes it back.
+        const CliRun shown = runCli({"show", "--type", QString::number(c.code), file});
+        EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        EXPECT_TRUE(shown.out.value(0).startsWith(QStringLiteral("Device.")));
+        const QStringList writeArguments = {simulate, "write", file};
+        const CliRun written = runCli(writeArguments);
+        EXPECT_EQ(written.exitCode, 0) << trace(writeArguments, written).toStdString();
+        EXPECT_EQ(written.out, QStringList{"OK"});
+
+        // A configuration unlike the stored one is echoed and verified as well.
+        const QString own = writeKez(QStringLiteral("own%1.kez").arg(c.code), c.fields);
+        const CliRun ownWritten = runCli({simulate, "write", own});
+        EXPECT_EQ(ownWritten.exitCode, 0) << ownWritten.err.toStdString();
+        EXPECT_EQ(ownWritten.out, QStringList{"OK"});
+    }
+}
+
+TEST_F(CliConfigTest, WriteWithAnInvalidDelayStopsBeforeSending)
+{
+    const QString file =
+        writeKez(QStringLiteral("bad.kez"), QStringLiteral("[RELAIS1]\nVerzEin=300\n"));
+    const CliRun run = runCli({"--simulate=1", "write", file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("\"300\""))) << run.err.toStdString();
+    // Nothing was supervised, so there is no time-out either.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Die Zeit ist abgelaufen")));
+}
+
+TEST_F(CliConfigTest, DroppedAnswerTimesOutUnlessResent)
+{
+    const QString lost = path(QStringLiteral("lost.kez"));
+    const CliRun timedOut = runCli({"--simulate=9", "read", "--simulate-drop", "1", "-o", lost});
+    EXPECT_EQ(timedOut.exitCode, 1);
+    EXPECT_TRUE(
+        timedOut.err.contains(QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem.")))
+        << timedOut.err.toStdString();
+    EXPECT_FALSE(QFile::exists(lost));
+
+    // The resent frame is answered: the configuration arrives after all.
+    const QString resent = path(QStringLiteral("resent.kez"));
+    const CliRun run =
+        runCli({"--simulate=9", "read", "--simulate-drop", "1", "--retries", "1", "-o", resent});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(resent));
+}
+
+TEST(CliTransfers, OutputTestsAndTrimsAreAcknowledged)
+{
+    const QList<QStringList> cases = {
+        {"--simulate=9", "test-analog", "1", "20"},
+        {"--simulate=8", "test-analog", "2", "measure"},
+        {"--simulate=1", "test-freq", "50"},
+        {"--simulate=11", "test-freq", "measure"},
+        {"--simulate=9", "trim-zk", "--set", "-20"},
+        {"--simulate=10", "trim-temp", "--set", "-1,5"},
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun run = runCli(arguments);
+        SCOPED_TRACE(trace(arguments, run).toStdString());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, QStringList{"OK"});
+    }
+}
+
+TEST(CliTransfers, TrimReadPrintsTheFieldValue)
+{
+    for (const char* command : {"trim-zk", "trim-temp"}) {
+        const QStringList arguments = {"--simulate=9", QLatin1String(command)};
+        const CliRun run = runCli(arguments);
+        SCOPED_TRACE(trace(arguments, run).toStdString());
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(run.out.size(), 1);
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^-?\\d+,\\d$")).match(run.out.first()).hasMatch())
+            << run.out.first().toStdString();
+    }
+    const CliRun noCable = runCli({"--simulate=1", "trim-temp"});
+    EXPECT_EQ(noCable.exitCode, 1);
+    EXPECT_TRUE(noCable.err.contains(QStringLiteral("no cable compensation")));
+}
+
+TEST(CliTransfers, WrongUsageOfTheTransferCommandsExitsWithTwo)
+{
+    const QList<QStringList> cases = {
+        {"--simulate", "read"},
+        {"--simulate", "read", "-o"},
+        {"--simulate", "read", "--retries", "-1", "-o", "x.kez"},
+        {"read", "--simulate-drop", "1", "-o", "x.kez"}, // only a simulator drops answers
+        {"--simulate", "write"},
+        {"--simulate", "trim-zk", "--set", "20,1"},
+        {"--simulate=9", "trim-temp", "--set", "viel"},
+        {"--simulate", "trim-zk", "extra"},
+        {"--simulate", "test-analog", "3", "20"},
+        {"--simulate", "test-analog", "1", "5"},
+        {"--simulate", "test-analog", "1"},
+        {"--simulate", "test-freq", "2"},
+        {"--simulate", "test-freq", "101"},
+        {"--simulate", "test-freq"},
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun run = runCli(arguments);
+        SCOPED_TRACE(trace(arguments, run).toStdString());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("usage: konfig-cli")));
+    }
 }

@@ -1,0 +1,27 @@
+#include "cli/cli_commands.h"
+#include "cli/cli_config.h"
+#include "cli/cli_output.h"
+#include "cli/cli_session.h"
+
+#include "editor/editor_actions.h"
+
+int RunRead(const CommandLine& line)
+{
+    CommandArguments arguments(line.arguments);
+    const std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
+    TransferOptions transfer;
+    if (const std::optional<int> usage = TakeTransferOptions(arguments, line, false, transfer))
+        return *usage;
+    if (!output)
+        return UsageError(QStringLiteral("read needs -o FILE.kez"), line.command);
+
+    CliSession session(line.global);
+    if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))
+        return *exitCode;
+    Workbench& bench = session.bench();
+    // "Lesen": the answer is applied to the editor model, which is then saved.
+    if (!RunSupervisedTransfer(session, transfer,
+                               [&bench] { bench.editorActions().BtnLesenClick(); }))
+        return CliExit::Failed;
+    return SaveConfigFile(bench, *output) ? CliExit::Ok : CliExit::Failed;
+}

@@ -1,0 +1,90 @@
+#include "cli/cli_commands.h"
+#include "cli/cli_config.h"
+#include "cli/cli_output.h"
+#include "cli/cli_session.h"
+
+#include "config/config_block.h"
+#include "dialogs/calibration_model.h"
+#include "dialogs/dialog_actions.h"
+#include "shell/app_state.h"
+
+#include <QLocale>
+
+namespace {
+
+/// One of the two fine-tuning dialogs.
+struct TrimDialog
+{
+    const char* field; ///< FSE_ZK, FSE_TKOMP
+    double min;
+    double max;
+    bool cableOnly; ///< only the types with the cable-compensation page answer
+    void (DialogActions::*read)();
+    void (DialogActions::*write)();
+};
+
+const TrimDialog kCellTrim = {
+    "FSE_ZK", -20.0, 20.0, false, &DialogActions::readCellTrim, &DialogActions::writeCellTrim};
+const TrimDialog kTempTrim = {
+    "FSE_TKOMP", -100.0, 100.0, true, &DialogActions::readTempTrim, &DialogActions::writeTempTrim};
+
+// Either separator is taken: scripts write "-1.5", technicians "-1,5".
+std::optional<double> parseTrim(QString text)
+{
+    bool ok = false;
+    const double value =
+        QLocale::c().toDouble(text.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+int runTrim(const CommandLine& line, const TrimDialog& dialog)
+{
+    CommandArguments arguments(line.arguments);
+    const std::optional<QString> setText = arguments.takeValue(QStringLiteral("--set"));
+    TransferOptions transfer;
+    if (const std::optional<int> usage = TakeTransferOptions(arguments, line, false, transfer))
+        return *usage;
+    std::optional<double> setValue;
+    if (setText) {
+        setValue = parseTrim(*setText);
+        if (!setValue || *setValue < dialog.min || *setValue > dialog.max)
+            return UsageError(QStringLiteral("--set needs a value from %1 to %2, not \"%3\"")
+                                  .arg(dialog.min)
+                                  .arg(dialog.max)
+                                  .arg(*setText),
+                              line.command);
+    }
+
+    CliSession session(line.global);
+    if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))
+        return *exitCode;
+    Workbench& bench = session.bench();
+    const int code = bench.state().selectedDeviceType();
+    if (dialog.cableOnly && !BlockLayoutFor(code)->cableTrim) {
+        printError(QStringLiteral("a transmitter of type %1 has no cable compensation").arg(code));
+        return CliExit::Failed;
+    }
+    const QString field = QLatin1String(dialog.field);
+    CalibrationModel& calibration = bench.calibration();
+    if (setValue)
+        calibration.setValue(field, *setValue);
+    DialogActions& actions = bench.dialogActions();
+    const auto button = setValue ? dialog.write : dialog.read;
+    if (!RunSupervisedTransfer(session, transfer, [&actions, button] { (actions.*button)(); }))
+        return CliExit::Failed;
+    printLine(setValue ? QStringLiteral("OK")
+                       : QLocale().toString(calibration.value(field), 'f', 1));
+    return CliExit::Ok;
+}
+
+} // namespace
+
+int RunTrimZk(const CommandLine& line)
+{
+    return runTrim(line, kCellTrim);
+}
+
+int RunTrimTemp(const CommandLine& line)
+{
+    return runTrim(line, kTempTrim);
+}
