@@ -268,7 +268,7 @@ void IntroForm::wireModels()
     connect(&readings, &Readings::labelChanged, this,
             [this](const QString& key, const QString& text) {
                 if (key == QLatin1String("StatusPanel2"))
-                    m_statusPanels[2]->setText(text);
+                    setStatusText(2, text);
             });
 
     THidLink& link = m_bench.link();
@@ -431,7 +431,7 @@ QString IntroForm::statusText(int panel) const
 {
     if (panel < 0 || panel >= kStatusPanelCount)
         return QString();
-    return m_statusPanels[panel]->text();
+    return m_statusPanels[panel]->toolTip();
 }
 
 void IntroForm::showConnection()
@@ -439,14 +439,23 @@ void IntroForm::showConnection()
     const Texts& texts = m_bench.texts();
     switch (m_connection) {
     case Connection::Unknown: break;
-    case Connection::Connected: m_statusPanels[0]->setText(texts.rs(u"rsusb_verbunden")); break;
-    case Connection::Disconnected: m_statusPanels[0]->setText(texts.rs(u"rsusb_getrennt")); break;
+    case Connection::Connected: setStatusText(0, texts.rs(u"rsusb_verbunden")); break;
+    case Connection::Disconnected: setStatusText(0, texts.rs(u"rsusb_getrennt")); break;
     case Connection::NotAccessible:
-        m_statusPanels[0]->setText(m_noAccessText);
+        setStatusText(0, m_noAccessText);
         break;
     }
-    m_statusPanels[1]->setText(m_productString);
-    m_statusPanels[0]->setToolTip(m_statusPanels[0]->text());
+    setStatusText(1, m_productString);
+}
+
+void IntroForm::setStatusText(int panel, const QString& text)
+{
+    // The panels keep their fixed widths; a long text is cut with an ellipsis and shown
+    // whole as the tool tip.
+    QLabel* label = m_statusPanels[panel];
+    const int room = label->contentsRect().width() - 2 * label->margin() - 4;
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    label->setToolTip(text);
 }
 
 void IntroForm::onDeviceNotAccessible()

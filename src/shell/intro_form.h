@@ -58,7 +58,7 @@ class IntroForm : public QMainWindow
     const QList<LanguageEntry>& languages() const { return m_languages; }
     /// The position written to "lang" at close.
     int languageIndex() const { return m_languageIndex; }
-    /// Text of a status bar panel (0..4).
+    /// Full text of a status bar panel (0..4); the panel may show it shortened.
     QString statusText(int panel) const;
 
     /// Every text of the window in the current language.
@@ -95,6 +95,7 @@ class IntroForm : public QMainWindow
     /// The language list's change handler; `atStart` suppresses the restart message.
     void applyLanguage(bool atStart);
     void showConnection();
+    void setStatusText(int panel, const QString& text);
     void onDeviceNotAccessible();
     void syncDeviceList(int index);
     QString windowText(const char* control, const char* german) const;
