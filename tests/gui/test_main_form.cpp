@@ -31,8 +31,10 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
     EXPECT_EQ(form.size(), QSize(933, 663));
     EXPECT_EQ(form.windowTitle(), "Konfiguration");
     EXPECT_FALSE(form.isVisible());
-    // Every control of the model has its widget.
+    // Every control of the model has its widget, and no name is taken twice.
     EXPECT_EQ(form.unboundControls(), QStringList());
+    for (const QString& name : model.names())
+        EXPECT_EQ(form.findChildren<QObject*>(name).size(), 1) << name.toStdString();
 
     const QStringList captions = {"Einstellungen", "Einstellungen 1S", "Temperatur", "LEDs",
                                   "Relais", "Optokoppler 1", "Optokoppler 2",
