@@ -1,12 +1,15 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The report command lays out text and draws charts: the GUI layer, headless by default.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("konfig-cli"));
     // The program's number format, whatever the system's regional settings.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -1,0 +1,100 @@
+#include "cli/cmd_report.h"
+
+#include "cli/cli_commands.h"
+#include "cli/cli_output.h"
+#include "cli/cli_user_messages.h"
+
+#include "config/kez_file.h"
+#include "editor/editor_model.h"
+#include "link/logs.h"
+#include "link/texts.h"
+#include "report/report_actions_gui.h"
+#include "shell/language_list.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+/// The catalogues are named after the program, not after this tool.
+const QString kProgramName = QStringLiteral("konfigsoftware");
+
+bool validLanguage(const QString& code)
+{
+    return code.size() == 2 && code.at(0).isLetter() && code.at(1).isLetter();
+}
+
+} // namespace
+
+int RunReport(const CommandLine& line)
+{
+    CommandArguments arguments(line.arguments);
+    const QString language = arguments.takeValue(QStringLiteral("--lang"))
+                                 .value_or(QStringLiteral("de"))
+                                 .toLower();
+    std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
+    if (!output)
+        output = arguments.takeValue(QStringLiteral("--output"));
+    const QStringList operands = arguments.operands();
+    if (!arguments.error().isEmpty())
+        return UsageError(arguments.error(), line.command);
+    if (!line.global.type)
+        return UsageError(QStringLiteral("report needs --type CODE"), line.command);
+    if (operands.size() != 1)
+        return UsageError(QStringLiteral("report needs exactly one configuration file"),
+                          line.command);
+    if (!output || !(output->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+                     output->endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)))
+        return UsageError(QStringLiteral("report needs -o OUT.pdf or -o OUT.txt"), line.command);
+    if (!validLanguage(language))
+        return UsageError(QStringLiteral("--lang needs a two-letter code, not \"%1\"").arg(language),
+                          line.command);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        printError(QStringLiteral("the report command needs the GUI layer (QApplication)"));
+        return CliExit::Failed;
+    }
+    const QString file = operands.first();
+    if (!QFileInfo(file).isFile()) {
+        printError(QStringLiteral("cannot read \"%1\"").arg(file));
+        return CliExit::Failed;
+    }
+
+    const int code = *line.global.type;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    Texts texts;
+    Logs logs;
+    CliUserMessages messages;
+    if (language != QLatin1String("de")) {
+        const QList<LanguageEntry> catalogues =
+            BuildLanguageList(QDir(programDir).filePath(QStringLiteral("languages")), kProgramName);
+        if (!SwitchLanguage(language, catalogues, texts, logs))
+            printError(QStringLiteral("no catalogue for \"%1\"; the values stay German")
+                           .arg(language));
+    }
+
+    EditorModel model(texts);
+    model.setDeviceType(code);
+    model.TranslateChoiceLists();
+    model.ShowDeviceTabs();
+    model.ApplyMeasuringRange();
+    // As "Öffnen" does: the name is the report's file name even if the loader refuses it.
+    model.setFileName(file);
+    if (!LoadKez(file, model, code, messages))
+        return CliExit::Failed;
+
+    ReportActions actions(model, texts, logs, messages);
+    actions.setProgramDir(programDir);
+    actions.setLanguageCaptionProvider([language] { return language; });
+    QString error;
+    if (!actions.exportTo(*output, &error)) {
+        printError(OneLine(error));
+        return CliExit::Failed;
+    }
+    const QStringList trace = logs.lines(LogList::IntroMemoLog);
+    if (!trace.isEmpty())
+        printLine(QStringLiteral("template: ") + trace.last().mid(QStringLiteral("Alles:").size()));
+    printLine(QStringLiteral("written: ") + *output);
+    return CliExit::Ok;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "report/report_template.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QTextCharFormat;
+class QTextEdit;
+class QToolButton;
+class Texts;
+class UserMessages;
+
+/// ReportDesigner1: edits a report template as it will print. Picture boxes show as grey
+/// placeholders with their text; their sizes are kept in millimetres in the file.
+class ReportDesignerWindow : public QMainWindow
+{
+    Q_OBJECT
+  public:
+    ReportDesignerWindow(const QString& path, const ReportTemplate& report, const Texts& texts,
+                         UserMessages& messages, QWidget* parent = nullptr);
+    ~ReportDesignerWindow() override;
+
+    QTextEdit* editor() const { return m_edit; }
+    QString filePath() const { return m_path; }
+    /// The template as "Speichern" writes it.
+    QString templateText() const;
+
+    void insertVariable(const QString& name);
+    void insertPictureBox(const QString& text, double widthMm, double heightMm);
+    void insertTable(int rows, int columns);
+
+    /// Writes the template to its file; false (and the user is told) when that fails.
+    bool save();
+    /// Asks for a file name, then saves there and keeps that name.
+    bool saveAs();
+    bool saveTo(const QString& path);
+    /// Asks for a preview of the template as edited.
+    void requestPreview();
+
+    /// Sets every text of the window in the current language.
+    void retranslate();
+
+    /// The size a box of that kind and text is drawn with, in screen pixels (for tests).
+    std::optional<QSizeF> boxSize(ReportBoxKind kind, const QString& text) const;
+
+  signals:
+    /// The edited template, for a preview with the current configuration.
+    void previewRequested(const ReportTemplate& report);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QAction* makeAction(const char* objectName, std::function<void()> slot,
+                        bool checkable = false);
+    QString text(const QString& key, const QString& german) const;
+    void buildToolBars();
+    void fillVariableMenu();
+    void load(const ReportTemplate& report);
+    void registerBox(ReportBoxKind kind, const QString& text, QSizeF sizePx);
+    void mergeFormat(const QTextCharFormat& format);
+    void showCurrentFormat();
+    void askPictureBox();
+    void askTable();
+    void updateTitle();
+
+    QString m_path;
+    QString m_leadingComment;
+    const Texts& m_texts;
+    UserMessages& m_messages;
+    QTextEdit* m_edit = nullptr;
+    QFontComboBox* m_font = nullptr;
+    QComboBox* m_size = nullptr;
+    QToolButton* m_variables = nullptr;
+    QLabel* m_note = nullptr;
+};

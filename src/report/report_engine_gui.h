@@ -1,0 +1,89 @@
+#pragma once
+
+#include "report/report_template.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPagedPaintDevice;
+
+/// A box of a report being prepared, as the box callback sees it.
+struct PreparedBox
+{
+    ReportBox box;
+    QSizeF sizePx;           ///< the box in screen pixels
+    double printerDpi = 0.0; ///< resolution the report is prepared for
+    double screenDpi = 0.0;
+    QImage picture; ///< set by the callback; a picture box without one prints an empty frame
+};
+
+/// What the engine asks while it prepares a report.
+struct ReportCallbacks
+{
+    /// The text of a variable (plain text; line breaks allowed).
+    std::function<QString(const QString& name)> value;
+    /// Called for every box with the lines of its text, before the report is laid out.
+    std::function<void(const QStringList& lines, PreparedBox& box)> enterRect;
+};
+
+/// A report laid out on A4 portrait pages, ready for the preview, the printer, a PDF file or
+/// a text file.
+class PreparedReport
+{
+  public:
+    /// Resolution reports are prepared for: fine enough for print, small enough for memory.
+    static constexpr double kPrinterDpi = 300.0;
+    static constexpr double kPageWidthMm = 210.0;
+    static constexpr double kPageHeightMm = 297.0;
+    static constexpr double kSideMarginMm = 20.0;
+    static constexpr double kTopMarginMm = 15.0;
+    static constexpr double kBottomMarginMm = 15.0;
+
+    PreparedReport();
+    ~PreparedReport();
+
+    const QTextDocument& document() const { return m_document; }
+    int pageCount() const;
+    /// One page in document units (screen pixels).
+    QSizeF pageSize() const { return m_document.pageSize(); }
+    const QList<PreparedBox>& boxes() const { return m_boxes; }
+    /// How many boxes received a picture from the callback.
+    int pictureCount() const;
+
+    /// Paints one page (0-based) scaled into `target`, white paper included.
+    void paintPage(QPainter& painter, int page, const QRectF& target) const;
+    /// Paints pages first..last (0-based) onto a device, one device page each.
+    bool print(QPagedPaintDevice& device, int first = 0, int last = -1) const;
+    /// Writes the report as a PDF file. False with `error` when the file cannot be written.
+    bool exportPdf(const QString& path, QString* error) const;
+    /// The laid-out text: paragraphs as lines, tables as aligned columns.
+    QString plainText() const;
+    bool exportText(const QString& path, QString* error) const;
+
+    /// Logical resolution of the screen, the unit of the layout.
+    static double screenDpi();
+
+    /// Fills a template: every variable by callbacks.value, every box through
+    /// callbacks.enterRect, then lays it out on A4 pages.
+    static std::unique_ptr<PreparedReport> prepare(const ReportTemplate& report,
+                                                   const ReportCallbacks& callbacks,
+                                                   double printerDpi = kPrinterDpi);
+    /// Loads a template file afresh and prepares it. Nothing and a one-line `error` when the
+    /// file cannot be read or is no template.
+    static std::unique_ptr<PreparedReport> prepareFile(const QString& path,
+                                                       const ReportCallbacks& callbacks,
+                                                       QString* error,
+                                                       double printerDpi = kPrinterDpi);
+
+  private:
+    QTextDocument m_document;
+    QList<PreparedBox> m_boxes;
+};
+
+/// The plain text of a laid-out document (used for the text export).
+QString ReportPlainText(const QTextDocument& document);
