@@ -83,6 +83,8 @@ int main(int argc, char** argv)
     QtUserMessages messages;
     Workbench bench(options, messages);
     ProgramGui gui(bench);
+    // Report previews and other windows of their own do not keep the program alive.
+    QObject::connect(&gui, &ProgramGui::ended, &app, &QApplication::quit, Qt::QueuedConnection);
     gui.show();
     return QApplication::exec();
 }

@@ -89,10 +89,10 @@ QList<QWidget*> ProgramGui::windows() const
 
 void ProgramGui::endProgram()
 {
-    // The start window has closed; once no other window is left the event loop ends.
     const QList<QWidget*> all = windows();
     for (QWidget* window : all.mid(1))
         window->hide();
+    emit ended();
 }
 
 void ShowWindow(QWidget& window)

@@ -51,6 +51,10 @@ class ProgramGui : public QObject
     /// The seven windows in the order they were created.
     QList<QWidget*> windows() const;
 
+  signals:
+    /// The start window has closed and the other windows are hidden: the program ends.
+    void ended();
+
   private:
     void wire();
     void endProgram();

@@ -156,6 +156,42 @@ TEST_F(GuiProgramTest, OldTransmitterIsNamedAndPollingStops)
     EXPECT_FALSE(gui->intro().findChild<QTimer*>(QStringLiteral("TimerAutoget"))->isActive());
 }
 
+TEST_F(GuiProgramTest, OldTransmitterNoticeOffersTheConfiguredDownloadSite)
+{
+    struct Case
+    {
+        const char* base; // nullptr: no setting
+        int family;
+        const char* address;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, 1, "https://download.kez.example/download/Setup_VKT-LED.exe"},
+        {"https://files.example.org/", 7, "https://files.example.org/download/Setup_VKT-Analog_1009.exe"},
+        {"http://plain.example.org", 2, "https://download.kez.example/download/Setup_VKT-Analog.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        {
+            auto store = TemporarySettings::store();
+            if (c.base)
+                store->setValue(QStringLiteral("DownloadBase"), QString::fromLatin1(c.base));
+            else
+                store->remove(QStringLiteral("DownloadBase"));
+        }
+        WorkbenchOptions options = simulated(1);
+        options.oldFamily = c.family;
+        start(options);
+        ASSERT_TRUE(waitConnected(*bench));
+        gui->intro().TimerAutogetTimer();
+        ASSERT_TRUE(waitFor([&] { return gui->alteHWForm().isVisible(); }));
+        EXPECT_EQ(gui->alteHWForm().address(), QString::fromLatin1(c.address));
+        messages.openedUrls.clear();
+        find<QPushButton>(gui->alteHWForm(), "Button2")->click();
+        EXPECT_EQ(messages.openedUrls, QStringList{QString::fromLatin1(c.address)});
+        TearDown();
+    }
+}
+
 TEST_F(GuiProgramTest, LiveChartGetsOnePointPerAnsweredPoll)
 {
     start(1);

@@ -127,9 +127,12 @@ TEST_F(ProgramTest, EndingWithUnsavedChangesAsksAndCanBeCancelled)
     EXPECT_TRUE(gui->mainForm().isVisible());
     EXPECT_TRUE(bench->link().Active());
 
+    QSignalSpy ended(gui.get(), &ProgramGui::ended);
+    EXPECT_EQ(ended.count(), 0);
     messages.unsavedAnswer = RecordingUserMessages::UnsavedChoice::Discard;
     EXPECT_TRUE(gui->intro().close());
     EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(bench->link().Active());
     for (QWidget* window : gui->windows())
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
@@ -158,6 +161,23 @@ TEST_F(ProgramTest, ButtonsOpenTheirWindows)
         button->click();
         EXPECT_TRUE(c.opens->isVisible());
         c.opens->hide();
+    }
+}
+
+TEST_F(ProgramTest, LogWindowStopsAndStartsThePoll)
+{
+    start();
+    bench->state().setPolling(true);
+    const auto* poll = gui->intro().findChild<QTimer*>(QStringLiteral("TimerAutoget"));
+    struct Step
+    {
+        const char* button;
+        bool running;
+    };
+    for (const Step& step : {Step{"Button3", false}, Step{"Button4", true}, Step{"Button3", false}}) {
+        SCOPED_TRACE(step.button);
+        find<QPushButton>(gui->logForm(), step.button)->click();
+        EXPECT_EQ(poll->isActive(), step.running);
     }
 }
 
