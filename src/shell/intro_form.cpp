@@ -51,7 +51,8 @@ QIcon flagIcon(const QString& path)
     const QPixmap flag(path);
     if (flag.isNull())
         return QIcon();
-    return QIcon(flag.scaled(kFlagSize, kFlagSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return QIcon(
+        flag.scaled(kFlagSize, kFlagSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace
@@ -353,7 +354,10 @@ void IntroForm::applyLanguage(bool atStart)
         m_bench.messages().showMessage(m_bench.texts().rs(u"rsneustart"));
 }
 
-void IntroForm::SprachwahlChange() { applyLanguage(false); }
+void IntroForm::SprachwahlChange()
+{
+    applyLanguage(false);
+}
 
 void IntroForm::syncDeviceList(int index)
 {
@@ -378,7 +382,10 @@ void IntroForm::StartTimerTimer()
         m_bench.state().setSelectionEnabled(true);
 }
 
-void IntroForm::TimerAutogetTimer() { m_bench.sender().SendCommand("M"); }
+void IntroForm::TimerAutogetTimer()
+{
+    m_bench.sender().SendCommand("M");
+}
 
 void IntroForm::BitBtn1Click()
 {
@@ -438,9 +445,14 @@ void IntroForm::showConnection()
 {
     const Texts& texts = m_bench.texts();
     switch (m_connection) {
-    case Connection::Unknown: break;
-    case Connection::Connected: setStatusText(0, texts.rs(u"rsusb_verbunden")); break;
-    case Connection::Disconnected: setStatusText(0, texts.rs(u"rsusb_getrennt")); break;
+    case Connection::Unknown:
+        break;
+    case Connection::Connected:
+        setStatusText(0, texts.rs(u"rsusb_verbunden"));
+        break;
+    case Connection::Disconnected:
+        setStatusText(0, texts.rs(u"rsusb_getrennt"));
+        break;
     case Connection::NotAccessible:
         setStatusText(0, m_noAccessText);
         break;

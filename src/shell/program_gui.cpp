@@ -30,8 +30,8 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     m_logForm = std::make_unique<LogForm>(bench.logs(), bench.readings(), bench.dialogActions(),
                                           bench.texts());
     m_kommunikationForm = std::make_unique<KommunikationForm>(bench.supervisor(), bench.texts());
-    m_abgleichZKForm = std::make_unique<AbgleichZKForm>(bench.calibration(),
-                                                        bench.dialogActions(), bench.texts());
+    m_abgleichZKForm =
+        std::make_unique<AbgleichZKForm>(bench.calibration(), bench.dialogActions(), bench.texts());
     m_abgleichTempForm = std::make_unique<AbgleichTempForm>(bench.calibration(),
                                                             bench.dialogActions(), bench.texts());
     m_alteHWForm = std::make_unique<AlteHwForm>(bench.messages(), bench.texts());
@@ -54,7 +54,8 @@ void ProgramGui::wire()
     connect(m_intro.get(), &IntroForm::programEnding, this, &ProgramGui::endProgram);
 
     LogForm* logForm = m_logForm.get();
-    connect(m_intro.get(), &IntroForm::logWindowRequested, logForm, [logForm] { ShowWindow(*logForm); });
+    connect(m_intro.get(), &IntroForm::logWindowRequested, logForm,
+            [logForm] { ShowWindow(*logForm); });
     connect(mainForm, &MainForm::logWindowRequested, logForm, [logForm] { ShowWindow(*logForm); });
     AbgleichZKForm* cellTrim = m_abgleichZKForm.get();
     connect(mainForm, &MainForm::showCellTrimRequested, cellTrim,
@@ -82,8 +83,9 @@ void ProgramGui::show()
 
 QList<QWidget*> ProgramGui::windows() const
 {
-    return {m_intro.get(),          m_mainForm.get(),         m_logForm.get(),
-            m_kommunikationForm.get(), m_abgleichZKForm.get(), m_abgleichTempForm.get(),
+    return {m_intro.get(),          m_mainForm.get(),
+            m_logForm.get(),        m_kommunikationForm.get(),
+            m_abgleichZKForm.get(), m_abgleichTempForm.get(),
             m_alteHWForm.get()};
 }
 

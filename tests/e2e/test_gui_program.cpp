@@ -128,11 +128,13 @@ TEST_F(GuiProgramTest, UnplugDuringATransferShowsInTheStatusBarAndTheLinkComesBa
     openConfiguration(0);
     bench->simulator()->unplugOnNextCommand();
     QTest::mouseClick(button("BtnLesen"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return gui->intro().statusText(0) == QStringLiteral("USB Getrennt"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return gui->intro().statusText(0) == QStringLiteral("USB Getrennt"); }));
     EXPECT_TRUE(dialog().isVisible());
 
     bench->simulator()->replug();
-    ASSERT_TRUE(waitFor([&] { return gui->intro().statusText(0) == QStringLiteral("USB Verbunden"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return gui->intro().statusText(0) == QStringLiteral("USB Verbunden"); }));
     for (int tick = 0; tick <= TransferSupervisor::kMaxTicks; ++tick)
         bench->supervisor().Timer1Timer();
     QTest::mouseClick(find<QPushButton>(dialog(), "ResendButton"), Qt::LeftButton);
@@ -166,8 +168,10 @@ TEST_F(GuiProgramTest, OldTransmitterNoticeOffersTheConfiguredDownloadSite)
     };
     const std::vector<Case> cases = {
         {nullptr, 1, "https://download.kez.example/download/Setup_VKT-LED.exe"},
-        {"https://files.example.org/", 7, "https://files.example.org/download/Setup_VKT-Analog_1009.exe"},
-        {"http://plain.example.org", 2, "https://download.kez.example/download/Setup_VKT-Analog.exe"},
+        {"https://files.example.org/", 7,
+         "https://files.example.org/download/Setup_VKT-Analog_1009.exe"},
+        {"http://plain.example.org", 2,
+         "https://download.kez.example/download/Setup_VKT-Analog.exe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);

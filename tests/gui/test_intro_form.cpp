@@ -27,7 +27,8 @@ using namespace programtest;
 
 namespace {
 
-const QString kGermanTitle = QStringLiteral("Konfigurationssoftware VKT-WOX40  v.") + GetFileVersion();
+const QString kGermanTitle =
+    QStringLiteral("Konfigurationssoftware VKT-WOX40  v.") + GetFileVersion();
 
 class IntroFormTest : public ::testing::Test
 {
@@ -94,7 +95,8 @@ TEST_F(IntroFormTest, FirstStartWithoutSettingsIsGermanOnVktLedAndCreatesTheKeyA
     EXPECT_FALSE(deviceList()->isEnabled());
     EXPECT_FALSE(startButton()->isEnabled());
     EXPECT_EQ(intro->windowTitle(), kGermanTitle);
-    EXPECT_EQ(child<QLabel>("VersionLabel")->text(), QStringLiteral("Version: ") + GetFileVersion());
+    EXPECT_EQ(child<QLabel>("VersionLabel")->text(),
+              QStringLiteral("Version: ") + GetFileVersion());
     EXPECT_EQ(child<QLabel>("Label1")->text(), QString::fromUtf8("Geräteauswahl"));
     EXPECT_EQ(child<QGroupBox>("GroupBox7")->title(), QStringLiteral("Sprachauswahl"));
     QCheckBox* pause = child<QCheckBox>("CBSendepause");
@@ -267,18 +269,15 @@ class LanguageSwitchTest : public IntroFormTest
     {
         IntroFormTest::SetUp();
         ASSERT_TRUE(m_languages.isValid());
-        ASSERT_TRUE(QFile::copy(QDir(shippedLanguages()).filePath("konfigsoftware.de.po"),
-                                m_languages.filePath("konfigsoftware.de.po")));
-        QFile en(m_languages.filePath("konfigsoftware.en.po"));
-        ASSERT_TRUE(en.open(QIODevice::WriteOnly));
-        en.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                 "#: unit_js_helper.rsname\nmsgid \"Konfigurationssoftware VKT-WOX40\"\n"
-                 "msgstr \"Configuration software\"\n\n"
-                 "#: unit_js_helper.rsneustart\nmsgid \"Die Sprache wurde ge\xC3\xA4ndert, bitte "
-                 "starten Sie die Anwendung neu.\"\nmsgstr \"Please restart.\"\n\n"
-                 "#: tintroform.label1.caption\nmsgid \"Ger\xC3\xA4teauswahl\"\n"
-                 "msgstr \"Device selection\"\n\n"
-                 "#: tintroform.bitbtn1.caption\nmsgid \"Start\"\nmsgstr \"Go\"\n");
+        ASSERT_TRUE(writeLanguages(
+            m_languages,
+            "#: unit_js_helper.rsname\nmsgid \"Konfigurationssoftware VKT-WOX40\"\n"
+            "msgstr \"Configuration software\"\n\n"
+            "#: unit_js_helper.rsneustart\nmsgid \"Die Sprache wurde ge\xC3\xA4ndert, bitte "
+            "starten Sie die Anwendung neu.\"\nmsgstr \"Please restart.\"\n\n"
+            "#: tintroform.label1.caption\nmsgid \"Ger\xC3\xA4teauswahl\"\n"
+            "msgstr \"Device selection\"\n\n"
+            "#: tintroform.bitbtn1.caption\nmsgid \"Start\"\nmsgstr \"Go\"\n"));
     }
 
     QTemporaryDir m_languages;
@@ -360,12 +359,11 @@ TEST_F(IntroFormTest, ConnectionChangesShowInTheStatusBar)
 
 TEST_F(IntroFormTest, InaccessibleDeviceIsNamedInTheStatusBarAndExplainedOnce)
 {
-    start(1, shippedLanguages(),
-          [](Workbench& b) { b.simulatedBackend()->setAccessible(false); });
+    start(1, shippedLanguages(), [](Workbench& b) { b.simulatedBackend()->setAccessible(false); });
     ASSERT_TRUE(waitFor([&] { return messages.messages.size() == 1; }));
     EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("udev")));
-    EXPECT_TRUE(messages.messages.first().contains(
-        QStringLiteral("Using a real transmitter on Linux")));
+    EXPECT_TRUE(
+        messages.messages.first().contains(QStringLiteral("Using a real transmitter on Linux")));
     EXPECT_EQ(intro->statusText(0), QString::fromUtf8("USB Gerät gefunden, kein Zugriff"));
 
     // Later arrivals say it in the status bar only.

@@ -49,7 +49,8 @@ class IntroScreenshotTest : public ProgramFixture
         const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
         ASSERT_TRUE(intro.grab().save(path));
         const QImage written(path);
-        EXPECT_EQ(written.size(), QSize(849, 450) * written.devicePixelRatio()) << path.toStdString();
+        EXPECT_EQ(written.size(), QSize(849, 450) * written.devicePixelRatio())
+            << path.toStdString();
     }
 };
 

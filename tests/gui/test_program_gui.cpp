@@ -174,7 +174,8 @@ TEST_F(ProgramTest, LogWindowStopsAndStartsThePoll)
         const char* button;
         bool running;
     };
-    for (const Step& step : {Step{"Button3", false}, Step{"Button4", true}, Step{"Button3", false}}) {
+    for (const Step& step :
+         {Step{"Button3", false}, Step{"Button4", true}, Step{"Button3", false}}) {
         SCOPED_TRACE(step.button);
         find<QPushButton>(gui->logForm(), step.button)->click();
         EXPECT_EQ(poll->isActive(), step.running);
@@ -190,21 +191,18 @@ class ProgramLanguageTest : public ProgramTest
     {
         ProgramTest::SetUp();
         ASSERT_TRUE(m_languages.isValid());
-        ASSERT_TRUE(QFile::copy(QDir(shippedLanguages()).filePath("konfigsoftware.de.po"),
-                                m_languages.filePath("konfigsoftware.de.po")));
-        QFile en(m_languages.filePath("konfigsoftware.en.po"));
-        ASSERT_TRUE(en.open(QIODevice::WriteOnly));
-        en.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                 "#: tintroform.label1.caption\nmsgid \"Ger\xC3\xA4teauswahl\"\n"
-                 "msgstr \"Device selection\"\n\n"
-                 "#: tmainform.btnlesen.caption\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\n"
-                 "#: tlogform.button3.caption\nmsgid \"Stop\"\nmsgstr \"Halt\"\n\n"
-                 "#: tkommunikationform.caption\nmsgid \"Kommunikation\"\n"
-                 "msgstr \"Communication\"\n\n"
-                 "#: tabgleichzkform.caption\nmsgid \"Abgleich ZK\"\nmsgstr \"Cell trim\"\n\n"
-                 "#: taltehwform.label2.caption\n"
-                 "msgid \"Bitte laden Sie die passende Software herunter.\"\n"
-                 "msgstr \"Please download the matching software.\"\n");
+        ASSERT_TRUE(writeLanguages(
+            m_languages,
+            "#: tintroform.label1.caption\nmsgid \"Ger\xC3\xA4teauswahl\"\n"
+            "msgstr \"Device selection\"\n\n"
+            "#: tmainform.btnlesen.caption\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\n"
+            "#: tlogform.button3.caption\nmsgid \"Stop\"\nmsgstr \"Halt\"\n\n"
+            "#: tkommunikationform.caption\nmsgid \"Kommunikation\"\n"
+            "msgstr \"Communication\"\n\n"
+            "#: tabgleichzkform.caption\nmsgid \"Abgleich ZK\"\nmsgstr \"Cell trim\"\n\n"
+            "#: taltehwform.label2.caption\n"
+            "msgid \"Bitte laden Sie die passende Software herunter.\"\n"
+            "msgstr \"Please download the matching software.\"\n"));
     }
 
     QTemporaryDir m_languages;
@@ -225,10 +223,10 @@ TEST_F(ProgramLanguageTest, SwitchingLanguageRetranslatesHiddenWindowsToo)
          "Geräteauswahl", "Device selection"},
         {"configuration window",
          [&] { return find<QPushButton>(gui->mainForm(), "BtnLesen")->text(); }, "Lesen", "Read"},
-        {"log window", [&] { return find<QPushButton>(gui->logForm(), "Button3")->text(); },
-         "Stop", "Halt"},
-        {"progress dialog", [&] { return gui->kommunikationForm().windowTitle(); },
-         "Kommunikation", "Communication"},
+        {"log window", [&] { return find<QPushButton>(gui->logForm(), "Button3")->text(); }, "Stop",
+         "Halt"},
+        {"progress dialog", [&] { return gui->kommunikationForm().windowTitle(); }, "Kommunikation",
+         "Communication"},
         {"cell trim", [&] { return gui->abgleichZKForm().windowTitle(); }, "Abgleich ZK",
          "Cell trim"},
         {"old hardware", [&] { return find<QLabel>(gui->alteHWForm(), "Label2")->text(); },
@@ -346,7 +344,8 @@ TEST_F(ProgramProcessTest, WritesATemplateWithEveryNamedTextAndEveryWindowText)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     for (const auto& [name, german] : Texts::namedTexts())
-        EXPECT_TRUE(text.contains(QStringLiteral("#: ") + Texts::keyOf(name))) << name.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("#: ") + Texts::keyOf(name)))
+            << name.toStdString();
     struct Expected
     {
         const char* key;

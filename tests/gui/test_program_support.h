@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,6 +25,20 @@ namespace programtest {
 inline QString shippedLanguages()
 {
     return QDir(QStringLiteral(KONFIG_SOURCE_DIR)).filePath(QStringLiteral("languages"));
+}
+
+/// Fills `folder` with the shipped German catalogue and an English one made of `entries`
+/// (PO entries after the header); false when a file cannot be written.
+inline bool writeLanguages(const QTemporaryDir& folder, const QByteArray& entries)
+{
+    if (!QFile::copy(QDir(shippedLanguages()).filePath(QStringLiteral("konfigsoftware.de.po")),
+                     folder.filePath(QStringLiteral("konfigsoftware.de.po"))))
+        return false;
+    QFile en(folder.filePath(QStringLiteral("konfigsoftware.en.po")));
+    if (!en.open(QIODevice::WriteOnly))
+        return false;
+    en.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entries);
+    return en.flush();
 }
 
 /// Points the per-user settings store at a fresh temporary folder for the lifetime of the
