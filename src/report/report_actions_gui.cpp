@@ -65,6 +65,8 @@ void ReportActions::Report1EnterRect(const QStringList& lines, PreparedBox& box)
         return;
     SwitchPointChartWidget* chart = nullptr;
     const bool ownCharts = m_chartLF && m_chartTemp;
+    if (!ownCharts && !m_offscreen)
+        m_offscreen = std::make_unique<OffscreenSwitchPointCharts>(m_model);
     if (lines.first() == QLatin1String("Chart1"))
         chart = ownCharts ? m_chartLF.data() : &m_offscreen->chartLF();
     else if (lines.first() == QLatin1String("Chart2"))

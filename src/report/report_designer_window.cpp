@@ -47,8 +47,12 @@ QImage boxPlaceholder(const QString& text, QSizeF size)
     p.setPen(QPen(QColor(120, 120, 120), 1.0, Qt::DashLine));
     p.drawRect(QRectF(QPointF(0.5, 0.5), size - QSizeF(1, 1)));
     p.setPen(QColor(80, 80, 80));
+    const QString label = QStringLiteral("%1\n%2 \u00d7 %3 mm")
+                              .arg(text)
+                              .arg(size.width() / pxPerMm(), 0, 'f', 0)
+                              .arg(size.height() / pxPerMm(), 0, 'f', 0);
     p.drawText(QRectF(QPointF(4, 4), size - QSizeF(8, 8)), Qt::AlignCenter | Qt::TextWordWrap,
-               text);
+               label);
     return image;
 }
 
@@ -85,12 +89,17 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& path, const ReportTemp
     m_edit = new TemplateEdit(this);
     m_edit->setObjectName(QStringLiteral("DesignerEdit"));
     m_edit->setAcceptRichText(true);
+    // Lines wrap where they will on paper: the width between the page margins.
+    m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_edit->setLineWrapColumnOrWidth(qRound(
+        (PreparedReport::kPageWidthMm - 2 * PreparedReport::kSideMarginMm) * pxPerMm()));
     setCentralWidget(m_edit);
     buildToolBars();
     m_note = new QLabel(this);
     statusBar()->addWidget(m_note, 1);
     load(report);
     retranslate();
+    showCurrentFormat();
     connect(&m_texts, &Texts::changed, this, &ReportDesignerWindow::retranslate);
     connect(m_edit, &QTextEdit::currentCharFormatChanged, this,
             &ReportDesignerWindow::showCurrentFormat);
@@ -106,7 +115,8 @@ QAction* ReportDesignerWindow::makeAction(const char* objectName, std::function<
     auto* action = new QAction(this);
     action->setObjectName(QString::fromLatin1(objectName));
     action->setCheckable(checkable);
-    connect(action, &QAction::triggered, this, std::move(slot));
+    if (slot)
+        connect(action, &QAction::triggered, this, std::move(slot));
     return action;
 }
 
@@ -120,6 +130,17 @@ void ReportDesignerWindow::buildToolBars()
     file->addAction(makeAction("BtnClose", [this] { close(); }));
     findChild<QAction*>(QStringLiteral("BtnSave"))->setShortcut(QKeySequence::Save);
 
+    QToolBar* insert = addToolBar(QString());
+    insert->setObjectName(QStringLiteral("DesignerInsertBar"));
+    insert->addAction(makeAction("BtnInsertTable", [this] { askTable(); }));
+    insert->addAction(makeAction("BtnInsertBox", [this] { askPictureBox(); }));
+    m_variables = new QToolButton(insert);
+    m_variables->setObjectName(QStringLiteral("BtnInsertVariable"));
+    m_variables->setPopupMode(QToolButton::InstantPopup);
+    m_variables->setMenu(new QMenu(m_variables));
+    insert->addWidget(m_variables);
+
+    addToolBarBreak();
     QToolBar* format = addToolBar(QString());
     format->setObjectName(QStringLiteral("DesignerFormatBar"));
     m_font = new QFontComboBox(format);
@@ -182,16 +203,6 @@ void ReportDesignerWindow::buildToolBars()
         alignments->addAction(action);
         format->addAction(action);
     }
-
-    QToolBar* insert = addToolBar(QString());
-    insert->setObjectName(QStringLiteral("DesignerInsertBar"));
-    insert->addAction(makeAction("BtnInsertTable", [this] { askTable(); }));
-    insert->addAction(makeAction("BtnInsertBox", [this] { askPictureBox(); }));
-    m_variables = new QToolButton(insert);
-    m_variables->setObjectName(QStringLiteral("BtnInsertVariable"));
-    m_variables->setPopupMode(QToolButton::InstantPopup);
-    m_variables->setMenu(new QMenu(m_variables));
-    insert->addWidget(m_variables);
 }
 
 QString ReportDesignerWindow::text(const QString& key, const QString& german) const

@@ -173,7 +173,10 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
 
     const QString html = report.substitute(
         [&](const QString& name) {
-            return ReportTemplate::valueHtml(callbacks.value ? callbacks.value(name) : QString());
+            const QString value = callbacks.value ? callbacks.value(name) : QString();
+            // An empty last table cell makes Qt drop the space above the next paragraph; an
+            // invisible character keeps the cell from being empty.
+            return value.isEmpty() ? QStringLiteral("&#8203;") : ReportTemplate::valueHtml(value);
         },
         [&](const ReportBox&, int index) {
             const QSizeF size = prepared->m_boxes[index].sizePx;

@@ -13,6 +13,7 @@ constexpr qsizetype kMaxColumnWidth = 40;
 QString cleaned(QString text)
 {
     text.remove(QChar::ObjectReplacementCharacter); // pictures have no text
+    text.remove(QChar(0x200B));                     // what stands for an empty value
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
     return text;

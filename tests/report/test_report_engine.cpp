@@ -1,6 +1,8 @@
 #include "report/report_engine_gui.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,25 @@ TEST(PreparedReport, TablesBecomeAlignedColumns)
     EXPECT_EQ(lines[1], QStringLiteral("Gerät                =Gereat"));
     EXPECT_EQ(lines[2], QStringLiteral("Konfigurationsdatei  erste"));
     EXPECT_EQ(lines[3], QStringLiteral("                     zweite & <dritte>"));
+}
+
+TEST(PreparedReport, AnEmptyValueKeepsTheSpaceAboveTheNextParagraph)
+{
+    // An empty last cell once let the heading below the table lose its space above.
+    const QByteArray body = "<table><tr><td>Datei</td><td>[Filename]</td></tr></table>"
+                            "<p style=\"margin:14px 0 0 0;\">Messung</p>";
+    QList<double> headingTops;
+    for (const QString& value : {QStringLiteral("anlage.kez"), QString()}) {
+        ReportCallbacks callbacks;
+        callbacks.value = [value](const QString&) { return value; };
+        const auto report = prepareHtml(body, callbacks);
+        ASSERT_TRUE(report);
+        const QTextBlock heading = report->document().lastBlock();
+        ASSERT_EQ(heading.text(), QStringLiteral("Messung"));
+        headingTops << report->document().documentLayout()->blockBoundingRect(heading).top();
+        EXPECT_FALSE(report->plainText().contains(QChar(0x200B)));
+    }
+    EXPECT_DOUBLE_EQ(headingTops[1], headingTops[0]);
 }
 
 TEST(PreparedReport, BreaksPagesAndWritesFiles)

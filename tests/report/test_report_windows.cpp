@@ -166,6 +166,21 @@ TEST_F(DesignerTest, InsertsVariablesBoxesAndTables)
     EXPECT_TRUE(designer.windowTitle().endsWith(QStringLiteral(" *")));
 }
 
+TEST_F(DesignerTest, FormatsTheSelection)
+{
+    QTextCursor cursor = designer.editor()->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    designer.editor()->setTextCursor(cursor);
+    designer.findChild<QAction*>(QStringLiteral("BtnBold"))->trigger();
+    designer.findChild<QAction*>(QStringLiteral("BtnAlignCenter"))->trigger();
+    const QTextCursor after = designer.editor()->textCursor();
+    EXPECT_EQ(after.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(after.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_TRUE(designer.templateText().contains(QStringLiteral("font-weight")));
+    EXPECT_TRUE(designer.templateText().contains(QStringLiteral("align=\"center\"")));
+}
+
 TEST_F(DesignerTest, ListsEveryVariableToInsert)
 {
     auto* button = designer.findChild<QToolButton*>(QStringLiteral("BtnInsertVariable"));
