@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -46,6 +47,21 @@ MsgfmtResult runMsgfmt(const QString& path)
         if (line.contains("warning") || line.contains("error"))
             result.warnings.append(line);
     return result;
+}
+
+/// Runs msgfmt --check on a template: it must pass with no warning beyond the header
+/// placeholders a template keeps. Skips the calling test when msgfmt is not installed.
+void expectTemplatePassesMsgfmt(const QString& path)
+{
+    const MsgfmtResult result = runMsgfmt(path);
+    if (!result.ran)
+        GTEST_SKIP() << "msgfmt is not installed";
+    EXPECT_EQ(result.exitCode, 0);
+    QStringList others;
+    for (const QString& line : result.warnings)
+        if (!line.contains("initial default value"))
+            others.append(line);
+    EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
 }
 
 bool hasOuterBlank(const QString& text, bool atStart)
@@ -112,6 +128,31 @@ TEST(ShippedCatalogues, EnglishTranslatesTheTradeTerms)
     EXPECT_EQ(texts.rs(u"rsprf1"), "0 to ");
     EXPECT_EQ(texts.rs(u"rsquelletemp"), "Temperature");
     EXPECT_EQ(texts.rs(u"rstimeout"), "Time-out expired. Connection problem.");
+}
+
+TEST(ShippedTemplate, PassesMsgfmtCheck)
+{
+    expectTemplatePassesMsgfmt(QDir(shippedFolder()).filePath("konfigsoftware.pot"));
+}
+
+TEST(ShippedTemplate, ListsEveryNamedTextWithoutTranslations)
+{
+    QFile file(QDir(shippedFolder()).filePath("konfigsoftware.pot"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    QSet<QString> references;
+    QStringList translated;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith("#: "))
+            for (const QString& reference : lines[i].mid(3).split(' ', Qt::SkipEmptyParts))
+                references.insert(reference);
+        // A template hands translators empty strings only; the header is the first msgstr.
+        if (lines[i].startsWith("msgstr ") && lines[i] != "msgstr \"\"")
+            translated << QString("line %1").arg(i + 1);
+    }
+    for (const auto& [name, text] : Texts::namedTexts())
+        EXPECT_TRUE(references.contains(Texts::keyOf(name))) << name.toStdString();
+    EXPECT_TRUE(translated.isEmpty()) << translated.join(", ").toStdString();
 }
 
 TEST(ShippedCatalogues, ListShowsGermanAndEnglishWithTheirFlags)
@@ -184,16 +225,7 @@ TEST_F(PotExport, TemplatePassesMsgfmtCheck)
 {
     const QString path = m_dir.filePath("konfigsoftware.pot");
     ASSERT_EQ(WritePot(path, m_entries), QString());
-    const MsgfmtResult result = runMsgfmt(path);
-    if (!result.ran)
-        GTEST_SKIP() << "msgfmt is not installed";
-    EXPECT_EQ(result.exitCode, 0);
-    // A template's header keeps its placeholders; anything else is a fault.
-    QStringList others;
-    for (const QString& line : result.warnings)
-        if (!line.contains("initial default value"))
-            others.append(line);
-    EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
+    expectTemplatePassesMsgfmt(path);
 }
 
 TEST_F(PotExport, FilledTemplateTranslatesEveryKeyBackToItsGermanText)
