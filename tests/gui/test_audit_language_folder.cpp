@@ -1,0 +1,85 @@
+// The start window's language list over a folder with a regional and an unknown catalogue.
+
+#include "gui/test_program_support.h"
+
+#include "link/texts.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+
+using namespace programtest;
+
+namespace {
+
+QByteArray catalogueNaming(const char* label1)
+{
+    return QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                      "#: tintroform.label1.caption\nmsgid \"Ger\xC3\xA4teauswahl\"\nmsgstr \"") +
+           label1 + "\"\n";
+}
+
+QImage rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+class LanguageFolderTest : public ProgramFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(m_languages.isValid());
+        for (const char* file : {"konfigsoftware.de.po", "de.bmp", "yy.bmp"})
+            ASSERT_TRUE(QFile::copy(QDir(shippedLanguages()).filePath(QString::fromLatin1(file)),
+                                    m_languages.filePath(QString::fromLatin1(file))));
+        write("konfigsoftware.pt_BR.po", catalogueNaming("Sele\xC3\xA7\xC3\xA3o"));
+        write("konfigsoftware.zz.po", catalogueNaming("zz-Auswahl"));
+    }
+
+    void write(const char* name, const QByteArray& bytes)
+    {
+        QFile f(m_languages.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QImage flag(const char* file) const
+    {
+        return rgb(QImage(m_languages.filePath(QString::fromLatin1(file))));
+    }
+
+    QTemporaryDir m_languages;
+};
+
+TEST_F(LanguageFolderTest, RegionalAndUnknownCataloguesAreListedAndOnlyAnExactCodeTranslates)
+{
+    start(1, m_languages.path());
+    auto* list = find<QComboBox>(gui->intro(), "Sprachwahl");
+    auto* label1 = find<QLabel>(gui->intro(), "Label1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("de - German"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("pt - Portuguese"));
+    EXPECT_EQ(list->itemText(2), QStringLiteral("zz - Unknown"));
+    ASSERT_NE(flag("de.bmp"), flag("yy.bmp"));
+    const QSize size(16, 16);
+    EXPECT_EQ(rgb(list->itemIcon(0).pixmap(size).toImage()), flag("de.bmp"));
+    EXPECT_EQ(rgb(list->itemIcon(1).pixmap(size).toImage()), flag("yy.bmp"));
+    EXPECT_EQ(rgb(list->itemIcon(2).pixmap(size).toImage()), flag("yy.bmp"));
+    ASSERT_EQ(label1->text(), QString::fromUtf8("Geräteauswahl"));
+
+    // "pt" has no catalogue of its own: nothing is translated, the restart message comes anyway.
+    list->setCurrentIndex(1);
+    EXPECT_EQ(messages.messages, QStringList{Texts::german(u"rsneustart")});
+    EXPECT_EQ(label1->text(), QString::fromUtf8("Geräteauswahl"));
+    EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("de"));
+
+    list->setCurrentIndex(2);
+    EXPECT_EQ(label1->text(), QStringLiteral("zz-Auswahl"));
+    EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("zz"));
+
+    EXPECT_TRUE(gui->intro().close());
+    EXPECT_EQ(TemporarySettings::store()->value(QStringLiteral("lang")), QVariant(2));
+}
+
+} // namespace
