@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -313,6 +314,52 @@ TEST_F(HidLinkTest, WritesDuringReadsAreLetInAndNeverOverlapACall)
         }
     }
     EXPECT_EQ(backend.overlappingCalls(), 0);
+}
+
+// The writer is let in when the read slice under way ends: no further read starts between
+// the request and the write.
+TEST_F(HidLinkTest, AWriteWaitsForAtMostTheReadSliceUnderWay)
+{
+    device.echo = false;
+    connectLink();
+    backend.clearCalls();
+    std::vector<std::chrono::steady_clock::time_point> requested;
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(3);
+        requested.push_back(std::chrono::steady_clock::now());
+        ASSERT_EQ(link->WriteReport(QByteArray(1, '\0') + pattern(static_cast<char>(i))), 64);
+    }
+
+    const auto calls = backend.calls();
+    std::vector<RecordedHidCall> writes;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(writes),
+                 [](const RecordedHidCall& c) { return c.kind == HidCall::Write; });
+    ASSERT_EQ(writes.size(), requested.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const auto readsStarted =
+            std::count_if(calls.begin(), calls.end(), [&](const RecordedHidCall& c) {
+                return c.kind == HidCall::Read && c.start > requested[i] &&
+                       c.start < writes[i].start;
+            });
+        EXPECT_LE(readsStarted, 1) << "write " << i;
+    }
+}
+
+TEST_F(HidLinkTest, UnplugIsSaidOnceWhileTheReaderSearches)
+{
+    QSignalSpy status(link.get(), &THidLink::OnShowStatus);
+    QSignalSpy events(link.get(), &THidLink::OnConnectionEvent);
+    QSignalSpy data(link.get(), &THidLink::OnRecvData);
+    connectLink();
+    backend.pushReply(pattern('u'));
+    ASSERT_TRUE(waitUntil([&] { return data.size() == 1; }));
+    backend.setPlugged(false);
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
+    QTest::qWait(300); // several search rounds
+    // The text counts the reports received before the break.
+    EXPECT_EQ(texts(status).mid(2),
+              QStringList{QStringLiteral("1, -1 : Device link broken / unplugged")});
+    EXPECT_EQ(events.size(), 2);
 }
 
 TEST_F(HidLinkTest, AttachedButNotOpenableIsSaidOncePerArrival)
