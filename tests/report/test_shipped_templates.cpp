@@ -7,6 +7,7 @@
 #include "shell/user_messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
@@ -107,8 +108,15 @@ TEST_P(ShippedTemplate, PrintsEveryVariableAndBothCharts)
     if (images != -1) {
         EXPECT_EQ(images, 2);
     }
-    ASSERT_TRUE(report->exportText(out + QStringLiteral("/type%1_%2.txt").arg(s.type).arg(language),
-                                   &error));
+    const QString textFile = out + QStringLiteral("/type%1_%2.txt").arg(s.type).arg(language);
+    ASSERT_TRUE(report->exportText(textFile, &error));
+    // The exported text, not only the prepared one, is free of unknown variables.
+    QFile exported(textFile);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString exportedText = QString::fromUtf8(exported.readAll());
+    EXPECT_FALSE(exportedText.contains(QStringLiteral("Var n/f:")));
+    EXPECT_TRUE(exportedText.contains(QStringLiteral("kläranlage-becken-2.kez")));
+    EXPECT_TRUE(exportedText.contains(actions.Report1GetValue(QStringLiteral("MBAW"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ShippedTemplate, ::testing::ValuesIn(kShipped));
