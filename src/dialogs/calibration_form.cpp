@@ -90,6 +90,11 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
 void CalibrationForm::showModelValue()
 {
     const ControlState& state = m_model.control(m_field);
+    // Writing back what the user is typing would reformat the text under the cursor
+    // ("-7" would become "-7,0" before the ",5" arrives).
+    if (m_spin->minimum() == state.minimum && m_spin->maximum() == state.maximum &&
+        m_spin->value() == state.value)
+        return;
     m_showingModel = true;
     m_spin->setRange(state.minimum, state.maximum);
     m_spin->setValue(state.value);

@@ -350,6 +350,34 @@ TEST(CalibrationFormTest, FieldIsBoundBothWaysAndKeepsItsValue)
     }
 }
 
+TEST(CalibrationFormTest, TypedDecimalsReachTheModelUnchanged)
+{
+    // The field must not be rewritten from the model while the user is still typing.
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        double value;
+    };
+    const Case cases[] = {{"FSE_ZK", "-7,5", -7.5}, {"FSE_TKOMP", "42,3", 42.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        DialogBench b;
+        AbgleichZKForm zk(b.calibration, b.actions, b.texts);
+        AbgleichTempForm temp(b.calibration, b.actions, b.texts);
+        QDialog& form = QString::fromLatin1(c.field) == QLatin1String("FSE_ZK")
+                            ? static_cast<QDialog&>(zk)
+                            : static_cast<QDialog&>(temp);
+        auto* spin = child<QDoubleSpinBox>(form, c.field);
+        ASSERT_NE(spin, nullptr);
+        form.show();
+        spin->clear();
+        QTest::keyClicks(spin, QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(spin->value(), c.value);
+        EXPECT_DOUBLE_EQ(b.calibration.value(QString::fromLatin1(c.field)), c.value);
+    }
+}
+
 TEST(CalibrationFormTest, CaptionsAndLabels)
 {
     DialogBench b;
