@@ -40,17 +40,7 @@ const std::array<BlockLayout, 7> kLayouts = {{
      true, false, true, false, kEmpfSoll, true},
 }};
 
-const AnalogControls kAnalog1 = {"CB_analog1_quelle", "CB_Analog1Out", "Endwert AN1: "};
-const AnalogControls kAnalog2 = {"CB_analog2_quelle", "CB_Analog2Out", "Endwert AN2: "};
-
-const OptoControls kOpto1 = {"CB_opto_quelle_1", "CB_opto1_funktion", "CB_Opto1_Invert",
-                             "RB_Opto1_1k", "RB_Opto1_100", "FloatSpinEdit_opto_min_1",
-                             "FloatSpinEdit_opto_max_1", "edit_opto_verz_ein1",
-                             "edit_opto_verz_aus1"};
-const OptoControls kOpto2 = {"CB_opto_quelle_2", "CB_opto2_funktion", "CB_Opto2_Invert",
-                             "RB_Opto2_1k", "RB_Opto2_100", "FloatSpinEdit_opto_min_2",
-                             "FloatSpinEdit_opto_max_2", "edit_opto_verz_ein2",
-                             "edit_opto_verz_aus2"};
+namespace Out = OutputControls;
 
 QString n(const char* name) { return QString::fromLatin1(name); }
 
@@ -136,7 +126,9 @@ private:
         case BlockGroup::Signaller: return signaller(pos);
         case BlockGroup::Relay: return relay(pos);
         case BlockGroup::Analog1:
-        case BlockGroup::Analog2: analog(AnalogControlsFor(g), pos); return true;
+        case BlockGroup::Analog2:
+            analog(AnalogControlsFor(g), AnalogEndLogLabel(g), pos);
+            return true;
         case BlockGroup::Opto1:
         case BlockGroup::Opto2: return opto(OptoControlsFor(g), pos);
         }
@@ -146,32 +138,35 @@ private:
     void led(int pos)
     {
         // LED points go out unrounded.
-        put32(pos, units(value("FloatSpinEdit_r_min")));
-        put32(pos + 4, units(value("FloatSpinEdit_r_max")));
-        put32(pos + 8, units(value("FloatSpinEdit_gr_min")));
-        put32(pos + 12, units(value("FloatSpinEdit_gr_max")));
+        for (const LedControls& led : Out::kLeds) {
+            put32(pos, units(value(led.lower)));
+            put32(pos + 4, units(value(led.upper)));
+            pos += 8;
+        }
     }
 
     bool signaller(int pos)
     {
+        const BuzzerControls& c = Out::kBuzzer;
         quint8 flags = 0;
-        if (checked("cbPiezoAktiv"))
+        if (checked(c.active))
             flags |= 0x02;
-        if (checked("cb_piezo_alarm"))
+        if (checked(c.alarm))
             flags |= 0x04;
         m_block[pos] = static_cast<char>(flags);
-        put32(pos + 1, units(RoundHalfEven(value("FloatSpinEdit_piezo_min"))));
-        put32(pos + 5, units(RoundHalfEven(value("FloatSpinEdit_piezo_max"))));
-        return delays(pos + 9, "edit_piezo_verz_ein", "edit_piezo_verz_aus");
+        put32(pos + 1, units(RoundHalfEven(value(c.lower))));
+        put32(pos + 5, units(RoundHalfEven(value(c.upper))));
+        return delays(pos + 9, c.delayOn, c.delayOff);
     }
 
     bool relay(int pos)
     {
-        const bool temperature = index("CB_relias_quelle") == 1;
-        const int function = index("CB_relais_funktion");
+        const SwitchOutputControls& c = Out::kRelay;
+        const bool temperature = index(c.source) == 1;
+        const int function = index(c.function);
         quint8 flags = temperature ? 0x01 : 0x00;
         flags |= indexBits(function);
-        if (function == 0 && checked("CB_Relais_Invert"))
+        if (function == 0 && checked(c.invert))
             flags |= 0x08;
         m_block[pos] = static_cast<char>(flags);
 
@@ -185,13 +180,13 @@ private:
             put32(pos + 1, 0);
             put32(pos + 5, temperature ? 1000 : fullScale());
         } else {
-            put32(pos + 1, point("FloatSpinEdit_relais_min"));
-            put32(pos + 5, point("FloatSpinEdit_relais_max"));
+            put32(pos + 1, point(c.lower));
+            put32(pos + 5, point(c.upper));
         }
-        return delays(pos + 9, "edit_relais_verz_ein", "edit_relais_verz_aus");
+        return delays(pos + 9, c.delayOn, c.delayOff);
     }
 
-    void analog(const AnalogControls& c, int pos)
+    void analog(const AnalogOutputControls& c, const char* endLogLabel, int pos)
     {
         const bool temperature = index(c.source) == 1;
         quint8 flags = temperature ? 0x01 : 0x00;
@@ -200,10 +195,10 @@ private:
         const qint32 end = temperature ? 1000 : fullScale();
         put32(pos + 1, end);
         if (m_layout.logsAnalogEnds)
-            m_logs.append(LogList::MemoLog, n(c.endLogLabel) + QString::number(end));
+            m_logs.append(LogList::MemoLog, n(endLogLabel) + QString::number(end));
     }
 
-    bool opto(const OptoControls& c, int pos)
+    bool opto(const SwitchOutputControls& c, int pos)
     {
         quint8 flags = index(c.source) == 1 ? 0x01 : 0x00;
         flags |= indexBits(index(c.function));
@@ -289,14 +284,19 @@ int BlockGroupOffset(const BlockLayout& layout, int groupIndex)
     return pos;
 }
 
-const AnalogControls& AnalogControlsFor(BlockGroup group)
+const AnalogOutputControls& AnalogControlsFor(BlockGroup group)
 {
-    return group == BlockGroup::Analog2 ? kAnalog2 : kAnalog1;
+    return Out::kAnalogs[group == BlockGroup::Analog2 ? 1 : 0];
 }
 
-const OptoControls& OptoControlsFor(BlockGroup group)
+const char* AnalogEndLogLabel(BlockGroup group)
 {
-    return group == BlockGroup::Opto2 ? kOpto2 : kOpto1;
+    return group == BlockGroup::Analog2 ? "Endwert AN2: " : "Endwert AN1: ";
+}
+
+const SwitchOutputControls& OptoControlsFor(BlockGroup group)
+{
+    return Out::kOptos[group == BlockGroup::Opto2 ? 1 : 0];
 }
 
 qint32 BlockInt32(QByteArrayView bytes, int pos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/output_controls.h"
 #include "link/logs.h"
 
 #include <QByteArray>
@@ -47,29 +48,12 @@ const BlockLayout* BlockLayoutFor(int code);
 /// Byte position of the i-th group of a layout.
 int BlockGroupOffset(const BlockLayout& layout, int groupIndex);
 
-/// Controls of one current output.
-struct AnalogControls
-{
-    const char* source;
-    const char* scale;
-    const char* endLogLabel; ///< "Endwert AN1: "
-};
-const AnalogControls& AnalogControlsFor(BlockGroup group);
-
-/// Controls of one opto-coupler output.
-struct OptoControls
-{
-    const char* source;
-    const char* function;
-    const char* invert;
-    const char* out1k;
-    const char* out100;
-    const char* lower;
-    const char* upper;
-    const char* delayOn;
-    const char* delayOff;
-};
-const OptoControls& OptoControlsFor(BlockGroup group);
+/// The current output a group carries.
+const AnalogOutputControls& AnalogControlsFor(BlockGroup group);
+/// Label of a current output's end value in the log ("Endwert AN1: ").
+const char* AnalogEndLogLabel(BlockGroup group);
+/// The opto-coupler a group carries.
+const SwitchOutputControls& OptoControlsFor(BlockGroup group);
 
 /// Little-endian two's-complement 32-bit value at pos; bytes beyond the end read as 0.
 qint32 BlockInt32(QByteArrayView bytes, int pos);

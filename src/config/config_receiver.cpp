@@ -89,7 +89,9 @@ private:
         case BlockGroup::Signaller: signaller(pos); break;
         case BlockGroup::Relay: relay(pos); break;
         case BlockGroup::Analog1:
-        case BlockGroup::Analog2: analog(AnalogControlsFor(g), pos); break;
+        case BlockGroup::Analog2:
+            analog(AnalogControlsFor(g), AnalogEndLogLabel(g), pos);
+            break;
         case BlockGroup::Opto1:
         case BlockGroup::Opto2: opto(OptoControlsFor(g), pos); break;
         }
@@ -102,11 +104,12 @@ private:
             const char* control;
             const char* line;
         };
-        static const Point points[] = {
-            {"FloatSpinEdit_r_min", "LED rot min in 1/10 µS: "},
-            {"FloatSpinEdit_r_max", "LED rot max in 1/10 µS: "},
-            {"FloatSpinEdit_gr_min", "LED gruen min in 1/10 µS: "},
-            {"FloatSpinEdit_gr_max", "LED gruen max in 1/10 µS: "},
+        namespace Out = OutputControls;
+        static constexpr Point points[] = {
+            {Out::kRedLed.lower, "LED rot min in 1/10 µS: "},
+            {Out::kRedLed.upper, "LED rot max in 1/10 µS: "},
+            {Out::kGreenLed.lower, "LED gruen min in 1/10 µS: "},
+            {Out::kGreenLed.upper, "LED gruen max in 1/10 µS: "},
         };
         for (const Point& point : points) {
             setValue(point.control, units(pos));
@@ -118,45 +121,47 @@ private:
 
     void signaller(int pos)
     {
+        const BuzzerControls& c = OutputControls::kBuzzer;
         const quint8 flags = byte(pos);
-        check("cbPiezoAktiv", flags & 0x02);
-        check("cb_piezo_alarm", flags & 0x04);
-        setValue("FloatSpinEdit_piezo_min", units(pos + 1));
-        setValue("FloatSpinEdit_piezo_max", units(pos + 5));
-        setDelay("edit_piezo_verz_ein", pos + 9);
-        setDelay("edit_piezo_verz_aus", pos + 10);
+        check(c.active, flags & 0x02);
+        check(c.alarm, flags & 0x04);
+        setValue(c.lower, units(pos + 1));
+        setValue(c.upper, units(pos + 5));
+        setDelay(c.delayOn, pos + 9);
+        setDelay(c.delayOff, pos + 10);
     }
 
     void relay(int pos)
     {
+        const SwitchOutputControls& c = OutputControls::kRelay;
         const quint8 flags = byte(pos);
-        select("CB_relias_quelle", (flags & 0x01) ? 1 : 0);
+        select(c.source, (flags & 0x01) ? 1 : 0);
         if (const auto function = FunctionFromFlags(flags))
-            select("CB_relais_funktion", *function);
+            select(c.function, *function);
         m_model.ApplyMeasuringRange();
         m_model.DrawSwitchPointCharts();
-        check("CB_Relais_Invert", flags & 0x08);
+        check(c.invert, flags & 0x08);
         // Temperature points are sent in tenths of a degree; decode them the same way.
-        const bool temperature = m_model.index(n("CB_relias_quelle")) == 1;
+        const bool temperature = m_model.index(n(c.source)) == 1;
         const auto point = [&](int offset) {
             return temperature ? int32(offset) / 10.0 : units(offset);
         };
-        setValue("FloatSpinEdit_relais_min", point(pos + 1));
-        setValue("FloatSpinEdit_relais_max", point(pos + 5));
-        setDelay("edit_relais_verz_ein", pos + 9);
-        setDelay("edit_relais_verz_aus", pos + 10);
+        setValue(c.lower, point(pos + 1));
+        setValue(c.upper, point(pos + 5));
+        setDelay(c.delayOn, pos + 9);
+        setDelay(c.delayOff, pos + 10);
     }
 
-    void analog(const AnalogControls& c, int pos)
+    void analog(const AnalogOutputControls& c, const char* endLogLabel, int pos)
     {
         const quint8 flags = byte(pos);
         select(c.source, (flags & 0x01) ? 1 : 0);
         select(c.scale, (flags >> 1) & 0x03);
         if (m_layout.logsAnalogEnds)
-            m_logs.append(LogList::MemoLog, n(c.endLogLabel) + QString::number(int32(pos + 1)));
+            m_logs.append(LogList::MemoLog, n(endLogLabel) + QString::number(int32(pos + 1)));
     }
 
-    void opto(const OptoControls& c, int pos)
+    void opto(const SwitchOutputControls& c, int pos)
     {
         const quint8 flags = byte(pos);
         select(c.source, (flags & 0x01) ? 1 : 0);

@@ -1,5 +1,6 @@
 #include "config/konfig_fields.h"
 
+#include "config/output_controls.h"
 #include "editor/editor_model.h"
 
 #include <QLocale>
@@ -10,6 +11,8 @@ namespace {
 
 using F = FieldId;
 using S = Section;
+
+namespace Out = OutputControls;
 
 constexpr std::array<const char*, 3> kNoRadios = {nullptr, nullptr, nullptr};
 
@@ -122,70 +125,68 @@ const std::array kFields = {
     flagRadio(F::Temp_PTC, S::Temp, "Temp.PTC", "PTC", true, false, "RB_ST_PTC"),
     flagRadio(F::Temp_NTC, S::Temp, "Temp.NTC", "NTC", false, true, "RB_ST_NTC"),
 
-    point(F::LED_rot_von, S::LED, "LED.rot_von", "rot_von", 160, 20, "FloatSpinEdit_r_min"),
-    point(F::LED_rot_bis, S::LED, "LED.rot_bis", "rot_bis", 200, 100, "FloatSpinEdit_r_max"),
+    point(F::LED_rot_von, S::LED, "LED.rot_von", "rot_von", 160, 20, Out::kRedLed.lower),
+    point(F::LED_rot_bis, S::LED, "LED.rot_bis", "rot_bis", 200, 100, Out::kRedLed.upper),
     row(F::LED_rot_color, S::LED, "LED.rot_color", "rot_color", FieldKind::Colour,
-        Binding::ColorPanel, 255, 255, "ColorPanelLED1"),
-    point(F::LED_gruen_von, S::LED, "LED.gruen_von", "gruen_von", 40, 0, "FloatSpinEdit_gr_min"),
-    point(F::LED_gruen_bis, S::LED, "LED.gruen_bis", "gruen_bis", 120, 50,
-          "FloatSpinEdit_gr_max"),
+        Binding::ColorPanel, 255, 255, Out::kRedLed.colorPanel),
+    point(F::LED_gruen_von, S::LED, "LED.gruen_von", "gruen_von", 40, 0, Out::kGreenLed.lower),
+    point(F::LED_gruen_bis, S::LED, "LED.gruen_bis", "gruen_bis", 120, 50, Out::kGreenLed.upper),
     row(F::LED_gruen_color, S::LED, "LED.gruen_color", "gruen_color", FieldKind::Colour,
-        Binding::ColorPanel, 32768, 32768, "ColorPanelLED2"),
+        Binding::ColorPanel, 32768, 32768, Out::kGreenLed.colorPanel),
 
-    drives(zeroOutside(
-        choice(F::RELAIS1_Quelle, S::RELAIS1, "RELAIS1.Quelle", "quelle", 0, 0,
-               "CB_relias_quelle"))),
+    drives(zeroOutside(choice(F::RELAIS1_Quelle, S::RELAIS1, "RELAIS1.Quelle", "quelle", 0, 0,
+                              Out::kRelay.source))),
     drives(zeroOutside(choice(F::RELAIS1_Funktion, S::RELAIS1, "RELAIS1.Funktion", "Funktion", 0,
-                              0, "CB_relais_funktion"))),
-    point(F::RELAIS1_von, S::RELAIS1, "RELAIS1.von", "von", 120, 20, "FloatSpinEdit_relais_min"),
-    point(F::RELAIS1_bis, S::RELAIS1, "RELAIS1.bis", "bis", 160, 100, "FloatSpinEdit_relais_max"),
+                              0, Out::kRelay.function))),
+    point(F::RELAIS1_von, S::RELAIS1, "RELAIS1.von", "von", 120, 20, Out::kRelay.lower),
+    point(F::RELAIS1_bis, S::RELAIS1, "RELAIS1.bis", "bis", 160, 100, Out::kRelay.upper),
     seconds(F::RELAIS1_VerzEin, S::RELAIS1, "RELAIS1.VerzEin", "VerzEin", 0,
-            "edit_relais_verz_ein"),
+            Out::kRelay.delayOn),
     seconds(F::RELAIS1_VerzAus, S::RELAIS1, "RELAIS1.VerzAus", "VerzAus", 0,
-            "edit_relais_verz_aus"),
+            Out::kRelay.delayOff),
     flagCheck(F::RELAIS1_Invertiert, S::RELAIS1, "RELAIS1.Invertiert", "Invertiert", false, false,
-              "CB_Relais_Invert"),
-    colour(F::RELAIS1_color, S::RELAIS1, "RELAIS1.color", 32768, 16711680, "ColorPanelRelais"),
+              Out::kRelay.invert),
+    colour(F::RELAIS1_color, S::RELAIS1, "RELAIS1.color", 32768, 16711680, Out::kRelay.colorPanel),
 
-    flagCheck(F::PIEZO_Aktiv, S::PIEZO, "PIEZO.Aktiv", "Aktiv", true, true, "cbPiezoAktiv"),
-    point(F::PIEZO_Von, S::PIEZO, "PIEZO.Von", "Von", 120, 95, "FloatSpinEdit_piezo_min"),
-    point(F::PIEZO_Bis, S::PIEZO, "PIEZO.Bis", "Bis", 200, 100, "FloatSpinEdit_piezo_max"),
-    seconds(F::PIEZO_VerzEin, S::PIEZO, "PIEZO.VerzEin", "VerzEin", 8, "edit_piezo_verz_ein"),
-    seconds(F::PIEZO_VerzAus, S::PIEZO, "PIEZO.VerzAus", "VerzAus", 0, "edit_piezo_verz_aus"),
+    flagCheck(F::PIEZO_Aktiv, S::PIEZO, "PIEZO.Aktiv", "Aktiv", true, true, Out::kBuzzer.active),
+    point(F::PIEZO_Von, S::PIEZO, "PIEZO.Von", "Von", 120, 95, Out::kBuzzer.lower),
+    point(F::PIEZO_Bis, S::PIEZO, "PIEZO.Bis", "Bis", 200, 100, Out::kBuzzer.upper),
+    seconds(F::PIEZO_VerzEin, S::PIEZO, "PIEZO.VerzEin", "VerzEin", 8, Out::kBuzzer.delayOn),
+    seconds(F::PIEZO_VerzAus, S::PIEZO, "PIEZO.VerzAus", "VerzAus", 0, Out::kBuzzer.delayOff),
     flagCheck(F::PIEZO_Alarmfunktion, S::PIEZO, "PIEZO.Alarmfunktion", "Alarmfunktion", false,
-              false, "cb_piezo_alarm"),
-    colour(F::PIEZO_color, S::PIEZO, "PIEZO.color", 32768, 16711935, "ColorPanelPiezo"),
+              false, Out::kBuzzer.alarm),
+    colour(F::PIEZO_color, S::PIEZO, "PIEZO.color", 32768, 16711935, Out::kBuzzer.colorPanel),
 
-    choice(F::ANALOG1_Quelle, S::ANALOG1, "ANALOG1.Quelle", "Quelle", 1, 1, "CB_analog1_quelle"),
-    choice(F::ANALOG1_Scale, S::ANALOG1, "ANALOG1.Scale", "Scale", 0, 0, "CB_Analog1Out"),
-    colour(F::ANALOG1_color, S::ANALOG1, "ANALOG1.color", 65280, 65280, "ColorPanelAnalog1"),
-    choice(F::ANALOG2_Quelle, S::ANALOG2, "ANALOG2.Quelle", "Quelle", 1, 0, "CB_analog2_quelle"),
-    choice(F::ANALOG2_Scale, S::ANALOG2, "ANALOG2.Scale", "Scale", 0, 0, "CB_Analog2Out"),
-    colour(F::ANALOG2_color, S::ANALOG2, "ANALOG2.color", 65535, 65535, "ColorPanelAnalog2"),
+    choice(F::ANALOG1_Quelle, S::ANALOG1, "ANALOG1.Quelle", "Quelle", 1, 1, Out::kAnalog1.source),
+    choice(F::ANALOG1_Scale, S::ANALOG1, "ANALOG1.Scale", "Scale", 0, 0, Out::kAnalog1.scale),
+    colour(F::ANALOG1_color, S::ANALOG1, "ANALOG1.color", 65280, 65280, Out::kAnalog1.colorPanel),
+    choice(F::ANALOG2_Quelle, S::ANALOG2, "ANALOG2.Quelle", "Quelle", 1, 0, Out::kAnalog2.source),
+    choice(F::ANALOG2_Scale, S::ANALOG2, "ANALOG2.Scale", "Scale", 0, 0, Out::kAnalog2.scale),
+    colour(F::ANALOG2_color, S::ANALOG2, "ANALOG2.color", 65535, 65535, Out::kAnalog2.colorPanel),
 
-    drives(choice(F::OPTO1_Quelle, S::OPTO1, "OPTO1.Quelle", "quelle", 0, 0, "CB_opto_quelle_1")),
+    drives(choice(F::OPTO1_Quelle, S::OPTO1, "OPTO1.Quelle", "quelle", 0, 0, Out::kOpto1.source)),
     drives(choice(F::OPTO1_Funktion, S::OPTO1, "OPTO1.Funktion", "Funktion", 0, 0,
-                  "CB_opto1_funktion")),
-    point(F::OPTO1_von, S::OPTO1, "OPTO1.von", "von", 120, 4000, "FloatSpinEdit_opto_min_1"),
-    point(F::OPTO1_bis, S::OPTO1, "OPTO1.bis", "bis", 100, 5000, "FloatSpinEdit_opto_max_1"),
-    secondsText(F::OPTO1_VerzEin, S::OPTO1, "OPTO1.VerzEin", "VerzEin", "edit_opto_verz_ein1"),
-    secondsText(F::OPTO1_VerzAus, S::OPTO1, "OPTO1.VerzAus", "VerzAus", "edit_opto_verz_aus1"),
+                  Out::kOpto1.function)),
+    point(F::OPTO1_von, S::OPTO1, "OPTO1.von", "von", 120, 4000, Out::kOpto1.lower),
+    point(F::OPTO1_bis, S::OPTO1, "OPTO1.bis", "bis", 100, 5000, Out::kOpto1.upper),
+    secondsText(F::OPTO1_VerzEin, S::OPTO1, "OPTO1.VerzEin", "VerzEin", Out::kOpto1.delayOn),
+    secondsText(F::OPTO1_VerzAus, S::OPTO1, "OPTO1.VerzAus", "VerzAus", Out::kOpto1.delayOff),
     flagCheck(F::OPTO1_Invertiert, S::OPTO1, "OPTO1.Invertiert", "Invertiert", false, false,
-              "CB_Opto1_Invert"),
-    out1k(F::OPTO1_Out1k, S::OPTO1, "OPTO1.Out1k", "RB_Opto1_1k", "RB_Opto1_100"),
-    colour(F::OPTO1_color, S::OPTO1, "OPTO1.color", 14720512, 14720512, "ColorPanelOpto1"),
+              Out::kOpto1.invert),
+    out1k(F::OPTO1_Out1k, S::OPTO1, "OPTO1.Out1k", Out::kOpto1.out1k, Out::kOpto1.out100),
+    colour(F::OPTO1_color, S::OPTO1, "OPTO1.color", 14720512, 14720512, Out::kOpto1.colorPanel),
 
-    drives(choice(F::OPTO2_Quelle, S::OPTO2, "OPTO2.Quelle", "quelle", 0, 0, "CB_opto_quelle_2")),
+    drives(choice(F::OPTO2_Quelle, S::OPTO2, "OPTO2.Quelle", "quelle", 0, 0, Out::kOpto2.source)),
     drives(choice(F::OPTO2_Funktion, S::OPTO2, "OPTO2.Funktion", "Funktion", 0, 0,
-                  "CB_opto2_funktion")),
-    point(F::OPTO2_von, S::OPTO2, "OPTO2.von", "von", 60, 4000, "FloatSpinEdit_opto_min_2"),
-    point(F::OPTO2_bis, S::OPTO2, "OPTO2.bis", "bis", 100, 5000, "FloatSpinEdit_opto_max_2"),
-    secondsText(F::OPTO2_VerzEin, S::OPTO2, "OPTO2.VerzEin", "VerzEin", "edit_opto_verz_ein2"),
-    secondsText(F::OPTO2_VerzAus, S::OPTO2, "OPTO2.VerzAus", "VerzAus", "edit_opto_verz_aus2"),
+                  Out::kOpto2.function)),
+    point(F::OPTO2_von, S::OPTO2, "OPTO2.von", "von", 60, 4000, Out::kOpto2.lower),
+    point(F::OPTO2_bis, S::OPTO2, "OPTO2.bis", "bis", 100, 5000, Out::kOpto2.upper),
+    secondsText(F::OPTO2_VerzEin, S::OPTO2, "OPTO2.VerzEin", "VerzEin", Out::kOpto2.delayOn),
+    secondsText(F::OPTO2_VerzAus, S::OPTO2, "OPTO2.VerzAus", "VerzAus", Out::kOpto2.delayOff),
     flagCheck(F::OPTO2_Invertiert, S::OPTO2, "OPTO2.Invertiert", "Invertiert", false, false,
-              "CB_Opto2_Invert"),
-    out1k(F::OPTO2_Out1k, S::OPTO2, "OPTO2.Out1k", "RB_Opto2_1k", "RB_Opto2_100"),
-    colour(F::OPTO2_color, S::OPTO2, "OPTO2.color", 1704162, 1704162, "ColorPanelOpto2"),
+              Out::kOpto2.invert),
+    out1k(F::OPTO2_Out1k, S::OPTO2, "OPTO2.Out1k", Out::kOpto2.out1k, Out::kOpto2.out100),
+    colour(F::OPTO2_color, S::OPTO2, "OPTO2.color", 1704162, 1704162, Out::kOpto2.colorPanel),
 };
 
 // The loader's order. The range and cell constant come first so that the file's cell

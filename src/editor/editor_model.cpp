@@ -1,6 +1,7 @@
 #include "editor/editor_model.h"
 
 #include "config/device_catalog.h"
+#include "config/output_controls.h"
 #include "link/texts.h"
 
 namespace {
@@ -20,6 +21,16 @@ QStringList scales()
 
 const QString kScaleHint = QString::fromUtf8("entspricht 0µS bis: ");
 const QString kMicro = QString::fromUtf8("µS");
+
+/// The pulse-scale hint of a switch output, shown only with the pulse function.
+ControlState hiddenScaleHint(const char* name)
+{
+    ControlState hint = labelState(name, kScaleHint);
+    hint.visible = false;
+    return hint;
+}
+
+namespace Out = OutputControls;
 
 } // namespace
 
@@ -63,89 +74,82 @@ EditorModel::EditorModel(const Texts& texts, QObject* parent)
     add(radioState("RB_ST_PTC", "ST", false));
     add(radioState("RB_ST_NTC", "ST", true));
     // LEDs
-    add(spinState("FloatSpinEdit_r_min", 20, 0, 5000));
-    add(spinState("FloatSpinEdit_r_max", 100, 0, 5000));
-    add(spinState("FloatSpinEdit_gr_min", 0, 0, 5000));
-    add(spinState("FloatSpinEdit_gr_max", 50, 0, 5000));
-    add(colorPanelState("ColorPanelLED1", 0x0000FF));
-    add(colorPanelState("ColorPanelLED2", 0x008000));
+    const LedControls& red = Out::kRedLed;
+    const LedControls& green = Out::kGreenLed;
+    add(spinState(red.lower, 20, 0, 5000));
+    add(spinState(red.upper, 100, 0, 5000));
+    add(spinState(green.lower, 0, 0, 5000));
+    add(spinState(green.upper, 50, 0, 5000));
+    add(colorPanelState(red.colorPanel, 0x0000FF));
+    add(colorPanelState(green.colorPanel, 0x008000));
     // Relais
-    add(comboState("CB_relias_quelle", sources(texts), 0));
-    add(comboState("CB_relais_funktion", functions(texts), 0));
-    add(colorPanelState("ColorPanelRelais", 0xFF0000));
-    add(widgetState("Label10"));
-    add(spinState("FloatSpinEdit_relais_min", 20, 0, 5000));
-    add(widgetState("Label11"));
-    add(spinState("FloatSpinEdit_relais_max", 100, 0, 5000));
+    const SwitchOutputControls& relay = Out::kRelay;
+    add(comboState(relay.source, sources(texts), 0));
+    add(comboState(relay.function, functions(texts), 0));
+    add(colorPanelState(relay.colorPanel, 0xFF0000));
+    add(widgetState(relay.lowerCaption));
+    add(spinState(relay.lower, 20, 0, 5000));
+    add(widgetState(relay.upperCaption));
+    add(spinState(relay.upper, 100, 0, 5000));
+    add(hiddenScaleHint(relay.scaleLabel));
     {
-        ControlState hint = labelState("LabelRelaisScale", kScaleHint);
-        hint.visible = false;
-        add(hint);
-    }
-    {
-        ControlState invert = checkState("CB_Relais_Invert", false);
+        ControlState invert = checkState(relay.invert, false);
         invert.visible = false; // carried through files and transfers, never shown
         add(invert);
     }
-    add(widgetState("Label14"));
-    add(editState("edit_relais_verz_ein", QStringLiteral("0")));
-    add(widgetState("Label24"));
-    add(widgetState("Label15"));
-    add(editState("edit_relais_verz_aus", QStringLiteral("0")));
-    add(widgetState("Label25"));
+    add(widgetState(relay.delayOnCaption));
+    add(editState(relay.delayOn, QStringLiteral("0")));
+    add(widgetState(relay.delayOnUnit));
+    add(widgetState(relay.delayOffCaption));
+    add(editState(relay.delayOff, QStringLiteral("0")));
+    add(widgetState(relay.delayOffUnit));
     add(widgetState("GroupBoxFrequenz", false));
     add(spinState("SpinEditFreq", 100, 3, 100, 0));
     // Optokoppler 1 and 2
-    add(comboState("CB_opto_quelle_1", sources(texts), 0));
-    add(comboState("CB_opto1_funktion", functions(texts), 0));
-    add(spinState("FloatSpinEdit_opto_min_1", 4000, 0, 5000));
-    add(spinState("FloatSpinEdit_opto_max_1", 5000, 0, 5000));
-    add(colorPanelState("ColorPanelOpto1", 14720512));
+    struct OptoInitial
     {
-        ControlState hint = labelState("LabelOpto1Scale", kScaleHint);
-        hint.visible = false;
-        add(hint);
+        const char* frequencyGroup;
+        int color;
+    };
+    const std::array<OptoInitial, 2> optoInitials = {{{"Opto1Hz", 14720512}, {"Opto2Hz", 1704162}}};
+    for (std::size_t i = 0; i < Out::kOptos.size(); ++i) {
+        const SwitchOutputControls& opto = Out::kOptos[i];
+        add(comboState(opto.source, sources(texts), 0));
+        add(comboState(opto.function, functions(texts), 0));
+        add(spinState(opto.lower, 4000, 0, 5000));
+        add(spinState(opto.upper, 5000, 0, 5000));
+        add(colorPanelState(opto.colorPanel, optoInitials[i].color));
+        add(hiddenScaleHint(opto.scaleLabel));
+        add(checkState(opto.invert, false));
+        add(radioState(opto.out100, optoInitials[i].frequencyGroup, false));
+        add(radioState(opto.out1k, optoInitials[i].frequencyGroup, true));
+        add(editState(opto.delayOn, QStringLiteral("0")));
+        add(editState(opto.delayOff, QStringLiteral("0")));
     }
-    add(checkState("CB_Opto1_Invert", false));
-    add(radioState("RB_Opto1_100", "Opto1Hz", false));
-    add(radioState("RB_Opto1_1k", "Opto1Hz", true));
-    add(editState("edit_opto_verz_ein1", QStringLiteral("0")));
-    add(editState("edit_opto_verz_aus1", QStringLiteral("0")));
-    add(comboState("CB_opto_quelle_2", sources(texts), 0));
-    add(comboState("CB_opto2_funktion", functions(texts), 0));
-    add(spinState("FloatSpinEdit_opto_min_2", 4000, 0, 5000));
-    add(spinState("FloatSpinEdit_opto_max_2", 5000, 0, 5000));
-    add(colorPanelState("ColorPanelOpto2", 1704162));
-    {
-        ControlState hint = labelState("LabelOpto2Scale", kScaleHint);
-        hint.visible = false;
-        add(hint);
-    }
-    add(checkState("CB_Opto2_Invert", false));
-    add(radioState("RB_Opto2_100", "Opto2Hz", false));
-    add(radioState("RB_Opto2_1k", "Opto2Hz", true));
-    add(editState("edit_opto_verz_ein2", QStringLiteral("0")));
-    add(editState("edit_opto_verz_aus2", QStringLiteral("0")));
     // Akustischer Signalgeber
-    add(checkState("cbPiezoAktiv", true));
-    add(spinState("FloatSpinEdit_piezo_min", 95, 0, 5000));
-    add(spinState("FloatSpinEdit_piezo_max", 100, 0, 5000));
-    add(colorPanelState("ColorPanelPiezo", 0xFF00FF));
-    add(checkState("cb_piezo_alarm", false));
-    add(editState("edit_piezo_verz_ein", QStringLiteral("8")));
-    add(editState("edit_piezo_verz_aus", QStringLiteral("0")));
+    const BuzzerControls& buzzer = Out::kBuzzer;
+    add(checkState(buzzer.active, true));
+    add(spinState(buzzer.lower, 95, 0, 5000));
+    add(spinState(buzzer.upper, 100, 0, 5000));
+    add(colorPanelState(buzzer.colorPanel, 0xFF00FF));
+    add(checkState(buzzer.alarm, false));
+    add(editState(buzzer.delayOn, QStringLiteral("8")));
+    add(editState(buzzer.delayOff, QStringLiteral("0")));
     // Analogausgang 1 and 2
-    add(comboState("CB_analog1_quelle", sources(texts), 1));
-    add(comboState("CB_Analog1Out", scales(), 0));
-    add(labelState("LabelAnalogScale", kScaleHint));
-    add(colorPanelState("ColorPanelAnalog1", 0x00FF00));
-    add(comboState("CB_analog2_quelle", sources(texts), 0));
-    add(comboState("CB_Analog2Out", scales(), 0));
-    add(labelState("LabelAnalogScale2", kScaleHint));
-    add(colorPanelState("ColorPanelAnalog2", 0x00FFFF));
+    const std::array<int, 2> analogSources = {1, 0};
+    const std::array<int, 2> analogColors = {0x00FF00, 0x00FFFF};
+    for (std::size_t i = 0; i < Out::kAnalogs.size(); ++i) {
+        const AnalogOutputControls& analog = Out::kAnalogs[i];
+        add(comboState(analog.source, sources(texts), analogSources[i]));
+        add(comboState(analog.scale, scales(), 0));
+        add(labelState(analog.scaleLabel, kScaleHint));
+        add(colorPanelState(analog.colorPanel, analogColors[i]));
+    }
     // Unit labels beside the switch points
-    for (const char* unit : {"eLabel1", "eLabel2", "eLabel3", "eLabel4", "eLabel5", "eLabel6",
-                             "eLabel7", "eLabel8", "eLabel9", "eLabel10", "eLabel11", "eLabel12"})
+    for (const char* unit :
+         {red.unitLower, green.unitLower, red.unitUpper, green.unitUpper, buzzer.unitLower,
+          buzzer.unitUpper, relay.unitLower, relay.unitUpper, Out::kOpto1.unitLower,
+          Out::kOpto1.unitUpper, Out::kOpto2.unitLower, Out::kOpto2.unitUpper})
         add(labelState(unit, kMicro));
     // Button bar
     add(widgetState("GroupBox1"));

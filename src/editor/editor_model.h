@@ -6,6 +6,7 @@
 
 #include <vector>
 
+struct SwitchOutputControls;
 class Texts;
 
 /// The configuration window's working copy: the state of every control the behaviour depends
@@ -99,8 +100,7 @@ class EditorModel : public ControlStates
     void runChangeHandler(const QString& name);
     QString rangeTextInForce() const;
     void applyCellConstantRule(int rule);
-    void applySwitchPointLimits(const char* source, const char* minBox, const char* maxBox,
-                                const char* unitMin, const char* unitMax);
+    void applySwitchPointLimits(const SwitchOutputControls& output);
     static bool carriesField(const ControlState& c);
     FieldSnapshot takeSnapshot() const;
     void setModified(bool modified);

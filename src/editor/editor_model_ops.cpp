@@ -1,5 +1,6 @@
 #include "editor/editor_model.h"
 
+#include "config/output_controls.h"
 #include "link/texts.h"
 
 #include <QHash>
@@ -7,6 +8,8 @@
 #include <array>
 
 namespace {
+
+namespace Out = OutputControls;
 
 constexpr int kRedText = 0x0000FF;
 constexpr int kBlueText = 0xFF0000;
@@ -98,25 +101,30 @@ const QHash<QString, Handler>& handlerTable()
 {
     static const QHash<QString, Handler> table = [] {
         QHash<QString, Handler> t;
+        const auto add = [&t](const char* name, Handler handler) {
+            t.insert(QString::fromLatin1(name), handler);
+        };
         for (const char* n :
-             {"CB_Messbereich", "CB_Messbereich_1S", "RB_ZK_1", "RB_ZK_01", "RB_ZK_001",
-              "CB_relias_quelle", "CB_opto_quelle_1", "CB_opto_quelle_2"})
-            t.insert(QString::fromLatin1(n), Handler::ApplyRange);
-        for (const char* n : {"CB_relais_funktion", "CB_opto1_funktion", "CB_opto2_funktion"})
-            t.insert(QString::fromLatin1(n), Handler::ApplyRangeThenCharts);
-        for (const char* n : {"CB_analog1_quelle", "CB_analog2_quelle"})
-            t.insert(QString::fromLatin1(n), Handler::ChartsThenAnalogLabels);
+             {"CB_Messbereich", "CB_Messbereich_1S", "RB_ZK_1", "RB_ZK_01", "RB_ZK_001"})
+            add(n, Handler::ApplyRange);
+        // Points, inversions and colour panels feed the chart series.
+        for (const SwitchOutputControls* out : Out::kSwitchOutputs) {
+            add(out->source, Handler::ApplyRange);
+            add(out->function, Handler::ApplyRangeThenCharts);
+            for (const char* n : {out->invert, out->lower, out->upper, out->colorPanel})
+                add(n, Handler::Charts);
+        }
+        for (const AnalogOutputControls& out : Out::kAnalogs) {
+            add(out.source, Handler::ChartsThenAnalogLabels);
+            add(out.scale, Handler::Charts);
+            add(out.colorPanel, Handler::Charts);
+        }
+        for (const LedControls& led : Out::kLeds)
+            for (const char* n : {led.lower, led.upper, led.colorPanel})
+                add(n, Handler::Charts);
         for (const char* n :
-             {"CB_Analog1Out", "CB_Analog2Out", "CB_Relais_Invert", "CB_Opto1_Invert",
-              "CB_Opto2_Invert", "cbPiezoAktiv", "FloatSpinEdit_r_min", "FloatSpinEdit_r_max",
-              "FloatSpinEdit_gr_min", "FloatSpinEdit_gr_max", "FloatSpinEdit_relais_min",
-              "FloatSpinEdit_relais_max", "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1",
-              "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2", "FloatSpinEdit_piezo_min",
-              "FloatSpinEdit_piezo_max",
-              // every colour panel feeds a chart series
-              "ColorPanelLED1", "ColorPanelLED2", "ColorPanelAnalog1", "ColorPanelAnalog2",
-              "ColorPanelRelais", "ColorPanelOpto1", "ColorPanelOpto2", "ColorPanelPiezo"})
-            t.insert(QString::fromLatin1(n), Handler::Charts);
+             {Out::kBuzzer.active, Out::kBuzzer.lower, Out::kBuzzer.upper, Out::kBuzzer.colorPanel})
+            add(n, Handler::Charts);
         return t;
     }();
     return table;
@@ -158,57 +166,12 @@ bool isOutputTestButton(const QString& button)
     return false;
 }
 
-/// One output whose switch points follow a source list.
-struct SwitchOutput
-{
-    const char* source;
-    const char* minBox;
-    const char* maxBox;
-    const char* unitMin;
-    const char* unitMax;
-};
-
-const SwitchOutput kRelay = {"CB_relias_quelle", "FloatSpinEdit_relais_min",
-                             "FloatSpinEdit_relais_max", "eLabel7", "eLabel8"};
-
-struct OptoOutput
-{
-    SwitchOutput points;
-    const char* button1k;
-    const char* scaleLabel;
-};
-
-const std::array<OptoOutput, 2> kOptos = {{
-    {{"CB_opto_quelle_1", "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1", "eLabel9",
-      "eLabel10"},
-     "RB_Opto1_1k",
-     "LabelOpto1Scale"},
-    {{"CB_opto_quelle_2", "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2", "eLabel11",
-      "eLabel12"},
-     "RB_Opto2_1k",
-     "LabelOpto2Scale"},
-}};
-
 // Controls of the relay's switch-point form; the pulse form hides them.
-const std::array<const char*, 12> kRelaySwitchControls = {"Label10",
-                                                          "FloatSpinEdit_relais_min",
-                                                          "eLabel7",
-                                                          "Label11",
-                                                          "FloatSpinEdit_relais_max",
-                                                          "eLabel8",
-                                                          "Label14",
-                                                          "edit_relais_verz_ein",
-                                                          "Label15",
-                                                          "edit_relais_verz_aus",
-                                                          "Label24",
-                                                          "Label25"};
-
-const std::array<const char*, 6> kLedAndBuzzerBoxes = {
-    "FloatSpinEdit_r_min",  "FloatSpinEdit_r_max",     "FloatSpinEdit_gr_min",
-    "FloatSpinEdit_gr_max", "FloatSpinEdit_piezo_min", "FloatSpinEdit_piezo_max"};
-
-const std::array<const char*, 6> kLedAndBuzzerUnits = {"eLabel1", "eLabel2", "eLabel3",
-                                                       "eLabel4", "eLabel5", "eLabel6"};
+const std::array<const char*, 12> kRelaySwitchControls = {
+    Out::kRelay.lowerCaption,   Out::kRelay.lower,       Out::kRelay.unitLower,
+    Out::kRelay.upperCaption,   Out::kRelay.upper,       Out::kRelay.unitUpper,
+    Out::kRelay.delayOnCaption, Out::kRelay.delayOn,     Out::kRelay.delayOffCaption,
+    Out::kRelay.delayOff,       Out::kRelay.delayOnUnit, Out::kRelay.delayOffUnit};
 
 QString s(const char* latin1)
 {
@@ -261,16 +224,15 @@ void EditorModel::applyCellConstantRule(int rule)
         setChecked(s(kZkButtons.at(static_cast<std::size_t>(r.selectTo))), true);
 }
 
-void EditorModel::applySwitchPointLimits(const char* source, const char* minBox, const char* maxBox,
-                                         const char* unitMin, const char* unitMax)
+void EditorModel::applySwitchPointLimits(const SwitchOutputControls& output)
 {
-    const bool temperature = index(s(source)) == kTemperatureSource;
+    const bool temperature = index(s(output.source)) == kTemperatureSource;
     const double maximum = temperature ? kTemperatureMax : RangeFullScale;
     const QString unit = temperature ? QString::fromUtf8("°C") : RangeUnit;
-    setMaximum(s(minBox), maximum);
-    setMaximum(s(maxBox), maximum);
-    setText(s(unitMin), unit);
-    setText(s(unitMax), unit);
+    setMaximum(s(output.lower), maximum);
+    setMaximum(s(output.upper), maximum);
+    setText(s(output.unitLower), unit);
+    setText(s(output.unitUpper), unit);
 }
 
 void EditorModel::ApplyMeasuringRange()
@@ -304,52 +266,56 @@ void EditorModel::ApplyMeasuringRange()
     }
 
     // 4. LEDs and buzzer always measure conductivity.
-    for (const char* box : kLedAndBuzzerBoxes)
+    const LedControls& red = Out::kRedLed;
+    const LedControls& green = Out::kGreenLed;
+    const BuzzerControls& buzzer = Out::kBuzzer;
+    for (const char* box :
+         {red.lower, red.upper, green.lower, green.upper, buzzer.lower, buzzer.upper})
         setMaximum(s(box), RangeFullScale);
-    for (const char* unit : kLedAndBuzzerUnits)
+    for (const char* unit : {red.unitLower, green.unitLower, red.unitUpper, green.unitUpper,
+                             buzzer.unitLower, buzzer.unitUpper})
         setText(s(unit), RangeUnit);
 
     const QString rangeText = rangeTextInForce();
 
     // 5. Relay source.
-    const bool relayOnTemperature = index(s(kRelay.source)) == kTemperatureSource;
-    setText(QStringLiteral("LabelRelaisScale"),
+    const SwitchOutputControls& relay = Out::kRelay;
+    const bool relayOnTemperature = index(s(relay.source)) == kTemperatureSource;
+    setText(s(relay.scaleLabel),
             relayOnTemperature ? m_texts.rs(u"rsprfcc100")
                                : m_texts.rs(u"rsprf1") + rangeText + m_texts.rs(u"rsprf2_100"));
-    applySwitchPointLimits(kRelay.source, kRelay.minBox, kRelay.maxBox, kRelay.unitMin,
-                           kRelay.unitMax);
+    applySwitchPointLimits(relay);
 
     // 6. Relay function.
-    const int relayFunction = index(QStringLiteral("CB_relais_funktion"));
+    const int relayFunction = index(s(relay.function));
     if (relayFunction == 0) {
-        setVisible(QStringLiteral("LabelRelaisScale"), false);
+        setVisible(s(relay.scaleLabel), false);
         setVisible(QStringLiteral("GroupBoxFrequenz"), false);
         for (const char* c : kRelaySwitchControls)
             setVisible(s(c), true);
     } else if (relayFunction == 1) {
         // The pulse output has no switch points: force the values the transmitter expects.
-        setChecked(QStringLiteral("CB_Relais_Invert"), false);
-        setValue(s(kRelay.minBox), 0);
-        setValue(s(kRelay.maxBox), relayOnTemperature ? kTemperatureMax : RangeFullScale);
-        setText(QStringLiteral("edit_relais_verz_ein"), QStringLiteral("0"));
-        setText(QStringLiteral("edit_relais_verz_aus"), QStringLiteral("0"));
-        setVisible(QStringLiteral("LabelRelaisScale"), true);
+        setChecked(s(relay.invert), false);
+        setValue(s(relay.lower), 0);
+        setValue(s(relay.upper), relayOnTemperature ? kTemperatureMax : RangeFullScale);
+        setText(s(relay.delayOn), QStringLiteral("0"));
+        setText(s(relay.delayOff), QStringLiteral("0"));
+        setVisible(s(relay.scaleLabel), true);
         setVisible(QStringLiteral("GroupBoxFrequenz"), true);
         for (const char* c : kRelaySwitchControls)
             setVisible(s(c), false);
-        setVisible(QStringLiteral("CB_Relais_Invert"), false);
+        setVisible(s(relay.invert), false);
     }
 
     // 7., 8. Opto-couplers.
-    for (const OptoOutput& opto : kOptos) {
-        const bool onTemperature = index(s(opto.points.source)) == kTemperatureSource;
-        const bool out1k = checked(s(opto.button1k));
+    for (const SwitchOutputControls& opto : Out::kOptos) {
+        const bool onTemperature = index(s(opto.source)) == kTemperatureSource;
+        const bool out1k = checked(s(opto.out1k));
         setText(s(opto.scaleLabel), onTemperature
                                         ? m_texts.rs(out1k ? u"rsprfcc1k" : u"rsprfcc100")
                                         : m_texts.rs(u"rsprf1") + rangeText +
                                               m_texts.rs(out1k ? u"rsprf2_1k" : u"rsprf2_100"));
-        applySwitchPointLimits(opto.points.source, opto.points.minBox, opto.points.maxBox,
-                               opto.points.unitMin, opto.points.unitMax);
+        applySwitchPointLimits(opto);
     }
 
     // 9., 10.
@@ -363,12 +329,10 @@ void EditorModel::UpdateAnalogScaleLabels()
     const QString rangeText = standardPageVisible()
                                   ? currentText(QStringLiteral("CB_Messbereich"))
                                   : currentText(QStringLiteral("CB_Messbereich_1S"));
-    const std::array<std::pair<const char*, const char*>, 2> outputs = {
-        {{"CB_analog1_quelle", "LabelAnalogScale"}, {"CB_analog2_quelle", "LabelAnalogScale2"}}};
-    for (const auto& [source, label] : outputs) {
-        setText(s(label), index(s(source)) == kTemperatureSource
-                              ? m_texts.rs(u"rsprftc")
-                              : m_texts.rs(u"rsprf1") + rangeText);
+    for (const AnalogOutputControls& out : Out::kAnalogs) {
+        setText(s(out.scaleLabel), index(s(out.source)) == kTemperatureSource
+                                       ? m_texts.rs(u"rsprftc")
+                                       : m_texts.rs(u"rsprf1") + rangeText);
     }
 }
 
@@ -376,18 +340,15 @@ void EditorModel::TranslateChoiceLists()
 {
     const QStringList sourceItems = {m_texts.rs(u"rsquellelf"), m_texts.rs(u"rsquelletemp")};
     const QStringList functionItems = {m_texts.rs(u"rsfunktionsp"), m_texts.rs(u"rsfunktionpf")};
-    const std::array<std::pair<const char*, const QStringList*>, 8> lists = {{
-        {"CB_relias_quelle", &sourceItems},
-        {"CB_relais_funktion", &functionItems},
-        {"CB_opto_quelle_1", &sourceItems},
-        {"CB_opto1_funktion", &functionItems},
-        {"CB_opto_quelle_2", &sourceItems},
-        {"CB_opto2_funktion", &functionItems},
-        {"CB_analog1_quelle", &sourceItems},
-        {"CB_analog2_quelle", &sourceItems},
-    }};
-    const std::array<const char*, 3> untranslated = {"CB_Messbereich", "CB_Analog1Out",
-                                                     "CB_Analog2Out"};
+    std::vector<std::pair<const char*, const QStringList*>> lists;
+    for (const SwitchOutputControls* out : Out::kSwitchOutputs) {
+        lists.push_back({out->source, &sourceItems});
+        lists.push_back({out->function, &functionItems});
+    }
+    for (const AnalogOutputControls& out : Out::kAnalogs)
+        lists.push_back({out.source, &sourceItems});
+    const std::array<const char*, 3> untranslated = {"CB_Messbereich", Out::kAnalog1.scale,
+                                                     Out::kAnalog2.scale};
 
     QHash<QString, int> remembered;
     for (const auto& entry : lists)

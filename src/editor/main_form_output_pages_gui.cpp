@@ -1,3 +1,4 @@
+#include "config/output_controls.h"
 #include "editor/main_form_builder_gui.h"
 #include "editor/main_form_pages_gui.h"
 
@@ -57,21 +58,22 @@ void addSourceAndFunction(FormBuilder& b, QGridLayout* grid, const QString& pref
 
 void buildRelayPage(FormBuilder& b, QWidget* page)
 {
+    const SwitchOutputControls& c = OutputControls::kRelay;
     QVBoxLayout* outer =
-        headedPage(b, page, b.label("LabelRelaisSchaltpunkte", "Schaltpunkte"), "ColorPanelRelais");
+        headedPage(b, page, b.label("LabelRelaisSchaltpunkte", "Schaltpunkte"), c.colorPanel);
 
     auto* left = new QGridLayout;
-    addSourceAndFunction(b, left, "Relais", "CB_relias_quelle", "CB_relais_funktion");
-    addPointRow(b, left, 2, "Label10", "von:", "FloatSpinEdit_relais_min", "eLabel7");
-    addPointRow(b, left, 3, "Label11", "bis:", "FloatSpinEdit_relais_max", "eLabel8");
-    left->addWidget(b.modelLabel("LabelRelaisScale"), 4, 0, 1, 3);
-    left->addWidget(b.check("CB_Relais_Invert", "Invertiert"), 5, 0, 1, 3);
+    addSourceAndFunction(b, left, "Relais", c.source, c.function);
+    addPointRow(b, left, 2, c.lowerCaption, "von:", c.lower, c.unitLower);
+    addPointRow(b, left, 3, c.upperCaption, "bis:", c.upper, c.unitUpper);
+    left->addWidget(b.modelLabel(c.scaleLabel), 4, 0, 1, 3);
+    left->addWidget(b.check(c.invert, "Invertiert"), 5, 0, 1, 3);
 
     auto* right = new QGridLayout;
-    addDelayRow(b, right, 0, "Label14", "Einschaltverzögerung:", "edit_relais_verz_ein",
-                "Label24");
-    addDelayRow(b, right, 1, "Label15", "Ausschaltverzögerung:", "edit_relais_verz_aus",
-                "Label25");
+    addDelayRow(b, right, 0, c.delayOnCaption, "Einschaltverzögerung:", c.delayOn,
+                c.delayOnUnit);
+    addDelayRow(b, right, 1, c.delayOffCaption, "Ausschaltverzögerung:", c.delayOff,
+                c.delayOffUnit);
 
     QGroupBox* frequency = b.group("GroupBoxFrequenz", "Frequenz Test");
     auto* test = new QHBoxLayout(frequency);
@@ -88,50 +90,46 @@ void buildRelayPage(FormBuilder& b, QWidget* page)
 
 void buildOptoPage(FormBuilder& b, QWidget* page, int n)
 {
-    const QString i = QString::number(n);
-    const QString prefix = "Opto" + i;
-    QVBoxLayout* outer =
-        headedPage(b, page, b.label("Label" + prefix + "Schaltpunkte", "Schaltpunkte"),
-                   "ColorPanelOpto" + i);
+    const SwitchOutputControls& c = OutputControls::kOptos[static_cast<std::size_t>(n - 1)];
+    const QString prefix = "Opto" + QString::number(n);
+    QVBoxLayout* outer = headedPage(
+        b, page, b.label("Label" + prefix + "Schaltpunkte", "Schaltpunkte"), c.colorPanel);
 
     auto* left = new QGridLayout;
-    addSourceAndFunction(b, left, prefix, "CB_opto_quelle_" + i, "CB_opto" + i + "_funktion");
-    const QString unitMin = "eLabel" + QString::number(9 + 2 * (n - 1));
-    const QString unitMax = "eLabel" + QString::number(10 + 2 * (n - 1));
-    addPointRow(b, left, 2, "Label" + prefix + "Von", "von:", "FloatSpinEdit_opto_min_" + i,
-                unitMin);
-    addPointRow(b, left, 3, "Label" + prefix + "Bis", "bis:", "FloatSpinEdit_opto_max_" + i,
-                unitMax);
-    left->addWidget(b.modelLabel("Label" + prefix + "Scale"), 4, 0, 1, 3);
+    addSourceAndFunction(b, left, prefix, c.source, c.function);
+    addPointRow(b, left, 2, c.lowerCaption, "von:", c.lower, c.unitLower);
+    addPointRow(b, left, 3, c.upperCaption, "bis:", c.upper, c.unitUpper);
+    left->addWidget(b.modelLabel(c.scaleLabel), 4, 0, 1, 3);
 
     auto* right = new QGridLayout;
-    right->addWidget(b.check("CB_" + prefix + "_Invert", "Invertiert"), 0, 0, 1, 3);
+    right->addWidget(b.check(c.invert, "Invertiert"), 0, 0, 1, 3);
     auto* frequency = new QHBoxLayout;
-    frequency->addWidget(b.radio("RB_" + prefix + "_100", "100Hz"));
-    frequency->addWidget(b.radio("RB_" + prefix + "_1k", "1kHz"));
+    frequency->addWidget(b.radio(c.out100, "100Hz"));
+    frequency->addWidget(b.radio(c.out1k, "1kHz"));
     frequency->addStretch(1);
     right->addLayout(frequency, 1, 0, 1, 3);
-    addDelayRow(b, right, 2, "Label" + prefix + "VerzEin", "Einschaltverzögerung:",
-                "edit_opto_verz_ein" + i, "Label" + prefix + "SekundenEin");
-    addDelayRow(b, right, 3, "Label" + prefix + "VerzAus", "Ausschaltverzögerung:",
-                "edit_opto_verz_aus" + i, "Label" + prefix + "SekundenAus");
+    addDelayRow(b, right, 2, c.delayOnCaption, "Einschaltverzögerung:", c.delayOn,
+                c.delayOnUnit);
+    addDelayRow(b, right, 3, c.delayOffCaption, "Ausschaltverzögerung:", c.delayOff,
+                c.delayOffUnit);
 
     twoColumns(outer, left, right);
 }
 
 void buildSignallerPage(FormBuilder& b, QWidget* page)
 {
-    QVBoxLayout* outer = headedPage(b, page, b.check("cbPiezoAktiv", "Aktiv"), "ColorPanelPiezo");
+    const BuzzerControls& c = OutputControls::kBuzzer;
+    QVBoxLayout* outer = headedPage(b, page, b.check(c.active, "Aktiv"), c.colorPanel);
 
     auto* left = new QGridLayout;
-    addPointRow(b, left, 0, "LabelPiezoVon", "von:", "FloatSpinEdit_piezo_min", "eLabel5");
-    addPointRow(b, left, 1, "LabelPiezoBis", "bis:", "FloatSpinEdit_piezo_max", "eLabel6");
-    left->addWidget(b.check("cb_piezo_alarm", "Alarm (wird nicht zurückgesetzt)"), 2, 0, 1, 3);
+    addPointRow(b, left, 0, "LabelPiezoVon", "von:", c.lower, c.unitLower);
+    addPointRow(b, left, 1, "LabelPiezoBis", "bis:", c.upper, c.unitUpper);
+    left->addWidget(b.check(c.alarm, "Alarm (wird nicht zurückgesetzt)"), 2, 0, 1, 3);
 
     auto* right = new QGridLayout;
-    addDelayRow(b, right, 0, "LabelPiezoVerzEin", "Einschaltverzögerung:", "edit_piezo_verz_ein",
+    addDelayRow(b, right, 0, "LabelPiezoVerzEin", "Einschaltverzögerung:", c.delayOn,
                 "LabelPiezoSekundenEin");
-    addDelayRow(b, right, 1, "LabelPiezoVerzAus", "Ausschaltverzögerung:", "edit_piezo_verz_aus",
+    addDelayRow(b, right, 1, "LabelPiezoVerzAus", "Ausschaltverzögerung:", c.delayOff,
                 "LabelPiezoSekundenAus");
     right->setRowStretch(2, 1);
 
@@ -140,16 +138,17 @@ void buildSignallerPage(FormBuilder& b, QWidget* page)
 
 void buildAnalogPage(FormBuilder& b, QWidget* page, int n)
 {
+    const AnalogOutputControls& c = OutputControls::kAnalogs[static_cast<std::size_t>(n - 1)];
     const QString i = QString::number(n);
     const QString second = n == 1 ? QString() : QStringLiteral("2");
     auto* outer = new QVBoxLayout(page);
 
     auto* grid = new QGridLayout;
     grid->addWidget(b.label("LabelAnalog" + i + "Quelle", "Quelle"), 0, 0);
-    grid->addWidget(b.combo("CB_analog" + i + "_quelle"), 0, 1);
-    grid->addWidget(b.colorPanel("ColorPanelAnalog" + i), 0, 2);
-    grid->addWidget(b.combo("CB_Analog" + i + "Out"), 1, 1);
-    grid->addWidget(b.modelLabel("LabelAnalogScale" + second), 1, 2, 1, 2);
+    grid->addWidget(b.combo(c.source), 0, 1);
+    grid->addWidget(b.colorPanel(c.colorPanel), 0, 2);
+    grid->addWidget(b.combo(c.scale), 1, 1);
+    grid->addWidget(b.modelLabel(c.scaleLabel), 1, 2, 1, 2);
     grid->setHorizontalSpacing(12);
     grid->setColumnStretch(4, 1);
     outer->addLayout(grid);

@@ -1,5 +1,6 @@
 #include "editor/main_form_pages_gui.h"
 
+#include "config/output_controls.h"
 #include "editor/main_form_builder_gui.h"
 
 #include <QComboBox>
@@ -145,27 +146,24 @@ void buildLedPage(FormBuilder& b, QWidget* page)
     {
         const char* row;
         const char* caption;
-        const char* prefix;
-        const char* unitMin;
-        const char* unitMax;
-        const char* panel;
+        const LedControls& controls;
     };
     const Led leds[] = {
-        {"LabelLEDRot", "rot", "r", "eLabel1", "eLabel3", "ColorPanelLED1"},
-        {"LabelLEDGruen", "grün", "gr", "eLabel2", "eLabel4", "ColorPanelLED2"},
+        {"LabelLEDRot", "rot", OutputControls::kRedLed},
+        {"LabelLEDGruen", "grün", OutputControls::kGreenLed},
     };
     int row = 0;
     for (const Led& led : leds) {
-        const QString prefix = QString::fromLatin1(led.prefix);
+        const LedControls& c = led.controls;
         const QString rowName = QString::fromLatin1(led.row);
         grid->addWidget(b.label(rowName, led.caption), row, 0);
         grid->addWidget(b.label(rowName + "Von", "von:"), row, 1);
-        grid->addWidget(b.spin("FloatSpinEdit_" + prefix + "_min"), row, 2);
-        grid->addWidget(b.modelLabel(led.unitMin), row, 3);
+        grid->addWidget(b.spin(c.lower), row, 2);
+        grid->addWidget(b.modelLabel(c.unitLower), row, 3);
         grid->addWidget(b.label(rowName + "Bis", "bis:"), row, 4);
-        grid->addWidget(b.spin("FloatSpinEdit_" + prefix + "_max"), row, 5);
-        grid->addWidget(b.modelLabel(led.unitMax), row, 6);
-        grid->addWidget(b.colorPanel(led.panel), row, 7);
+        grid->addWidget(b.spin(c.upper), row, 5);
+        grid->addWidget(b.modelLabel(c.unitUpper), row, 6);
+        grid->addWidget(b.colorPanel(c.colorPanel), row, 7);
         ++row;
     }
     grid->setColumnMinimumWidth(3, 36);
@@ -181,14 +179,15 @@ void buildLedPage(FormBuilder& b, QWidget* page)
 void buildSettingsPages(FormBuilder& b, QTabWidget* tabs)
 {
     using namespace MainFormPages;
+    namespace Out = OutputControls;
     buildConfigPage(b, b.page(tabs, "TabSheetConfig", "Einstellungen"));
     buildConfig1SPage(b, b.page(tabs, "TabSheetConfig1S", "Einstellungen 1S"));
     buildTemperaturePage(b, b.page(tabs, "TabSheetTemperatur", "Temperatur"));
-    buildLedPage(b, b.page(tabs, "TabSheetLED1", "LEDs"));
-    buildRelayPage(b, b.page(tabs, "TabSheetRelais1", "Relais"));
-    buildOptoPage(b, b.page(tabs, "TabSheetOpto1", "Optokoppler 1"), 1);
-    buildOptoPage(b, b.page(tabs, "TabSheetOpto2", "Optokoppler 2"), 2);
-    buildSignallerPage(b, b.page(tabs, "TabSheetPiezo", "Akustischer Signalgeber"));
-    buildAnalogPage(b, b.page(tabs, "TabSheetAnalog1", "Analogausgang"), 1);
-    buildAnalogPage(b, b.page(tabs, "TabSheetAnalog2", "Analogausgang 2"), 2);
+    buildLedPage(b, b.page(tabs, Out::kLedPage, "LEDs"));
+    buildRelayPage(b, b.page(tabs, Out::kRelay.page, "Relais"));
+    buildOptoPage(b, b.page(tabs, Out::kOpto1.page, "Optokoppler 1"), 1);
+    buildOptoPage(b, b.page(tabs, Out::kOpto2.page, "Optokoppler 2"), 2);
+    buildSignallerPage(b, b.page(tabs, Out::kBuzzer.page, "Akustischer Signalgeber"));
+    buildAnalogPage(b, b.page(tabs, Out::kAnalog1.page, "Analogausgang"), 1);
+    buildAnalogPage(b, b.page(tabs, Out::kAnalog2.page, "Analogausgang 2"), 2);
 }

@@ -1,5 +1,6 @@
 #include "editor/switch_point_geometry.h"
 
+#include "config/output_controls.h"
 #include "editor/editor_model.h"
 
 #include <cmath>
@@ -20,6 +21,8 @@ ChartSeries* ChartGeometry::find(const QString& seriesName)
 namespace SwitchPointGeometry {
 namespace {
 
+namespace Out = OutputControls;
+
 /// The output series of each chart in legend order; the marker follows them.
 struct SeriesRow
 {
@@ -28,44 +31,40 @@ struct SeriesRow
     const char* colorPanel;
 };
 constexpr SeriesRow kSeries[] = {
-    {"LED1", "LED1", "ColorPanelLED1"},          {"LED2", "LED2", "ColorPanelLED2"},
-    {"Relais", "Relais", "ColorPanelRelais"},    {"Relais_b", "", "ColorPanelRelais"},
-    {"Opto1", "Opto 1", "ColorPanelOpto1"},      {"Opto1_b", "", "ColorPanelOpto1"},
-    {"Opto2", "Opto 2", "ColorPanelOpto2"},      {"Opto2_b", "", "ColorPanelOpto2"},
-    {"Piezo", "Piezo", "ColorPanelPiezo"},       {"Analog1", "Analog1", "ColorPanelAnalog1"},
-    {"Analog2", "Analog2", "ColorPanelAnalog2"},
+    {"LED1", "LED1", Out::kRedLed.colorPanel},
+    {"LED2", "LED2", Out::kGreenLed.colorPanel},
+    {"Relais", "Relais", Out::kRelay.colorPanel},
+    {"Relais_b", "", Out::kRelay.colorPanel},
+    {"Opto1", "Opto 1", Out::kOpto1.colorPanel},
+    {"Opto1_b", "", Out::kOpto1.colorPanel},
+    {"Opto2", "Opto 2", Out::kOpto2.colorPanel},
+    {"Opto2_b", "", Out::kOpto2.colorPanel},
+    {"Piezo", "Piezo", Out::kBuzzer.colorPanel},
+    {"Analog1", "Analog1", Out::kAnalog1.colorPanel},
+    {"Analog2", "Analog2", Out::kAnalog2.colorPanel},
 };
 
 /// Outputs with a lower and an upper switch point, drawn as one bar or, inverted, as two.
 struct SwitchOutput
 {
-    const char* page;
+    const SwitchOutputControls& controls;
     const char* series;
-    const char* source;
-    const char* function; ///< nullptr: the function does not change the drawing
-    const char* invert;
-    const char* lower;
-    const char* upper;
+    bool followsFunction; ///< false: the function does not change the drawing
 };
 constexpr SwitchOutput kSwitchOutputs[] = {
-    {"TabSheetRelais1", "Relais", "CB_relias_quelle", nullptr, "CB_Relais_Invert",
-     "FloatSpinEdit_relais_min", "FloatSpinEdit_relais_max"},
-    {"TabSheetOpto1", "Opto1", "CB_opto_quelle_1", "CB_opto1_funktion", "CB_Opto1_Invert",
-     "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1"},
-    {"TabSheetOpto2", "Opto2", "CB_opto_quelle_2", "CB_opto2_funktion", "CB_Opto2_Invert",
-     "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2"},
+    {Out::kRelay, "Relais", false},
+    {Out::kOpto1, "Opto1", true},
+    {Out::kOpto2, "Opto2", true},
 };
 
 struct AnalogOutput
 {
-    const char* page;
+    const AnalogOutputControls& controls;
     const char* series;
-    const char* source;
-    const char* scale;
 };
 constexpr AnalogOutput kAnalogOutputs[] = {
-    {"TabSheetAnalog1", "Analog1", "CB_analog1_quelle", "CB_Analog1Out"},
-    {"TabSheetAnalog2", "Analog2", "CB_analog2_quelle", "CB_Analog2Out"},
+    {Out::kAnalog1, "Analog1"},
+    {Out::kAnalog2, "Analog2"},
 };
 
 const QString kLfPrefix = QStringLiteral("LF_ChartPoly");
@@ -140,27 +139,29 @@ class Painter
     void leds()
     {
         const Target t = conductivity();
-        t.bar(QStringLiteral("LED1"), value("FloatSpinEdit_r_min"), value("FloatSpinEdit_r_max"));
-        t.show(QStringLiteral("LED1"));
-        t.row += 2;
-        t.bar(QStringLiteral("LED2"), value("FloatSpinEdit_gr_min"), value("FloatSpinEdit_gr_max"));
-        t.show(QStringLiteral("LED2"));
-        t.row += 2;
+        const char* const series[] = {"LED1", "LED2"};
+        for (std::size_t i = 0; i < Out::kLeds.size(); ++i) {
+            const QString led = name(series[i]);
+            t.bar(led, value(Out::kLeds[i].lower), value(Out::kLeds[i].upper));
+            t.show(led);
+            t.row += 2;
+        }
     }
 
     void switchOutput(const SwitchOutput& out)
     {
-        const Target t = bySource(out.source);
+        const SwitchOutputControls& c = out.controls;
+        const Target t = bySource(c.source);
         const QString series = name(out.series);
-        if (out.function && m_model.index(name(out.function)) != 0) {
+        if (out.followsFunction && m_model.index(name(c.function)) != 0) {
             t.ramp(series, 0);
             t.row += 3;
-        } else if (m_model.checked(name(out.invert))) {
-            t.bar(series, 0, value(out.lower));
-            t.bar(series + QStringLiteral("_b"), value(out.upper), t.end);
+        } else if (m_model.checked(name(c.invert))) {
+            t.bar(series, 0, value(c.lower));
+            t.bar(series + QStringLiteral("_b"), value(c.upper), t.end);
             t.row += 2;
         } else {
-            t.bar(series, value(out.lower), value(out.upper));
+            t.bar(series, value(c.lower), value(c.upper));
             t.row += 2;
         }
         t.show(series);
@@ -168,20 +169,21 @@ class Painter
 
     void buzzer()
     {
-        if (!m_model.checked(QStringLiteral("cbPiezoAktiv")))
+        const BuzzerControls& c = Out::kBuzzer;
+        if (!m_model.checked(name(c.active)))
             return;
         const Target t = conductivity();
         const QString series = QStringLiteral("Piezo");
-        t.bar(series, value("FloatSpinEdit_piezo_min"), value("FloatSpinEdit_piezo_max"));
+        t.bar(series, value(c.lower), value(c.upper));
         t.show(series);
         t.row += 2;
     }
 
     void analogOutput(const AnalogOutput& out)
     {
-        const Target t = bySource(out.source);
+        const Target t = bySource(out.controls.source);
         const QString series = name(out.series);
-        const int scale = m_model.index(name(out.scale));
+        const int scale = m_model.index(name(out.controls.scale));
         if (scale == 0)
             t.ramp(series, 0);
         else if (scale == 1)
@@ -247,15 +249,15 @@ void DrawSwitchPointCharts(const EditorModel& model, SwitchPointCharts& charts)
     resetOutputs(model, charts.ChartTemp);
 
     Painter painter(model, charts);
-    if (painter.pageShown("TabSheetLED1"))
+    if (painter.pageShown(Out::kLedPage))
         painter.leds();
     for (const SwitchOutput& out : kSwitchOutputs)
-        if (painter.pageShown(out.page))
+        if (painter.pageShown(out.controls.page))
             painter.switchOutput(out);
-    if (painter.pageShown("TabSheetPiezo"))
+    if (painter.pageShown(Out::kBuzzer.page))
         painter.buzzer();
     for (const AnalogOutput& out : kAnalogOutputs)
-        if (painter.pageShown(out.page))
+        if (painter.pageShown(out.controls.page))
             painter.analogOutput(out);
     painter.finish();
 }

@@ -1,6 +1,7 @@
 #include "report/report_values.h"
 
 #include "config/device_catalog.h"
+#include "config/output_controls.h"
 #include "editor/editor_model.h"
 #include "link/logs.h"
 #include "link/texts.h"
@@ -58,27 +59,9 @@ QString signalText(const Ctx& c, const char* scaleList)
     return listIndex(c, scaleList) == 0 ? QStringLiteral("0..20mA") : QStringLiteral("4..20mA");
 }
 
-/// The controls of one output with switch points.
-struct SwitchOutput
-{
-    const char* source;
-    const char* function;
-    const char* lower;
-    const char* upper;
-    const char* delayOn;
-    const char* delayOff;
-};
-constexpr SwitchOutput kRelay = {"CB_relias_quelle",         "CB_relais_funktion",
-                                 "FloatSpinEdit_relais_min", "FloatSpinEdit_relais_max",
-                                 "edit_relais_verz_ein",     "edit_relais_verz_aus"};
-constexpr SwitchOutput kOpto1 = {"CB_opto_quelle_1",         "CB_opto1_funktion",
-                                 "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1",
-                                 "edit_opto_verz_ein1",      "edit_opto_verz_aus1"};
-constexpr SwitchOutput kOpto2 = {"CB_opto_quelle_2",         "CB_opto2_funktion",
-                                 "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2",
-                                 "edit_opto_verz_ein2",      "edit_opto_verz_aus2"};
+namespace Out = OutputControls;
 
-QString functionText(const Ctx& c, const SwitchOutput& out)
+QString functionText(const Ctx& c, const SwitchOutputControls& out)
 {
     if (listIndex(c, out.function) != 0)
         return rs(c, u"rsfunktionpf");
@@ -94,7 +77,7 @@ QString functionText(const Ctx& c, const SwitchOutput& out)
 
 bool buzzerActive(const Ctx& c)
 {
-    return ticked(c, "cbPiezoAktiv");
+    return ticked(c, Out::kBuzzer.active);
 }
 
 QString deviceName(const Ctx& c)
@@ -161,48 +144,49 @@ const ReportVariable kVariables[] = {
     {"rsTemperatur", "Text \"Temperatur\"", [](const Ctx& c) { return rs(c, u"rsquelletemp"); }},
     {"rsMessart", "Text \"LF\"", [](const Ctx& c) { return rs(c, u"rsquellelf"); }},
     {"LED_rot_min", "Rote LED: Schaltpunkt von",
-     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_r_min"); }},
+     [](const Ctx& c) { return ledPoint(c, Out::kRedLed.lower); }},
     {"LED_rot_max", "Rote LED: Schaltpunkt bis",
-     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_r_max"); }},
+     [](const Ctx& c) { return ledPoint(c, Out::kRedLed.upper); }},
     {"LED_gruen_min", "Grüne LED: Schaltpunkt von",
-     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_gr_min"); }},
+     [](const Ctx& c) { return ledPoint(c, Out::kGreenLed.lower); }},
     {"LED_gruen_max", "Grüne LED: Schaltpunkt bis",
-     [](const Ctx& c) { return ledPoint(c, "FloatSpinEdit_gr_max"); }},
+     [](const Ctx& c) { return ledPoint(c, Out::kGreenLed.upper); }},
     {"ANALQuelle", "Analogausgang 1: Quelle",
-     [](const Ctx& c) { return sourceText(c, "CB_analog1_quelle"); }},
+     [](const Ctx& c) { return sourceText(c, Out::kAnalog1.source); }},
     {"ANALQuelle2", "Analogausgang 2: Quelle",
-     [](const Ctx& c) { return sourceText(c, "CB_analog2_quelle"); }},
+     [](const Ctx& c) { return sourceText(c, Out::kAnalog2.source); }},
     {"ANALSignal", "Analogausgang 1: Signal 0..20mA oder 4..20mA",
-     [](const Ctx& c) { return signalText(c, "CB_Analog1Out"); }},
+     [](const Ctx& c) { return signalText(c, Out::kAnalog1.scale); }},
     {"ANALSignal2", "Analogausgang 2: Signal 0..20mA oder 4..20mA",
-     [](const Ctx& c) { return signalText(c, "CB_Analog2Out"); }},
-    {"REL1_Quelle", "Relais: Quelle", [](const Ctx& c) { return sourceText(c, kRelay.source); }},
+     [](const Ctx& c) { return signalText(c, Out::kAnalog2.scale); }},
+    {"REL1_Quelle", "Relais: Quelle",
+     [](const Ctx& c) { return sourceText(c, Out::kRelay.source); }},
     {"Opto1_Quelle", "Optokoppler 1: Quelle",
-     [](const Ctx& c) { return sourceText(c, kOpto1.source); }},
+     [](const Ctx& c) { return sourceText(c, Out::kOpto1.source); }},
     {"Opto2_Quelle", "Optokoppler 2: Quelle",
-     [](const Ctx& c) { return sourceText(c, kOpto2.source); }},
+     [](const Ctx& c) { return sourceText(c, Out::kOpto2.source); }},
     {"REL1_Funktion", "Relais: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
-     [](const Ctx& c) { return functionText(c, kRelay); }},
+     [](const Ctx& c) { return functionText(c, Out::kRelay); }},
     {"Opto1_Funktion", "Optokoppler 1: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
-     [](const Ctx& c) { return functionText(c, kOpto1); }},
+     [](const Ctx& c) { return functionText(c, Out::kOpto1); }},
     {"Opto2_Funktion", "Optokoppler 2: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
-     [](const Ctx& c) { return functionText(c, kOpto2); }},
+     [](const Ctx& c) { return functionText(c, Out::kOpto2); }},
     {"PIEZO_Enable", "Akustischer Signalgeber: Aktiviert oder Deaktiviert",
      [](const Ctx& c) { return buzzerActive(c) ? rs(c, u"rsaktiviert") : rs(c, u"rsdeaktiviert"); }},
     {"PIEZO_Funktion", "Akustischer Signalgeber: Alarm oder Normal",
      [](const Ctx& c) {
          if (!buzzerActive(c))
              return QString();
-         return ticked(c, "cb_piezo_alarm") ? rs(c, u"rsalarm") : rs(c, u"rsnormal");
+         return ticked(c, Out::kBuzzer.alarm) ? rs(c, u"rsalarm") : rs(c, u"rsnormal");
      }},
     {"PIEZO_Ein", "Akustischer Signalgeber: Einschaltpunkt",
-     [](const Ctx& c) { return buzzerPoint(c, "FloatSpinEdit_piezo_min"); }},
+     [](const Ctx& c) { return buzzerPoint(c, Out::kBuzzer.lower); }},
     {"PIEZO_Aus", "Akustischer Signalgeber: Ausschaltpunkt",
-     [](const Ctx& c) { return buzzerPoint(c, "FloatSpinEdit_piezo_max"); }},
+     [](const Ctx& c) { return buzzerPoint(c, Out::kBuzzer.upper); }},
     {"PIEZO_VerzEin", "Akustischer Signalgeber: Einschaltverzögerung",
-     [](const Ctx& c) { return buzzerDelay(c, "edit_piezo_verz_ein"); }},
+     [](const Ctx& c) { return buzzerDelay(c, Out::kBuzzer.delayOn); }},
     {"PIEZO_VerzAus", "Akustischer Signalgeber: Ausschaltverzögerung",
-     [](const Ctx& c) { return buzzerDelay(c, "edit_piezo_verz_aus"); }},
+     [](const Ctx& c) { return buzzerDelay(c, Out::kBuzzer.delayOff); }},
 };
 // clang-format on
 
