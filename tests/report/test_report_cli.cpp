@@ -1,33 +1,11 @@
+#include "support/cli_run.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KONFIG_CLI_PATH), arguments);
-    CliRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 class ReportCommand : public ::testing::Test
 {
@@ -48,9 +26,11 @@ class ReportCommand : public ::testing::Test
 
 TEST_F(ReportCommand, WritesTheReportOfAFile)
 {
-    const CliRun txt = cli({"report", "--type", "9", m_kez, "--lang", "en", "-o", file("b.txt")});
+    const CliRun txt =
+        runCli({"report", "--type", "9", m_kez, "--lang", "en", "-o", file("b.txt")});
     ASSERT_EQ(txt.exitCode, 0) << txt.err.toStdString();
-    EXPECT_TRUE(txt.out.contains(QStringLiteral("reports/wox_lf_2i_en.lrf"))) << txt.out.toStdString();
+    EXPECT_TRUE(txt.text.contains(QStringLiteral("reports/wox_lf_2i_en.lrf")))
+        << txt.text.toStdString();
     QFile text(file("b.txt"));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QString report = QString::fromUtf8(text.readAll());
@@ -60,9 +40,9 @@ TEST_F(ReportCommand, WritesTheReportOfAFile)
     EXPECT_TRUE(report.contains(QStringLiteral("4..20mA")));
     EXPECT_FALSE(report.contains(QStringLiteral("Var n/f:")));
 
-    const CliRun pdf = cli({"--type=1", "report", m_kez, "-o", file("b.pdf")});
+    const CliRun pdf = runCli({"--type=1", "report", m_kez, "-o", file("b.pdf")});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
-    EXPECT_TRUE(pdf.out.contains(QStringLiteral("reports/vkt_lf_led_de.lrf")));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("reports/vkt_lf_led_de.lrf")));
     QFile out(file("b.pdf"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_TRUE(out.read(4) == "%PDF");
@@ -79,11 +59,12 @@ TEST_F(ReportCommand, RefusesWrongUse)
         {"report", "--type", "9", m_kez, "--farbe", "-o", file("a.pdf")},
     };
     for (const QStringList& arguments : usage) {
-        const CliRun r = cli(arguments);
+        const CliRun r = runCli(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("usage: konfig-cli report")));
     }
-    const CliRun missing = cli({"report", "--type", "9", file("fehlt.kez"), "-o", file("a.pdf")});
+    const CliRun missing =
+        runCli({"report", "--type", "9", file("fehlt.kez"), "-o", file("a.pdf")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("fehlt.kez")));
     EXPECT_FALSE(QFile::exists(file("a.pdf")));
