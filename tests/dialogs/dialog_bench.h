@@ -10,25 +10,12 @@
 #include "link/texts.h"
 #include "shell/app_state.h"
 #include "shell/user_messages.h"
+#include "support/recording_port.h"
 
-#include <QList>
 
 namespace dialogtest {
 
-/// Records what would go to the HID write.
-class RecordingPort : public ReportPort
-{
-  public:
-    bool IsConnected() const override { return connected; }
-    qint64 WriteReport(const QByteArray& report) override
-    {
-        written.append(report);
-        return connected ? report.size() : -1;
-    }
-
-    bool connected = true;
-    QList<QByteArray> written;
-};
+using testsupport::RecordingPort;
 
 /// The models behind the dialogs with a real sender and supervisor, fresh for every case.
 struct DialogBench

@@ -6,10 +6,10 @@
 #include "link/command_frame.h"
 #include "link/command_sender.h"
 #include "link/logs.h"
-#include "editor/test_recording_port.h"
 #include "link/texts.h"
 #include "shell/app_state.h"
 #include "shell/user_messages.h"
+#include "support/recording_port.h"
 
 #include <QSignalSpy>
 

@@ -3,6 +3,7 @@
 #include "link/logs.h"
 #include "link/report_port.h"
 #include "shell/app_state.h"
+#include "support/recording_port.h"
 
 #include <QSignalSpy>
 
@@ -10,20 +11,7 @@
 
 namespace {
 
-/// Records what would go to the HID write.
-class RecordingPort : public ReportPort
-{
-public:
-    bool IsConnected() const override { return connected; }
-    qint64 WriteReport(const QByteArray& report) override
-    {
-        written.append(report);
-        return report.size();
-    }
-
-    bool connected = true;
-    QList<QByteArray> written;
-};
+using testsupport::RecordingPort;
 
 class CommandSenderTest : public ::testing::Test
 {
