@@ -2,6 +2,7 @@
 
 #include "config/device_catalog.h"
 #include "config/device_units.h"
+#include "config/konfig_fields.h"
 #include "editor/editor_model.h"
 #include "link/crc.h"
 
@@ -230,19 +231,10 @@ private:
     // low 8 bits (300 s would reach the device as 44 s).
     std::optional<quint8> delay(const char* control)
     {
-        const QString text = m_model.text(n(control));
-        bool ok = false;
-        const int seconds = text.toInt(&ok, 10);
-        const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
-        if (!ok) {
-            m_error = quoted + QStringLiteral(" is an invalid integer");
+        const std::optional<int> seconds = TKonfig::parseDelay(m_model.text(n(control)), &m_error);
+        if (!seconds)
             return std::nullopt;
-        }
-        if (seconds < 0 || seconds > 255) {
-            m_error = quoted + QStringLiteral(" is not a delay from 0 to 255 seconds");
-            return std::nullopt;
-        }
-        return static_cast<quint8>(seconds);
+        return static_cast<quint8>(*seconds);
     }
 
     const EditorModel& m_model;
