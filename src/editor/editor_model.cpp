@@ -36,10 +36,10 @@ namespace Out = OutputControls;
 
 const QStringList& EditorPages()
 {
-    static const QStringList pages = {"TabSheetConfig", "TabSheetConfig1S", "TabSheetTemperatur",
-                                      "TabSheetLED1",   "TabSheetRelais1",  "TabSheetOpto1",
-                                      "TabSheetOpto2",  "TabSheetPiezo",    "TabSheetAnalog1",
-                                      "TabSheetAnalog2"};
+    static const QStringList pages = {"TabSheetConfig",  "TabSheetConfig1S", "TabSheetTemperatur",
+                                      Out::kLedPage,     Out::kRelay.page,   Out::kOpto1.page,
+                                      Out::kOpto2.page,  Out::kBuzzer.page,  Out::kAnalog1.page,
+                                      Out::kAnalog2.page};
     return pages;
 }
 
