@@ -55,6 +55,8 @@ QString placeholderOf(const QString& key)
 {
     if (key == QLatin1String("LastRecv"))
         return QStringLiteral("Last Recv. OK: ");
+    if (key == QLatin1String("LabelZKLive"))
+        return QStringLiteral("ZK: ?");
     return key;
 }
 
@@ -221,7 +223,7 @@ void LogForm::showLabel(const QString& key)
     if (!label)
         return;
     // Live texts come from the readings; until then the label shows its translated caption.
-    if (m_readings.labels().contains(key))
+    if (m_readings.hasReading(key))
         label->setText(m_readings.label(key));
     else
         label->setText(m_texts.caption(key, placeholderOf(key)));

@@ -14,7 +14,11 @@ ConfigFileActions::ConfigFileActions(EditorModel& model, UserMessages& messages,
 {
 }
 
-QString ConfigFileActions::fileFilter() { return QStringLiteral("Konfigurationsdatei|*.kez"); }
+QString ConfigFileActions::fileFilter() const
+{
+    return m_model.texts().window(QStringLiteral("tmainform.filefilter"),
+                                  QStringLiteral("Konfigurationsdatei|*.kez"));
+}
 
 void ConfigFileActions::showFileName(const QString& path)
 {

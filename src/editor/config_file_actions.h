@@ -16,8 +16,9 @@ public:
     ConfigFileActions(EditorModel& model, UserMessages& messages,
                       std::function<int()> selectedType);
 
-    /// Both file dialogs carry this filter.
-    static QString fileFilter();
+    /// The filter both file dialogs carry, in the current language of the model's texts
+    /// ("Konfigurationsdatei|*.kez" in German).
+    QString fileFilter() const;
 
     /// "Öffnen": the chosen file becomes the current file name before it is loaded.
     void ffnen1Click();

@@ -54,10 +54,12 @@ constexpr std::array<const char*, 12> kOutputTestButtons = {
     "Btn4mA2", "Btn10mA2", "Btn20mA2", "BtnMesswert4", "BtnSetFrq", "BtnMesswert2"};
 
 /// The chart of one chart page.
-SwitchPointChartWidget* createSwitchPointChart(const QString& name, QWidget* parent)
+SwitchPointChartWidget* createSwitchPointChart(const QString& name, const Texts& texts,
+                                               QWidget* parent)
 {
     auto* chart = new SwitchPointChartWidget(parent);
     chart->setObjectName(name);
+    chart->setTexts(&texts);
     return chart;
 }
 
@@ -205,7 +207,7 @@ QWidget* MainForm::buildCharts()
         QWidget* page = b.page(charts, pageName, caption);
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        SwitchPointChartWidget* chart = createSwitchPointChart(chartName, page);
+        SwitchPointChartWidget* chart = createSwitchPointChart(chartName, m_texts, page);
         chart->setMinimumHeight(120);
         layout->addWidget(chart);
         return chart;
@@ -320,8 +322,9 @@ QString MainForm::unsavedQuestion() const
 void MainForm::retranslate()
 {
     m_builder->retranslate();
-    // Asked here too, so the translation template lists the question.
+    // Asked here too, so the translation template lists the question and the file filter.
     unsavedQuestion();
+    m_fileActions.fileFilter();
     for (const LiveLabel& live : kLiveLabels)
         refreshLiveLabel(QString::fromLatin1(live.name));
     updateReportButtons();
@@ -333,10 +336,11 @@ void MainForm::refreshLiveLabel(const QString& name)
     for (const LiveLabel& live : kLiveLabels) {
         if (name != QLatin1String(live.name))
             continue;
-        const QString reading = m_readings.label(name);
+        // Until the first reading the label shows its placeholder in the current language.
+        const bool read = m_readings.hasReading(name);
         if (auto* label = findChild<QLabel*>(name))
-            label->setText(reading.isEmpty() ? m_builder->text(m_builder->keyOf(name), live.initial)
-                                             : reading);
+            label->setText(read ? m_readings.label(name)
+                                : m_builder->text(m_builder->keyOf(name), live.initial));
     }
 }
 

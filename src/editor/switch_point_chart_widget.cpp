@@ -1,6 +1,7 @@
 #include "editor/switch_point_chart_widget.h"
 
 #include "editor/control_states.h"
+#include "link/texts.h"
 
 #include <cmath>
 
@@ -52,6 +53,17 @@ class PowerOfTenTicker : public QCPAxisTicker
 };
 
 namespace {
+
+/// Every title the legend can show, with the last part of its text key.
+struct LegendTitle
+{
+    const char* german;
+    const char* key;
+};
+constexpr LegendTitle kLegendTitles[] = {
+    {"LED1", "led1"},    {"LED2", "led2"},   {"Relais", "relais"},   {"Opto 1", "opto1"},
+    {"Opto 2", "opto2"}, {"Piezo", "piezo"}, {"Analog1", "analog1"}, {"Analog2", "analog2"},
+};
 
 QPen outlineOf(const QColor& fill)
 {
@@ -172,17 +184,65 @@ void SwitchPointChartWidget::setChartGeometry(const ChartGeometry& geometry)
     replot(rpQueuedReplot);
 }
 
+void SwitchPointChartWidget::setTexts(const Texts* texts)
+{
+    if (m_texts)
+        disconnect(m_texts, nullptr, this, nullptr);
+    m_texts = texts;
+    if (m_texts)
+        connect(m_texts, &Texts::changed, this, &SwitchPointChartWidget::retranslate);
+    retranslate();
+}
+
+void SwitchPointChartWidget::retranslate()
+{
+    m_titles.clear();
+    if (m_texts) {
+        for (const LegendTitle& title : kLegendTitles) {
+            const QString german = QString::fromLatin1(title.german);
+            m_titles.insert(german, m_texts->window(QStringLiteral("tmainform.chartlegend.") +
+                                                        QLatin1String(title.key),
+                                                    german));
+        }
+    }
+    applyLegendTitles();
+    replot(rpQueuedReplot);
+}
+
+QString SwitchPointChartWidget::legendTitle(const QString& german) const
+{
+    return m_titles.value(german, german);
+}
+
+QStringList SwitchPointChartWidget::legendEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+            entries << item->plottable()->name();
+    return entries;
+}
+
 void SwitchPointChartWidget::rebuildLegend(const ChartGeometry& geometry)
 {
     legend->clearItems();
+    m_legendCurves.clear();
     for (std::size_t i = 0; i + 1 < geometry.series.size(); ++i) {
         const ChartSeries& s = geometry.series[i];
         if (s.active && s.inLegend && !s.title.isEmpty()) {
             QCPCurve* curve = m_curves.value(s.name);
-            curve->setName(s.title);
+            m_legendCurves.insert(curve, s.title);
             curve->addToLegend();
         }
     }
+    applyLegendTitles();
+}
+
+void SwitchPointChartWidget::applyLegendTitles()
+{
+    for (auto it = m_legendCurves.cbegin(); it != m_legendCurves.cend(); ++it)
+        it.key()->setName(legendTitle(it.value()));
+    // The legend row is as wide as its texts, which differ per language.
     legend->setMaximumSize(legend->minimumOuterSizeHint());
 }
 

@@ -5,8 +5,10 @@
 #include <qcustomplot.h>
 
 #include <QHash>
+#include <QPointer>
 
 class PowerOfTenTicker;
+class Texts;
 
 /// One switch-point chart of the configuration window (objectName "ChartLF" or "ChartTemp"):
 /// every active output series as a filled polygon in its colour, the legend below the plot
@@ -21,6 +23,16 @@ class SwitchPointChartWidget : public QCustomPlot
 
     explicit SwitchPointChartWidget(QWidget* parent = nullptr);
     ~SwitchPointChartWidget() override;
+
+    /// The texts the legend titles are shown in; without any the legend shows the German
+    /// titles of the geometry. The legend follows every change of language.
+    void setTexts(const Texts* texts);
+    /// Asks every legend title in the current language and renames the legend's entries.
+    void retranslate();
+    /// The legend text of a German series title ("Relais" -> "Relay" in English).
+    QString legendTitle(const QString& german) const;
+    /// The texts the legend shows, in its order.
+    QStringList legendEntries() const;
 
     /// Rebuilds the output polygons, the axes and the legend from `geometry`; the marker too.
     void setChartGeometry(const ChartGeometry& geometry);
@@ -44,7 +56,13 @@ class SwitchPointChartWidget : public QCustomPlot
   private:
     QCPCurve* curveFor(const QString& seriesName);
     void rebuildLegend(const ChartGeometry& geometry);
+    void applyLegendTitles();
 
+    QPointer<const Texts> m_texts;
+    /// Translated legend titles by German title, asked all at once so each is recorded.
+    QHash<QString, QString> m_titles;
+    /// The German title of every curve in the legend.
+    QHash<QCPCurve*, QString> m_legendCurves;
     QHash<QString, QCPCurve*> m_curves;
     QCPCurve* m_marker = nullptr;
     QCPLayer* m_markerLayer = nullptr;

@@ -11,6 +11,7 @@ Readings::Readings(QObject* parent) : QObject(parent)
 void Readings::setLabel(const QString& key, const QString& text)
 {
     m_labels.insert(key, text);
+    m_read.insert(key);
     emit labelChanged(key, text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 /// What the transmitter last reported: the texts of the live labels (log window, the
@@ -19,6 +20,9 @@ public:
     QString label(const QString& key) const { return m_labels.value(key); }
     void setLabel(const QString& key, const QString& text);
     const QHash<QString, QString>& labels() const { return m_labels; }
+    /// Whether a reading has set the label; until then it holds its German placeholder and a
+    /// window shows its own translated one instead.
+    bool hasReading(const QString& key) const { return m_read.contains(key); }
 
     /// Compensated conductivity in nS of the last measured-values reply (0 before the first).
     double LatestConductivityNs = 0.0;
@@ -40,6 +44,7 @@ signals:
 
 private:
     QHash<QString, QString> m_labels;
+    QSet<QString> m_read;
     double m_lastTempX = 0.0;
     double m_lastCondX = 0.0;
 };

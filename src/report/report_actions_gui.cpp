@@ -5,6 +5,7 @@
 #include "link/texts.h"
 #include "report/report_designer_window.h"
 #include "report/report_engine_gui.h"
+#include "report/report_insert_dialog.h"
 #include "report/report_preview_window.h"
 #include "report/report_values.h"
 #include "shell/user_messages.h"
@@ -17,6 +18,8 @@ OffscreenSwitchPointCharts::OffscreenSwitchPointCharts(const EditorModel& model)
 {
     m_lf->setObjectName(QStringLiteral("ChartLF"));
     m_temp->setObjectName(QStringLiteral("ChartTemp"));
+    m_lf->setTexts(&model.texts());
+    m_temp->setTexts(&model.texts());
     SwitchPointCharts charts = SwitchPointGeometry::initialCharts();
     // A factor of 0 means no range was ever applied: the axis keeps its first scale.
     if (model.RangeFactor != 0)
@@ -33,6 +36,8 @@ ReportActions::ReportActions(const EditorModel& model, const Texts& texts, Logs&
     : QObject(parent), m_model(model), m_texts(texts), m_logs(logs), m_messages(messages),
       m_programDir(QCoreApplication::applicationDirPath())
 {
+    retranslate();
+    connect(&m_texts, &Texts::changed, this, &ReportActions::retranslate);
 }
 
 ReportActions::~ReportActions() = default;
@@ -107,12 +112,16 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(QString* error)
     return prepare(*report);
 }
 
+void ReportActions::retranslate()
+{
+    m_loadError =
+        m_texts.window(QStringLiteral("treport.loaderror"),
+                       QStringLiteral("Die Berichtsvorlage \"%1\" kann nicht geladen werden: %2"));
+}
+
 QString ReportActions::loadError(const QString& path, const QString& why) const
 {
-    return m_texts
-        .window(QStringLiteral("treport.loaderror"),
-                QStringLiteral("Die Berichtsvorlage \"%1\" kann nicht geladen werden: %2"))
-        .arg(path, why);
+    return m_loadError.arg(path, why);
 }
 
 bool ReportActions::exportTo(const QString& path, QString* error)
@@ -161,4 +170,16 @@ ReportDesignerWindow* ReportActions::BtnReportEditClick(QWidget* parent)
             });
     window->show();
     return window;
+}
+
+void AskEveryReportText(const Texts& texts, UserMessages& messages)
+{
+    // Each window asks for every text it has while it is built.
+    const ReportPreviewWindow preview(std::make_unique<PreparedReport>(), texts, messages);
+    const std::optional<ReportTemplate> blank =
+        ReportTemplate::parse(QByteArrayLiteral("<html><body></body></html>"), nullptr);
+    if (blank) {
+        const ReportDesignerWindow designer(QString(), *blank, texts, messages);
+    }
+    const ReportInsertDialog insert(ReportInsertDialog::Kind::PictureBox, texts);
 }

@@ -86,6 +86,9 @@ class ReportActions : public QObject
     /// Shows a prepared report in a new preview window.
     ReportPreviewWindow* showPreview(std::unique_ptr<PreparedReport> report, QWidget* parent);
 
+    /// Asks the message texts in the current language.
+    void retranslate();
+
   private:
     QString loadError(const QString& path, const QString& why) const;
 
@@ -94,9 +97,14 @@ class ReportActions : public QObject
     Logs& m_logs;
     UserMessages& m_messages;
     std::function<QString()> m_languageCaption;
+    QString m_loadError;
     QString m_programDir;
     QPointer<SwitchPointChartWidget> m_chartLF;
     QPointer<SwitchPointChartWidget> m_chartTemp;
     /// Charts drawn from the model for the report being prepared.
     std::unique_ptr<OffscreenSwitchPointCharts> m_offscreen;
 };
+
+/// Builds the preview, the designer and an insert dialog once without showing them, so each
+/// has asked for all of its texts (for the translation template).
+void AskEveryReportText(const Texts& texts, UserMessages& messages);

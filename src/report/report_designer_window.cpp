@@ -233,6 +233,12 @@ void ReportDesignerWindow::retranslate()
     m_note->setText(text(QStringLiteral("boxnote"),
                          QString::fromUtf8("Variablen: [Name], \"[[\" druckt \"[\". Bildboxen "
                                            "Chart1/Chart2: Breite und Höhe in Millimetern.")));
+    m_caption = text(QStringLiteral("caption"), QStringLiteral("Berichtsvorlage"));
+    m_filter = text(QStringLiteral("filter"), QStringLiteral("Berichtsvorlage|*.lrf"));
+    m_saveError = text(QStringLiteral("saveerror"),
+                       QStringLiteral("Die Vorlage \"%1\" kann nicht gespeichert werden: %2"));
+    m_saveQuestion = text(QStringLiteral("savequestion"),
+                          QString::fromUtf8("Die Vorlage wurde geändert. Speichern?"));
     fillVariableMenu();
     updateTitle();
 }
@@ -253,8 +259,7 @@ void ReportDesignerWindow::fillVariableMenu()
 
 void ReportDesignerWindow::updateTitle()
 {
-    QString title = text(QStringLiteral("caption"), QStringLiteral("Berichtsvorlage")) +
-                    QStringLiteral(" - ") + m_path;
+    QString title = m_caption + QStringLiteral(" - ") + m_path;
     if (m_edit->document()->isModified())
         title += QStringLiteral(" *");
     setWindowTitle(title);
@@ -395,9 +400,7 @@ bool ReportDesignerWindow::saveTo(const QString& path)
             return true;
         }
     }
-    m_messages.showMessage(text(QStringLiteral("saveerror"),
-                                QStringLiteral("Die Vorlage \"%1\" kann nicht gespeichert werden: %2"))
-                               .arg(path, file.errorString()));
+    m_messages.showMessage(m_saveError.arg(path, file.errorString()));
     return false;
 }
 
@@ -408,8 +411,7 @@ bool ReportDesignerWindow::save()
 
 bool ReportDesignerWindow::saveAs()
 {
-    QString path = m_messages.chooseSaveFile(
-        text(QStringLiteral("filter"), QStringLiteral("Berichtsvorlage|*.lrf")));
+    QString path = m_messages.chooseSaveFile(m_filter);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QLatin1String(".lrf")))
@@ -432,9 +434,7 @@ void ReportDesignerWindow::requestPreview()
 void ReportDesignerWindow::closeEvent(QCloseEvent* event)
 {
     if (m_edit->document()->isModified() &&
-        m_messages.askYesNo(text(QStringLiteral("caption"), QStringLiteral("Berichtsvorlage")),
-                            text(QStringLiteral("savequestion"),
-                                 QString::fromUtf8("Die Vorlage wurde geändert. Speichern?"))) &&
+        m_messages.askYesNo(m_caption, m_saveQuestion) &&
         !save()) {
         event->ignore();
         return;

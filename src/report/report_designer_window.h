@@ -46,7 +46,8 @@ class ReportDesignerWindow : public QMainWindow
     /// Asks for a preview of the template as edited.
     void requestPreview();
 
-    /// Sets every text of the window in the current language.
+    /// Sets every text of the window in the current language, its messages included, so one
+    /// window asks for all of them.
     void retranslate();
 
     /// The size a box of that kind and text is drawn with, in screen pixels (for tests).
@@ -82,4 +83,8 @@ class ReportDesignerWindow : public QMainWindow
     QComboBox* m_size = nullptr;
     QToolButton* m_variables = nullptr;
     QLabel* m_note = nullptr;
+    QString m_caption;
+    QString m_filter;
+    QString m_saveError;
+    QString m_saveQuestion;
 };

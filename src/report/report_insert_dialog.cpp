@@ -4,7 +4,6 @@
 #include "report/report_template.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -13,32 +12,22 @@
 
 namespace {
 
-QString text(const Texts& texts, const char* key, const char* german)
+/// Every text of both kinds of dialog, by the last part of its key.
+struct InsertText
 {
-    return texts.window(QStringLiteral("treportinsert.") + QString::fromLatin1(key),
-                        QString::fromUtf8(german));
-}
-
-/// A dialog with a form and OK / Cancel.
-struct FormDialog
-{
-    QDialog dialog;
-    QFormLayout* form;
-
-    FormDialog(QWidget* parent, const QString& title) : dialog(parent)
-    {
-        dialog.setWindowTitle(title);
-        form = new QFormLayout(&dialog);
-    }
-
-    bool run()
-    {
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        form->addRow(buttons);
-        return dialog.exec() == QDialog::Accepted;
-    }
+    const char* key;
+    const char* german;
+};
+constexpr InsertText kTexts[] = {
+    {"box.caption", "Bildbox einfügen"},
+    {"box.hint", "Chart1: Schaltpunkte Leitfähigkeit, Chart2: Schaltpunkte Temperatur. Breite "
+                 "und Höhe in Millimetern."},
+    {"box.content", "Inhalt:"},
+    {"box.width", "Breite:"},
+    {"box.height", "Höhe:"},
+    {"table.caption", "Tabelle einfügen"},
+    {"table.rows", "Zeilen:"},
+    {"table.columns", "Spalten:"},
 };
 
 QDoubleSpinBox* millimetres(double value)
@@ -53,50 +42,107 @@ QDoubleSpinBox* millimetres(double value)
 
 } // namespace
 
+ReportInsertDialog::ReportInsertDialog(Kind kind, const Texts& texts, QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_texts(texts)
+{
+    new QFormLayout(this);
+    if (kind == Kind::PictureBox)
+        buildPictureBox();
+    else
+        buildTable();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    static_cast<QFormLayout*>(layout())->addRow(buttons);
+    retranslate();
+    connect(&m_texts, &Texts::changed, this, &ReportInsertDialog::retranslate);
+}
+
+QLabel* ReportInsertDialog::addRow(const char* key, QWidget* field)
+{
+    auto* label = new QLabel;
+    m_labels.insert(QString::fromLatin1(key), label);
+    auto* form = static_cast<QFormLayout*>(layout());
+    if (field)
+        form->addRow(label, field);
+    else
+        form->addRow(label);
+    return label;
+}
+
+void ReportInsertDialog::buildPictureBox()
+{
+    setObjectName(QStringLiteral("InsertBoxDialog"));
+    const PictureBoxRequest defaults;
+    m_content = new QComboBox;
+    m_content->setObjectName(QStringLiteral("CbBoxText"));
+    m_content->setEditable(true);
+    m_content->addItem(QStringLiteral("Chart1"));
+    m_content->addItem(QStringLiteral("Chart2"));
+    m_width = millimetres(defaults.widthMm);
+    m_height = millimetres(defaults.heightMm);
+    addRow("box.content", m_content);
+    addRow("box.width", m_width);
+    addRow("box.height", m_height);
+    addRow("box.hint", nullptr)->setWordWrap(true);
+}
+
+void ReportInsertDialog::buildTable()
+{
+    setObjectName(QStringLiteral("InsertTableDialog"));
+    const TableRequest defaults;
+    m_rows = new QSpinBox;
+    m_rows->setRange(1, 50);
+    m_rows->setValue(defaults.rows);
+    m_columns = new QSpinBox;
+    m_columns->setRange(1, 10);
+    m_columns->setValue(defaults.columns);
+    addRow("table.rows", m_rows);
+    addRow("table.columns", m_columns);
+}
+
+void ReportInsertDialog::retranslate()
+{
+    const QString title = m_kind == Kind::PictureBox ? QStringLiteral("box.caption")
+                                                     : QStringLiteral("table.caption");
+    for (const InsertText& t : kTexts) {
+        const QString key = QString::fromLatin1(t.key);
+        const QString text =
+            m_texts.window(QStringLiteral("treportinsert.") + key, QString::fromUtf8(t.german));
+        if (key == title)
+            setWindowTitle(text);
+        else if (QLabel* label = m_labels.value(key))
+            label->setText(text);
+    }
+}
+
+std::optional<PictureBoxRequest> ReportInsertDialog::pictureBox() const
+{
+    if (!m_content || m_content->currentText().trimmed().isEmpty())
+        return std::nullopt;
+    return PictureBoxRequest{m_content->currentText().trimmed(), m_width->value(),
+                             m_height->value()};
+}
+
+TableRequest ReportInsertDialog::table() const
+{
+    if (!m_rows)
+        return {};
+    return {m_rows->value(), m_columns->value()};
+}
+
 std::optional<PictureBoxRequest> AskPictureBox(QWidget* parent, const Texts& texts)
 {
-    FormDialog d(parent, text(texts, "box.caption", "Bildbox einfügen"));
-    d.dialog.setObjectName(QStringLiteral("InsertBoxDialog"));
-    PictureBoxRequest request;
-    auto* content = new QComboBox;
-    content->setObjectName(QStringLiteral("CbBoxText"));
-    content->setEditable(true);
-    content->addItem(QStringLiteral("Chart1"));
-    content->addItem(QStringLiteral("Chart2"));
-    auto* hint = new QLabel(text(texts, "box.hint",
-                                 "Chart1: Schaltpunkte Leitfähigkeit, Chart2: Schaltpunkte "
-                                 "Temperatur. Breite und Höhe in Millimetern."));
-    hint->setWordWrap(true);
-    auto* width = millimetres(request.widthMm);
-    auto* height = millimetres(request.heightMm);
-    d.form->addRow(text(texts, "box.content", "Inhalt:"), content);
-    d.form->addRow(text(texts, "box.width", "Breite:"), width);
-    d.form->addRow(text(texts, "box.height", "Höhe:"), height);
-    d.form->addRow(hint);
-    if (!d.run() || content->currentText().trimmed().isEmpty())
+    ReportInsertDialog dialog(ReportInsertDialog::Kind::PictureBox, texts, parent);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    request.text = content->currentText().trimmed();
-    request.widthMm = width->value();
-    request.heightMm = height->value();
-    return request;
+    return dialog.pictureBox();
 }
 
 std::optional<TableRequest> AskTableSize(QWidget* parent, const Texts& texts)
 {
-    FormDialog d(parent, text(texts, "table.caption", "Tabelle einfügen"));
-    d.dialog.setObjectName(QStringLiteral("InsertTableDialog"));
-    TableRequest request;
-    auto* rows = new QSpinBox;
-    rows->setRange(1, 50);
-    rows->setValue(request.rows);
-    auto* columns = new QSpinBox;
-    columns->setRange(1, 10);
-    columns->setValue(request.columns);
-    d.form->addRow(text(texts, "table.rows", "Zeilen:"), rows);
-    d.form->addRow(text(texts, "table.columns", "Spalten:"), columns);
-    if (!d.run())
+    ReportInsertDialog dialog(ReportInsertDialog::Kind::Table, texts, parent);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    request.rows = rows->value();
-    request.columns = columns->value();
-    return request;
+    return dialog.table();
 }

@@ -142,6 +142,10 @@ void ReportPreviewWindow::retranslate()
         findChild<QAction*>(QString::fromLatin1(b.name))
             ->setText(text((QByteArray(b.name).toLower() + ".caption").constData(), b.german));
     m_status->setText(text("pagecount", "Seiten: %1").arg(m_report->pageCount()));
+    m_pdfFilter = text("pdffilter", "PDF-Datei|*.pdf");
+    m_textFilter = text("textfilter", "Textdatei|*.txt");
+    m_exportError = text("exporterror", "Die Datei \"%1\" kann nicht geschrieben werden: %2");
+    m_printError = text("printerror", "Der Bericht konnte nicht gedruckt werden.");
 }
 
 double ReportPreviewWindow::zoom() const
@@ -186,7 +190,7 @@ void ReportPreviewWindow::printReport()
         last = printer.toPage() - 1;
     }
     if (!m_report->print(printer, first, last))
-        m_messages.showMessage(text("printerror", "Der Bericht konnte nicht gedruckt werden."));
+        m_messages.showMessage(m_printError);
 }
 
 void ReportPreviewWindow::exportPdfClicked()
@@ -201,9 +205,7 @@ void ReportPreviewWindow::exportTextClicked()
 
 void ReportPreviewWindow::exportTo(bool pdf)
 {
-    const QString filter = pdf ? text("pdffilter", "PDF-Datei|*.pdf")
-                               : text("textfilter", "Textdatei|*.txt");
-    QString path = m_messages.chooseSaveFile(filter);
+    QString path = m_messages.chooseSaveFile(pdf ? m_pdfFilter : m_textFilter);
     if (path.isEmpty())
         return;
     const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
@@ -212,6 +214,5 @@ void ReportPreviewWindow::exportTo(bool pdf)
     QString error;
     const bool ok = pdf ? m_report->exportPdf(path, &error) : m_report->exportText(path, &error);
     if (!ok)
-        m_messages.showMessage(
-            text("exporterror", "Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, error));
+        m_messages.showMessage(m_exportError.arg(path, error));
 }

@@ -41,7 +41,8 @@ class ReportPreviewWindow : public QMainWindow
     void exportPdfClicked();
     void exportTextClicked();
 
-    /// Sets every text of the window in the current language.
+    /// Sets every text of the window in the current language, its messages included, so one
+    /// window asks for all of them.
     void retranslate();
 
   private:
@@ -55,4 +56,8 @@ class ReportPreviewWindow : public QMainWindow
     QScrollArea* m_scroll = nullptr;
     ReportPageView* m_pages = nullptr;
     QLabel* m_status = nullptr;
+    QString m_pdfFilter;
+    QString m_textFilter;
+    QString m_exportError;
+    QString m_printError;
 };

@@ -117,6 +117,8 @@ QString WriteTranslationTemplate(const QString& path)
     RecordingUserMessages quiet;
     Workbench bench(options, quiet);
     ProgramGui gui(bench);
+    // The report windows are made on demand; one of each is built here and closed again.
+    AskEveryReportText(bench.texts(), quiet);
     // Every window retranslates on this, so each asks for all of its texts once more.
     emit bench.texts().changed();
     return WritePot(path, PotEntriesOf(bench.texts()));

@@ -97,6 +97,36 @@ TEST(SwitchPointChartWidget, ClearedOutputsDisappearFromPlotAndLegend)
     EXPECT_EQ(legendNames(w), (QStringList{"LED1", "LED2", "Relais"}));
 }
 
+TEST(SwitchPointChartWidget, LegendTitlesFollowTheTextsWhenSetAndWhenTheLanguageChanges)
+{
+    Charts c(1);
+    SwitchPointChartWidget w;
+    w.setChartGeometry(c.charts.ChartLF);
+    // Texts given after the geometry rename the entries already in the legend.
+    w.setTexts(&c.texts);
+    EXPECT_EQ(legendNames(w), (QStringList{"LED1", "LED2", "Relais", "Piezo"}));
+
+    c.texts.setCatalog({{QStringLiteral("tmainform.chartlegend.relais"), QStringLiteral("Relay")}},
+                       {{QStringLiteral("Piezo"), QStringLiteral("Buzzer")}});
+    EXPECT_EQ(legendNames(w), (QStringList{"LED1", "LED2", "Relay", "Buzzer"}));
+    EXPECT_EQ(w.legendEntries(), legendNames(w));
+    // A rebuilt legend keeps the language; the geometry itself stays German.
+    w.setChartGeometry(c.charts.ChartLF);
+    EXPECT_EQ(legendNames(w), (QStringList{"LED1", "LED2", "Relay", "Buzzer"}));
+    EXPECT_EQ(c.charts.ChartLF.find(QStringLiteral("LF_ChartPolyRelais"))->title,
+              QStringLiteral("Relais"));
+
+    c.texts.setCatalog({}, {});
+    EXPECT_EQ(legendNames(w), (QStringList{"LED1", "LED2", "Relais", "Piezo"}));
+    // Every title is asked at once, so the translation template lists the ones not drawn too.
+    QStringList asked;
+    for (const auto& [key, german] : c.texts.windowTexts())
+        asked << key;
+    for (const char* key : {"tmainform.chartlegend.opto1", "tmainform.chartlegend.opto2",
+                            "tmainform.chartlegend.analog2"})
+        EXPECT_TRUE(asked.contains(QString::fromLatin1(key))) << key;
+}
+
 TEST(SwitchPointChartWidget, AxesFollowTheGeometry)
 {
     struct Case
