@@ -38,6 +38,22 @@ void click(QWidget& window, const char* button)
 
 const QString kTimeout = QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem.");
 
+/// Both calibration dialogs over one bench; `holding` is the one with the given field.
+struct CalibrationForms
+{
+    explicit CalibrationForms(DialogBench& b)
+        : zk(b.calibration, b.actions, b.texts), temp(b.calibration, b.actions, b.texts)
+    {
+    }
+    QDialog& holding(const char* field)
+    {
+        return QString::fromLatin1(field) == QLatin1String("FSE_ZK") ? static_cast<QDialog&>(zk)
+                                                                     : static_cast<QDialog&>(temp);
+    }
+    AbgleichZKForm zk;
+    AbgleichTempForm temp;
+};
+
 // ---- progress dialog ----
 
 class KommunikationFormTest : public ::testing::Test
@@ -309,11 +325,8 @@ TEST(CalibrationFormTest, FieldIsBoundBothWaysAndKeepsItsValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         DialogBench b;
-        AbgleichZKForm zk(b.calibration, b.actions, b.texts);
-        AbgleichTempForm temp(b.calibration, b.actions, b.texts);
-        QDialog& form = QString::fromLatin1(c.field) == QLatin1String("FSE_ZK")
-                            ? static_cast<QDialog&>(zk)
-                            : static_cast<QDialog&>(temp);
+        CalibrationForms forms(b);
+        QDialog& form = forms.holding(c.field);
         const QString field = QString::fromLatin1(c.field);
         EXPECT_FALSE(form.isModal());
         auto* spin = child<QDoubleSpinBox>(form, c.field);
@@ -363,11 +376,8 @@ TEST(CalibrationFormTest, TypedDecimalsReachTheModelUnchanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         DialogBench b;
-        AbgleichZKForm zk(b.calibration, b.actions, b.texts);
-        AbgleichTempForm temp(b.calibration, b.actions, b.texts);
-        QDialog& form = QString::fromLatin1(c.field) == QLatin1String("FSE_ZK")
-                            ? static_cast<QDialog&>(zk)
-                            : static_cast<QDialog&>(temp);
+        CalibrationForms forms(b);
+        QDialog& form = forms.holding(c.field);
         auto* spin = child<QDoubleSpinBox>(form, c.field);
         ASSERT_NE(spin, nullptr);
         form.show();
