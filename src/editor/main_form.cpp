@@ -1,5 +1,7 @@
 #include "editor/main_form.h"
 
+#include "dialogs/dialog_support_gui.h"
+
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_model.h"
@@ -412,6 +414,11 @@ QStringList MainForm::unboundControls() const
 void MainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Centred on the desktop the first time; later shows keep where the user put it.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        centreOnScreen(*this);
+    }
     // A window restored from the task bar was never hidden for the program.
     if (!event->spontaneous())
         emit shown();

@@ -124,6 +124,7 @@ class MainForm : public QMainWindow
     SwitchPointChartWidget* m_chartLF = nullptr;
     SwitchPointChartWidget* m_chartTemp = nullptr;
     QTimer m_chartTimer;
+    bool m_placed = false;
     bool m_polygonsDirty = false;
     bool m_markersDirty = false;
     bool m_rangeDirty = false;
