@@ -15,14 +15,14 @@ namespace {
 QByteArray measuredReply()
 {
     QByteArray r(64, '\0');
-    r[1] = 34;  // L = N + 1
-    r[3] = 1;   // device type
-    r[6] = 33;  // N
+    r[1] = 34; // L = N + 1
+    r[3] = 1;  // device type
+    r[6] = 33; // N
     r[7] = 'M';
-    r[11] = 1;  // cell-constant code 1
+    r[11] = 1;    // cell-constant code 1
     r[13] = 0x39; // resistance 12345
     r[14] = 0x30;
-    r[17] = static_cast<char>(235); // 23,5 °C
+    r[17] = static_cast<char>(235);  // 23,5 °C
     r[23] = static_cast<char>(0x87); // compensated 1234567
     r[24] = static_cast<char>(0xD6);
     r[25] = 0x12;

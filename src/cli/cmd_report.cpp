@@ -31,9 +31,8 @@ bool validLanguage(const QString& code)
 int RunReport(const CommandLine& line)
 {
     CommandArguments arguments(line.arguments);
-    const QString language = arguments.takeValue(QStringLiteral("--lang"))
-                                 .value_or(QStringLiteral("de"))
-                                 .toLower();
+    const QString language =
+        arguments.takeValue(QStringLiteral("--lang")).value_or(QStringLiteral("de")).toLower();
     std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
     if (!output)
         output = arguments.takeValue(QStringLiteral("--output"));
@@ -49,8 +48,9 @@ int RunReport(const CommandLine& line)
                      output->endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)))
         return UsageError(QStringLiteral("report needs -o OUT.pdf or -o OUT.txt"), line.command);
     if (!validLanguage(language))
-        return UsageError(QStringLiteral("--lang needs a two-letter code, not \"%1\"").arg(language),
-                          line.command);
+        return UsageError(
+            QStringLiteral("--lang needs a two-letter code, not \"%1\"").arg(language),
+            line.command);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         printError(QStringLiteral("the report command needs the GUI layer (QApplication)"));
         return CliExit::Failed;
@@ -70,8 +70,8 @@ int RunReport(const CommandLine& line)
         const QList<LanguageEntry> catalogues =
             BuildLanguageList(QDir(programDir).filePath(QStringLiteral("languages")), kProgramName);
         if (!SwitchLanguage(language, catalogues, texts, logs))
-            printError(QStringLiteral("no catalogue for \"%1\"; the values stay German")
-                           .arg(language));
+            printError(
+                QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language));
     }
 
     EditorModel model(texts);

@@ -23,37 +23,47 @@ constexpr const char* kEmpfSoll = "CRC Empf. Soll: ";
 
 // code, head1000, sensorBit, groups,
 //   sendLogsFullScale, sendCrcList, sendCrcLabel,
-//   receiveLogsFullScale, fullScaleToMemo1, logsAnalogEnds, logsReceivedCrc, readCrcLabel, cableTrim
+//   receiveLogsFullScale, fullScaleToMemo1, logsAnalogEnds, logsReceivedCrc, readCrcLabel,
+//   cableTrim
 const std::array<BlockLayout, 7> kLayouts = {{
-    {1, false, false, kLedRelayGroups, false, LogList::IntroMemoLog, kSoll,
-     true, false, false, false, kSoll, false},
-    {11, true, false, kLedRelayGroups, false, LogList::IntroMemoLog, kSoll,
-     true, false, false, false, kSoll, false},
-    {8, false, false, kLedAnalogGroups, false, LogList::MemoLog, kSoll,
-     false, false, false, false, kSoll, false},
-    {7, true, false, kLedAnalogGroups, true, LogList::MemoLog, kSoll,
-     true, false, false, false, kEmpfSoll, false},
-    {3, false, false, kOptoGroups, true, LogList::MemoCRC_Konfig_send, "CRC Konfig: ",
-     true, true, false, true, kEmpfSoll, false},
-    {9, false, true, kAnalogGroups, false, LogList::MemoLog, kSoll,
-     false, false, false, false, kEmpfSoll, true},
-    {10, true, true, kAnalogGroups, true, LogList::MemoLog, kSoll,
-     true, false, true, false, kEmpfSoll, true},
+    {1, false, false, kLedRelayGroups, false, LogList::IntroMemoLog, kSoll, true, false, false,
+     false, kSoll, false},
+    {11, true, false, kLedRelayGroups, false, LogList::IntroMemoLog, kSoll, true, false, false,
+     false, kSoll, false},
+    {8, false, false, kLedAnalogGroups, false, LogList::MemoLog, kSoll, false, false, false, false,
+     kSoll, false},
+    {7, true, false, kLedAnalogGroups, true, LogList::MemoLog, kSoll, true, false, false, false,
+     kEmpfSoll, false},
+    {3, false, false, kOptoGroups, true, LogList::MemoCRC_Konfig_send, "CRC Konfig: ", true, true,
+     false, true, kEmpfSoll, false},
+    {9, false, true, kAnalogGroups, false, LogList::MemoLog, kSoll, false, false, false, false,
+     kEmpfSoll, true},
+    {10, true, true, kAnalogGroups, true, LogList::MemoLog, kSoll, true, false, true, false,
+     kEmpfSoll, true},
 }};
 
 namespace Out = OutputControls;
 
-QString n(const char* name) { return QString::fromLatin1(name); }
+QString n(const char* name)
+{
+    return QString::fromLatin1(name);
+}
 
-char low8(qint64 value) { return static_cast<char>(static_cast<quint8>(value & 0xFF)); }
+char low8(qint64 value)
+{
+    return static_cast<char>(static_cast<quint8>(value & 0xFF));
+}
 
 // Bits 1 and 2 carry a list index x 2; no selection leaves them clear.
-quint8 indexBits(int index) { return index < 0 ? 0 : static_cast<quint8>((index * 2) & 0x06); }
+quint8 indexBits(int index)
+{
+    return index < 0 ? 0 : static_cast<quint8>((index * 2) & 0x06);
+}
 
 /// Fills one block from the model, field by field, logging as it goes.
 class BlockBuilder
 {
-public:
+  public:
     BlockBuilder(const EditorModel& model, const BlockLayout& layout, Logs& logs, int length)
         : m_model(model), m_layout(layout), m_logs(logs), m_block(length, '\0')
     {
@@ -64,20 +74,18 @@ public:
     {
         head();
         for (int i = 0; i < static_cast<int>(m_layout.groups.size()); ++i) {
-            if (!group(m_layout.groups[static_cast<std::size_t>(i)],
-                       BlockGroupOffset(m_layout, i)))
+            if (!group(m_layout.groups[static_cast<std::size_t>(i)], BlockGroupOffset(m_layout, i)))
                 return {{}, m_error};
         }
         const int length = static_cast<int>(m_block.size());
-        const std::uint16_t crc =
-            CalcCrc16(QByteArrayView(m_block).sliced(1, length - 3), m_logs);
+        const std::uint16_t crc = CalcCrc16(QByteArrayView(m_block).sliced(1, length - 3), m_logs);
         m_block[length - 2] = low8(crc);
         m_block[length - 1] = low8(crc >> 8);
         m_logs.append(m_layout.sendCrcList, n(m_layout.sendCrcLabel) + Hex4(crc));
         return {m_block, {}};
     }
 
-private:
+  private:
     bool checked(const char* name) const { return m_model.checked(n(name)); }
     int index(const char* name) const { return m_model.index(n(name)); }
     double value(const char* name) const { return m_model.value(n(name)); }
@@ -123,15 +131,20 @@ private:
     bool group(BlockGroup g, int pos)
     {
         switch (g) {
-        case BlockGroup::Led: led(pos); return true;
-        case BlockGroup::Signaller: return signaller(pos);
-        case BlockGroup::Relay: return relay(pos);
+        case BlockGroup::Led:
+            led(pos);
+            return true;
+        case BlockGroup::Signaller:
+            return signaller(pos);
+        case BlockGroup::Relay:
+            return relay(pos);
         case BlockGroup::Analog1:
         case BlockGroup::Analog2:
             analog(AnalogControlsFor(g), AnalogEndLogLabel(g), pos);
             return true;
         case BlockGroup::Opto1:
-        case BlockGroup::Opto2: return opto(OptoControlsFor(g), pos);
+        case BlockGroup::Opto2:
+            return opto(OptoControlsFor(g), pos);
         }
         return true;
     }
@@ -249,13 +262,16 @@ private:
 int BlockGroupSize(BlockGroup group)
 {
     switch (group) {
-    case BlockGroup::Led: return 16;
+    case BlockGroup::Led:
+        return 16;
     case BlockGroup::Signaller:
     case BlockGroup::Relay:
     case BlockGroup::Opto1:
-    case BlockGroup::Opto2: return 11;
+    case BlockGroup::Opto2:
+        return 11;
     case BlockGroup::Analog1:
-    case BlockGroup::Analog2: return 5;
+    case BlockGroup::Analog2:
+        return 5;
     }
     return 0;
 }
@@ -312,10 +328,14 @@ void PutBlockInt32(QByteArray& bytes, int pos, qint32 value)
 std::optional<int> FunctionFromFlags(quint8 flags)
 {
     switch (flags & 0x06) {
-    case 0x00: return 0;
-    case 0x02: return 1;
-    case 0x04: return 2;
-    default: return std::nullopt;
+    case 0x00:
+        return 0;
+    case 0x02:
+        return 1;
+    case 0x04:
+        return 2;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -26,20 +26,20 @@ inline constexpr int kBlockHeadEnd = 8;
 struct BlockLayout
 {
     int code;
-    bool head1000;                 ///< 1000 mS head (no cell constant) instead of the standard one
-    bool sensorBit;                ///< the head carries Temp.NTC (bit 4 standard, bit 2 1000 mS)
+    bool head1000;  ///< 1000 mS head (no cell constant) instead of the standard one
+    bool sensorBit; ///< the head carries Temp.NTC (bit 4 standard, bit 2 1000 mS)
     std::span<const BlockGroup> groups; ///< in byte order from byte 8
     // sending
-    bool sendLogsFullScale;        ///< "Endwert: " while building
-    LogList sendCrcList;           ///< where the block checksum line goes
-    const char* sendCrcLabel;      ///< "CRC Soll: " or "CRC Konfig: "
+    bool sendLogsFullScale;   ///< "Endwert: " while building
+    LogList sendCrcList;      ///< where the block checksum line goes
+    const char* sendCrcLabel; ///< "CRC Soll: " or "CRC Konfig: "
     // receiving
-    bool receiveLogsFullScale;     ///< "Endwert: " in MemoLog while applying
-    bool fullScaleToMemo1;         ///< ... and in Memo1 as well
-    bool logsAnalogEnds;           ///< "Endwert AN1: " / "Endwert AN2: " (both directions)
-    bool logsReceivedCrc;          ///< "CRC Empf.: " and "CRC Fehler" in Memo1 for a read answer
-    const char* readCrcLabel;      ///< label of the mismatch report of a read answer
-    bool cableTrim;                ///< answers the cable-compensation read ('T' 'g')
+    bool receiveLogsFullScale; ///< "Endwert: " in MemoLog while applying
+    bool fullScaleToMemo1;     ///< ... and in Memo1 as well
+    bool logsAnalogEnds;       ///< "Endwert AN1: " / "Endwert AN2: " (both directions)
+    bool logsReceivedCrc;      ///< "CRC Empf.: " and "CRC Fehler" in Memo1 for a read answer
+    const char* readCrcLabel;  ///< label of the mismatch report of a read answer
+    bool cableTrim;            ///< answers the cable-compensation read ('T' 'g')
 };
 
 /// The layout of a device type; nullptr for a code outside the catalogue.

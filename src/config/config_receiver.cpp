@@ -17,9 +17,15 @@ constexpr int kPayloadStart = 7;
 // The cable-compensation answer carries its value in P6 and P7.
 constexpr int kMinPayload = 8;
 
-QString n(const char* name) { return QString::fromLatin1(name); }
+QString n(const char* name)
+{
+    return QString::fromLatin1(name);
+}
 
-quint8 at(const QByteArray& p, int pos) { return static_cast<quint8>(p[pos]); }
+quint8 at(const QByteArray& p, int pos)
+{
+    return static_cast<quint8>(p[pos]);
+}
 
 std::uint16_t word(const QByteArray& p, int pos)
 {
@@ -30,7 +36,7 @@ std::uint16_t word(const QByteArray& p, int pos)
 /// range first, so every point is converted and limited with the new range.
 class BlockApplier
 {
-public:
+  public:
     BlockApplier(EditorModel& model, const BlockLayout& layout, Logs& logs, const QByteArray& p)
         : m_model(model), m_layout(layout), m_logs(logs), m_p(p)
     {
@@ -51,14 +57,17 @@ public:
         m_model.ShowDeviceTabs();
     }
 
-private:
+  private:
     quint8 byte(int pos) const { return at(m_p, pos); }
     qint32 int32(int pos) const { return BlockInt32(m_p, pos); }
     double units(int pos) const { return FromDeviceUnits(int32(pos), m_model); }
     void check(const char* name, bool on) { m_model.setChecked(n(name), on); }
     void select(const char* name, int index) { m_model.setIndex(n(name), index); }
     void setValue(const char* name, double v) { m_model.setValue(n(name), v); }
-    void setDelay(const char* name, int pos) { m_model.setText(n(name), QString::number(byte(pos))); }
+    void setDelay(const char* name, int pos)
+    {
+        m_model.setText(n(name), QString::number(byte(pos)));
+    }
 
     void head()
     {
@@ -85,15 +94,23 @@ private:
     void group(BlockGroup g, int pos)
     {
         switch (g) {
-        case BlockGroup::Led: led(pos); break;
-        case BlockGroup::Signaller: signaller(pos); break;
-        case BlockGroup::Relay: relay(pos); break;
+        case BlockGroup::Led:
+            led(pos);
+            break;
+        case BlockGroup::Signaller:
+            signaller(pos);
+            break;
+        case BlockGroup::Relay:
+            relay(pos);
+            break;
         case BlockGroup::Analog1:
         case BlockGroup::Analog2:
             analog(AnalogControlsFor(g), AnalogEndLogLabel(g), pos);
             break;
         case BlockGroup::Opto1:
-        case BlockGroup::Opto2: opto(OptoControlsFor(g), pos); break;
+        case BlockGroup::Opto2:
+            opto(OptoControlsFor(g), pos);
+            break;
         }
     }
 
@@ -193,7 +210,8 @@ ConfigReceiver::ConfigReceiver(EditorModel& model, CalibrationModel& calibration
 
 void ConfigReceiver::ReceiveConfiguration(const QByteArray& report)
 {
-    receivePayload(QByteArrayView(report).sliced(std::min<qsizetype>(kPayloadStart, report.size())));
+    receivePayload(
+        QByteArrayView(report).sliced(std::min<qsizetype>(kPayloadStart, report.size())));
 }
 
 void ConfigReceiver::receivePayload(QByteArrayView payload)

@@ -17,7 +17,7 @@ struct BlockLayout;
 class ConfigReceiver : public QObject
 {
     Q_OBJECT
-public:
+  public:
     ConfigReceiver(EditorModel& model, CalibrationModel& calibration, Logs& logs,
                    const Texts& texts, QObject* parent = nullptr);
 
@@ -27,13 +27,13 @@ public:
     /// The same for the payload alone (P0 first). Bytes beyond its end read as 0.
     void receivePayload(QByteArrayView payload);
 
-signals:
+  signals:
     /// TransferDone of the progress dialog.
     void transferDone();
     /// TransferFailed of the progress dialog; lines are separated by "\r".
     void transferFailed(const QString& message);
 
-private:
+  private:
     void receiveWriteEcho(const BlockLayout& layout, const QByteArray& p);
     void receiveReadAnswer(const BlockLayout& layout, const QByteArray& p);
     void reportMismatch(const QByteArray& p, int length, const QString& label);

@@ -35,7 +35,10 @@ const std::array<DeviceType, 7> kTypes = {{
 
 namespace DeviceCatalog {
 
-std::span<const DeviceType> all() { return kTypes; }
+std::span<const DeviceType> all()
+{
+    return kTypes;
+}
 
 const DeviceType* byCode(int code)
 {
@@ -54,12 +57,26 @@ const DeviceType* byListIndex(int index)
 
 const QStringList& standardRanges()
 {
-    static const QStringList list = {
-        "200mS", "100mS", "50mS", "20mS", "10mS",
-        QString::fromUtf8("5.000µS"), QString::fromUtf8("2.000µS"), QString::fromUtf8("1.000µS"),
-        QString::fromUtf8("500µS"), QString::fromUtf8("200µS"), QString::fromUtf8("100µS"),
-        QString::fromUtf8("50µS"), QString::fromUtf8("20µS"), QString::fromUtf8("10µS"),
-        "5.000nS", "2.000nS", "1.000nS", "500nS", "200nS", "100nS"};
+    static const QStringList list = {"200mS",
+                                     "100mS",
+                                     "50mS",
+                                     "20mS",
+                                     "10mS",
+                                     QString::fromUtf8("5.000µS"),
+                                     QString::fromUtf8("2.000µS"),
+                                     QString::fromUtf8("1.000µS"),
+                                     QString::fromUtf8("500µS"),
+                                     QString::fromUtf8("200µS"),
+                                     QString::fromUtf8("100µS"),
+                                     QString::fromUtf8("50µS"),
+                                     QString::fromUtf8("20µS"),
+                                     QString::fromUtf8("10µS"),
+                                     "5.000nS",
+                                     "2.000nS",
+                                     "1.000nS",
+                                     "500nS",
+                                     "200nS",
+                                     "100nS"};
     return list;
 }
 

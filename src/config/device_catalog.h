@@ -39,7 +39,10 @@ namespace DeviceCatalog {
 
 /// All seven types in the order of the start window's list.
 std::span<const DeviceType> all();
-inline int count() { return static_cast<int>(all().size()); }
+inline int count()
+{
+    return static_cast<int>(all().size());
+}
 
 /// nullptr for a code outside the catalogue.
 const DeviceType* byCode(int code);

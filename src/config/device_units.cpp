@@ -20,8 +20,14 @@ double RoundHalfEven(double x)
 
 namespace {
 // No range applied yet leaves the factor at 0; the charts treat that as 1 and so do we.
-double factorOf(const UnitScale& scale) { return scale.factor == 0 ? 1.0 : scale.factor; }
-double multiplierOf(const UnitScale& scale) { return scale.multiplier == 0 ? 1.0 : scale.multiplier; }
+double factorOf(const UnitScale& scale)
+{
+    return scale.factor == 0 ? 1.0 : scale.factor;
+}
+double multiplierOf(const UnitScale& scale)
+{
+    return scale.multiplier == 0 ? 1.0 : scale.multiplier;
+}
 } // namespace
 
 UnitScale CurrentUnitScale(const EditorModel& model)

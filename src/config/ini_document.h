@@ -21,7 +21,7 @@
 /// reads back as it was.
 class IniDocument
 {
-public:
+  public:
     IniDocument() = default;
 
     static IniDocument fromBytes(const QByteArray& bytes);
@@ -41,12 +41,12 @@ public:
     /// Keys of a section in file order (first occurrences, as spelled).
     QStringList keys(const QString& section) const;
 
-private:
+  private:
     struct Line
     {
-        QString text;    ///< the trimmed line as it stands in the file
-        QString key;     ///< empty for a comment or a line without "="
-        QString value;   ///< unquoted value
+        QString text;  ///< the trimmed line as it stands in the file
+        QString key;   ///< empty for a comment or a line without "="
+        QString value; ///< unquoted value
         bool isKey = false;
     };
     struct Block

@@ -101,7 +101,8 @@ bool LoadKezDocument(const IniDocument& doc, EditorModel& model, int code, UserM
         messages.showMessage(texts.rs(u"rsdevicefalsch") + type);
         return false;
     }
-    const QString version = doc.value(kProg, QStringLiteral("Version")).value_or(QStringLiteral("n/f"));
+    const QString version =
+        doc.value(kProg, QStringLiteral("Version")).value_or(QStringLiteral("n/f"));
     if (version != GetFileVersion())
         messages.showMessage(versionWarning(texts, version));
 

@@ -27,7 +27,6 @@ bool SaveKez(const QString& path, const EditorModel& model, int code, QString* e
 /// Loads a document into the model for a type: checks Prog.Type (message and nothing loaded
 /// when it is not "Konfigsoftware") and Prog.Version (message, loading goes on), applies the
 /// type's fields, lays out range and pages again. False when nothing was loaded.
-bool LoadKezDocument(const IniDocument& doc, EditorModel& model, int code,
-                     UserMessages& messages);
+bool LoadKezDocument(const IniDocument& doc, EditorModel& model, int code, UserMessages& messages);
 /// The same from a file; a missing file reads as empty.
 bool LoadKez(const QString& path, EditorModel& model, int code, UserMessages& messages);

@@ -17,11 +17,11 @@ namespace Out = OutputControls;
 constexpr std::array<const char*, 3> kNoRadios = {nullptr, nullptr, nullptr};
 
 constexpr KonfigField row(F id, S s, const char* name, const char* key, FieldKind kind,
-                          Binding binding, double readDefault, double initial,
-                          const char* control, const char* control1S = nullptr)
+                          Binding binding, double readDefault, double initial, const char* control,
+                          const char* control1S = nullptr)
 {
-    return {id,      s,         name,    key,       kind,  binding, readDefault, initial, initial,
-            nullptr, control,   control1S, nullptr, kNoRadios, false, false};
+    return {id,      s,       name,    key,       kind,    binding,   readDefault, initial,
+            initial, nullptr, control, control1S, nullptr, kNoRadios, false,       false};
 }
 
 constexpr KonfigField choice(F id, S s, const char* name, const char* key, double readDefault,
@@ -43,8 +43,7 @@ constexpr KonfigField zeroOutside(KonfigField f)
 }
 
 constexpr KonfigField flagRadio(F id, S s, const char* name, const char* key, bool readDefault,
-                                bool initial, const char* control,
-                                const char* control1S = nullptr)
+                                bool initial, const char* control, const char* control1S = nullptr)
 {
     return row(id, s, name, key, FieldKind::Flag, Binding::Radio, readDefault ? 1 : 0,
                initial ? 1 : 0, control, control1S);
@@ -77,8 +76,7 @@ constexpr KonfigField seconds(F id, S s, const char* name, const char* key, doub
     return row(id, s, name, key, FieldKind::Seconds, Binding::Edit, 0, initial, control);
 }
 
-constexpr KonfigField secondsText(F id, S s, const char* name, const char* key,
-                                  const char* control)
+constexpr KonfigField secondsText(F id, S s, const char* name, const char* key, const char* control)
 {
     KonfigField f = row(id, s, name, key, FieldKind::SecondsText, Binding::Edit, 0, 0, control);
     f.readDefaultText = "0";
@@ -88,14 +86,14 @@ constexpr KonfigField secondsText(F id, S s, const char* name, const char* key,
 constexpr KonfigField colour(F id, S s, const char* name, double readDefault, double initial,
                              const char* control)
 {
-    return row(id, s, name, "color", FieldKind::Colour, Binding::ColorPanel, readDefault,
-               initial, control);
+    return row(id, s, name, "color", FieldKind::Colour, Binding::ColorPanel, readDefault, initial,
+               control);
 }
 
 constexpr KonfigField cellConstant()
 {
-    KonfigField f = row(F::Zellenkonstante, S::Device, "Device.Zellenkonstante",
-                        "Zellenkonstante", FieldKind::Choice, Binding::RadioGroup, 0, 0, nullptr);
+    KonfigField f = row(F::Zellenkonstante, S::Device, "Device.Zellenkonstante", "Zellenkonstante",
+                        FieldKind::Choice, Binding::RadioGroup, 0, 0, nullptr);
     f.radios = {"RB_ZK_1", "RB_ZK_01", "RB_ZK_001"};
     f.drivesRange = true;
     return f;
@@ -103,9 +101,9 @@ constexpr KonfigField cellConstant()
 
 constexpr KonfigField measuringRange()
 {
-    KonfigField f = row(F::Messbereich, S::Device, "Device.Messbereich", "Messbereich",
-                        FieldKind::Choice, Binding::Combo, 0, 10, "CB_Messbereich",
-                        "CB_Messbereich_1S");
+    KonfigField f =
+        row(F::Messbereich, S::Device, "Device.Messbereich", "Messbereich", FieldKind::Choice,
+            Binding::Combo, 0, 10, "CB_Messbereich", "CB_Messbereich_1S");
     f.initial1S = 1;
     f.drivesRange = true;
     return f;
@@ -136,14 +134,12 @@ const std::array kFields = {
 
     drives(zeroOutside(choice(F::RELAIS1_Quelle, S::RELAIS1, "RELAIS1.Quelle", "quelle", 0, 0,
                               Out::kRelay.source))),
-    drives(zeroOutside(choice(F::RELAIS1_Funktion, S::RELAIS1, "RELAIS1.Funktion", "Funktion", 0,
-                              0, Out::kRelay.function))),
+    drives(zeroOutside(choice(F::RELAIS1_Funktion, S::RELAIS1, "RELAIS1.Funktion", "Funktion", 0, 0,
+                              Out::kRelay.function))),
     point(F::RELAIS1_von, S::RELAIS1, "RELAIS1.von", "von", 120, 20, Out::kRelay.lower),
     point(F::RELAIS1_bis, S::RELAIS1, "RELAIS1.bis", "bis", 160, 100, Out::kRelay.upper),
-    seconds(F::RELAIS1_VerzEin, S::RELAIS1, "RELAIS1.VerzEin", "VerzEin", 0,
-            Out::kRelay.delayOn),
-    seconds(F::RELAIS1_VerzAus, S::RELAIS1, "RELAIS1.VerzAus", "VerzAus", 0,
-            Out::kRelay.delayOff),
+    seconds(F::RELAIS1_VerzEin, S::RELAIS1, "RELAIS1.VerzEin", "VerzEin", 0, Out::kRelay.delayOn),
+    seconds(F::RELAIS1_VerzAus, S::RELAIS1, "RELAIS1.VerzAus", "VerzAus", 0, Out::kRelay.delayOff),
     flagCheck(F::RELAIS1_Invertiert, S::RELAIS1, "RELAIS1.Invertiert", "Invertiert", false, false,
               Out::kRelay.invert),
     colour(F::RELAIS1_color, S::RELAIS1, "RELAIS1.color", 32768, 16711680, Out::kRelay.colorPanel),
@@ -192,20 +188,58 @@ const std::array kFields = {
 // The loader's order. The range and cell constant come first so that the file's cell
 // constant is judged by the file's range; the analog outputs read their span before the source.
 const std::array kLoadOrder = {
-    F::Messbereich, F::Zellenkonstante, F::LinWert, F::TK_Nat, F::TK_Lin,
-    F::Temp_PTC, F::Temp_NTC,
-    F::OPTO1_Quelle, F::OPTO1_Funktion, F::OPTO1_von, F::OPTO1_bis, F::OPTO1_VerzEin,
-    F::OPTO1_VerzAus, F::OPTO1_Invertiert, F::OPTO1_Out1k, F::OPTO1_color,
-    F::OPTO2_Quelle, F::OPTO2_Funktion, F::OPTO2_von, F::OPTO2_bis, F::OPTO2_VerzEin,
-    F::OPTO2_VerzAus, F::OPTO2_Invertiert, F::OPTO2_Out1k, F::OPTO2_color,
-    F::LED_rot_von, F::LED_rot_bis, F::LED_rot_color, F::LED_gruen_von, F::LED_gruen_bis,
+    F::Messbereich,
+    F::Zellenkonstante,
+    F::LinWert,
+    F::TK_Nat,
+    F::TK_Lin,
+    F::Temp_PTC,
+    F::Temp_NTC,
+    F::OPTO1_Quelle,
+    F::OPTO1_Funktion,
+    F::OPTO1_von,
+    F::OPTO1_bis,
+    F::OPTO1_VerzEin,
+    F::OPTO1_VerzAus,
+    F::OPTO1_Invertiert,
+    F::OPTO1_Out1k,
+    F::OPTO1_color,
+    F::OPTO2_Quelle,
+    F::OPTO2_Funktion,
+    F::OPTO2_von,
+    F::OPTO2_bis,
+    F::OPTO2_VerzEin,
+    F::OPTO2_VerzAus,
+    F::OPTO2_Invertiert,
+    F::OPTO2_Out1k,
+    F::OPTO2_color,
+    F::LED_rot_von,
+    F::LED_rot_bis,
+    F::LED_rot_color,
+    F::LED_gruen_von,
+    F::LED_gruen_bis,
     F::LED_gruen_color,
-    F::RELAIS1_Quelle, F::RELAIS1_Funktion, F::RELAIS1_von, F::RELAIS1_bis, F::RELAIS1_VerzEin,
-    F::RELAIS1_VerzAus, F::RELAIS1_Invertiert, F::RELAIS1_color,
-    F::PIEZO_Aktiv, F::PIEZO_Von, F::PIEZO_Bis, F::PIEZO_VerzEin, F::PIEZO_VerzAus,
-    F::PIEZO_Alarmfunktion, F::PIEZO_color,
-    F::ANALOG1_Scale, F::ANALOG1_Quelle, F::ANALOG1_color,
-    F::ANALOG2_Scale, F::ANALOG2_Quelle, F::ANALOG2_color,
+    F::RELAIS1_Quelle,
+    F::RELAIS1_Funktion,
+    F::RELAIS1_von,
+    F::RELAIS1_bis,
+    F::RELAIS1_VerzEin,
+    F::RELAIS1_VerzAus,
+    F::RELAIS1_Invertiert,
+    F::RELAIS1_color,
+    F::PIEZO_Aktiv,
+    F::PIEZO_Von,
+    F::PIEZO_Bis,
+    F::PIEZO_VerzEin,
+    F::PIEZO_VerzAus,
+    F::PIEZO_Alarmfunktion,
+    F::PIEZO_color,
+    F::ANALOG1_Scale,
+    F::ANALOG1_Quelle,
+    F::ANALOG1_color,
+    F::ANALOG2_Scale,
+    F::ANALOG2_Quelle,
+    F::ANALOG2_color,
 };
 static_assert(kLoadOrder.size() == kFields.size());
 
@@ -242,7 +276,10 @@ bool is1000mS(int code)
     return type && type->is1000mS;
 }
 
-QString name(const char* control) { return QString::fromLatin1(control); }
+QString name(const char* control)
+{
+    return QString::fromLatin1(control);
+}
 
 int radioGroupValue(const EditorModel& model, const KonfigField& f)
 {
@@ -256,9 +293,15 @@ int radioGroupValue(const EditorModel& model, const KonfigField& f)
 
 namespace TKonfig {
 
-std::span<const KonfigField> all() { return kFields; }
+std::span<const KonfigField> all()
+{
+    return kFields;
+}
 
-const KonfigField& field(FieldId id) { return kFields[static_cast<std::size_t>(id)]; }
+const KonfigField& field(FieldId id)
+{
+    return kFields[static_cast<std::size_t>(id)];
+}
 
 const KonfigField* find(const QString& recordName)
 {
@@ -271,15 +314,24 @@ const KonfigField* find(const QString& recordName)
 QString sectionName(Section s)
 {
     switch (s) {
-    case S::Device: return QStringLiteral("Device");
-    case S::Temp: return QStringLiteral("Temp");
-    case S::LED: return QStringLiteral("LED");
-    case S::RELAIS1: return QStringLiteral("RELAIS1");
-    case S::PIEZO: return QStringLiteral("PIEZO");
-    case S::ANALOG1: return QStringLiteral("ANALOG1");
-    case S::ANALOG2: return QStringLiteral("ANALOG2");
-    case S::OPTO1: return QStringLiteral("OPTO1");
-    case S::OPTO2: return QStringLiteral("OPTO2");
+    case S::Device:
+        return QStringLiteral("Device");
+    case S::Temp:
+        return QStringLiteral("Temp");
+    case S::LED:
+        return QStringLiteral("LED");
+    case S::RELAIS1:
+        return QStringLiteral("RELAIS1");
+    case S::PIEZO:
+        return QStringLiteral("PIEZO");
+    case S::ANALOG1:
+        return QStringLiteral("ANALOG1");
+    case S::ANALOG2:
+        return QStringLiteral("ANALOG2");
+    case S::OPTO1:
+        return QStringLiteral("OPTO1");
+    case S::OPTO2:
+        return QStringLiteral("OPTO2");
     }
     return {};
 }
@@ -366,8 +418,8 @@ void applyValueText(EditorModel& model, const KonfigField& f, int code,
     case FieldKind::Choice: {
         int index = integerOr(f.readDefault);
         if (f.binding == Binding::RadioGroup) {
-            const std::size_t button = (index == 1 || index == 2) ? static_cast<std::size_t>(index)
-                                                                  : 0;
+            const std::size_t button =
+                (index == 1 || index == 2) ? static_cast<std::size_t>(index) : 0;
             model.setChecked(name(f.radios[button]), true);
             return;
         }

@@ -35,19 +35,58 @@ enum class Binding {
 
 /// Every field of the record TKonfig, in the order the file writes them.
 enum class FieldId {
-    Zellenkonstante, Messbereich, TK_Nat, TK_Lin, LinWert,
-    Temp_PTC, Temp_NTC,
-    LED_rot_von, LED_rot_bis, LED_rot_color, LED_gruen_von, LED_gruen_bis, LED_gruen_color,
-    RELAIS1_Quelle, RELAIS1_Funktion, RELAIS1_von, RELAIS1_bis, RELAIS1_VerzEin,
-    RELAIS1_VerzAus, RELAIS1_Invertiert, RELAIS1_color,
-    PIEZO_Aktiv, PIEZO_Von, PIEZO_Bis, PIEZO_VerzEin, PIEZO_VerzAus, PIEZO_Alarmfunktion,
+    Zellenkonstante,
+    Messbereich,
+    TK_Nat,
+    TK_Lin,
+    LinWert,
+    Temp_PTC,
+    Temp_NTC,
+    LED_rot_von,
+    LED_rot_bis,
+    LED_rot_color,
+    LED_gruen_von,
+    LED_gruen_bis,
+    LED_gruen_color,
+    RELAIS1_Quelle,
+    RELAIS1_Funktion,
+    RELAIS1_von,
+    RELAIS1_bis,
+    RELAIS1_VerzEin,
+    RELAIS1_VerzAus,
+    RELAIS1_Invertiert,
+    RELAIS1_color,
+    PIEZO_Aktiv,
+    PIEZO_Von,
+    PIEZO_Bis,
+    PIEZO_VerzEin,
+    PIEZO_VerzAus,
+    PIEZO_Alarmfunktion,
     PIEZO_color,
-    ANALOG1_Quelle, ANALOG1_Scale, ANALOG1_color,
-    ANALOG2_Quelle, ANALOG2_Scale, ANALOG2_color,
-    OPTO1_Quelle, OPTO1_Funktion, OPTO1_von, OPTO1_bis, OPTO1_VerzEin, OPTO1_VerzAus,
-    OPTO1_Invertiert, OPTO1_Out1k, OPTO1_color,
-    OPTO2_Quelle, OPTO2_Funktion, OPTO2_von, OPTO2_bis, OPTO2_VerzEin, OPTO2_VerzAus,
-    OPTO2_Invertiert, OPTO2_Out1k, OPTO2_color,
+    ANALOG1_Quelle,
+    ANALOG1_Scale,
+    ANALOG1_color,
+    ANALOG2_Quelle,
+    ANALOG2_Scale,
+    ANALOG2_color,
+    OPTO1_Quelle,
+    OPTO1_Funktion,
+    OPTO1_von,
+    OPTO1_bis,
+    OPTO1_VerzEin,
+    OPTO1_VerzAus,
+    OPTO1_Invertiert,
+    OPTO1_Out1k,
+    OPTO1_color,
+    OPTO2_Quelle,
+    OPTO2_Funktion,
+    OPTO2_von,
+    OPTO2_bis,
+    OPTO2_VerzEin,
+    OPTO2_VerzAus,
+    OPTO2_Invertiert,
+    OPTO2_Out1k,
+    OPTO2_color,
 };
 
 /// One row of the TKonfig field table.
@@ -55,8 +94,8 @@ struct KonfigField
 {
     FieldId id;
     Section section;
-    const char* name;  ///< record name, "RELAIS1.Quelle"
-    const char* key;   ///< key as the file writes it, "quelle"
+    const char* name; ///< record name, "RELAIS1.Quelle"
+    const char* key;  ///< key as the file writes it, "quelle"
     FieldKind kind;
     Binding binding;
     double readDefault;          ///< taken when the file lacks the field or its value is invalid

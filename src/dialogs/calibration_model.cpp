@@ -13,13 +13,25 @@ CalibrationModel::CalibrationModel(QObject* parent) : ControlStates(parent)
     add(spinState("FSE_TKOMP", 0, -100, 100));
 }
 
-QByteArray CalibrationModel::writeCellTrimPayload() const { return TrimPayload('Z', value(kCell)); }
+QByteArray CalibrationModel::writeCellTrimPayload() const
+{
+    return TrimPayload('Z', value(kCell));
+}
 
-QByteArray CalibrationModel::readCellTrimPayload() { return QByteArrayLiteral("Tz"); }
+QByteArray CalibrationModel::readCellTrimPayload()
+{
+    return QByteArrayLiteral("Tz");
+}
 
-QByteArray CalibrationModel::writeTempTrimPayload() const { return TrimPayload('K', value(kTemp)); }
+QByteArray CalibrationModel::writeTempTrimPayload() const
+{
+    return TrimPayload('K', value(kTemp));
+}
 
-QByteArray CalibrationModel::readTempTrimPayload() { return QByteArrayLiteral("Tg"); }
+QByteArray CalibrationModel::readTempTrimPayload()
+{
+    return QByteArrayLiteral("Tg");
+}
 
 int CalibrationModel::decodeCellTrim(quint8 low, quint8 high)
 {

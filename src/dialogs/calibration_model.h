@@ -11,7 +11,7 @@
 class CalibrationModel : public ControlStates
 {
     Q_OBJECT
-public:
+  public:
     explicit CalibrationModel(QObject* parent = nullptr);
 
     /// WriteCellTrim: 'T', 'Z', FSE_ZK x 10 as signed 16-bit, low byte first.

@@ -11,7 +11,7 @@ class UserMessages;
 /// with their dialogs, the overwrite question, the current file name and the status panels.
 class ConfigFileActions
 {
-public:
+  public:
     /// `selectedType` gives the device type whose loader and saver are used.
     ConfigFileActions(EditorModel& model, UserMessages& messages,
                       std::function<int()> selectedType);
@@ -30,7 +30,7 @@ public:
     /// on failure the error is shown and name, menu and status stay as they were.
     bool SaveConfigFile(const QString& path);
 
-private:
+  private:
     void showFileName(const QString& path);
 
     EditorModel& m_model;

@@ -174,8 +174,7 @@ void ControlStates::setTextColor(const QString& name, int color)
     emit stateChanged(name);
 }
 
-ControlState spinState(const char* name, double value, double minimum, double maximum,
-                       int decimals)
+ControlState spinState(const char* name, double value, double minimum, double maximum, int decimals)
 {
     ControlState s;
     s.name = QString::fromLatin1(name);

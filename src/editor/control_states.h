@@ -52,7 +52,7 @@ struct ControlState
 class ControlStates : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit ControlStates(QObject* parent = nullptr);
 
     bool has(const QString& name) const { return m_index.contains(name); }
@@ -95,15 +95,15 @@ public:
     int textColor(const QString& name) const { return control(name).textColor; }
     void setTextColor(const QString& name, int color);
 
-signals:
+  signals:
     /// Some property of the control changed; the view refreshes that widget.
     void stateChanged(const QString& name);
 
-protected:
+  protected:
     void add(ControlState state);
     ControlState& mutableControl(const QString& name);
 
-private:
+  private:
     std::vector<ControlState> m_controls;
     QHash<QString, std::size_t> m_index;
 };

@@ -14,7 +14,6 @@ namespace Out = OutputControls;
 constexpr int kRedText = 0x0000FF;
 constexpr int kBlueText = 0xFF0000;
 
-// ---------------------------------------------------------------------------------------------
 // Pages per device type
 
 struct PageLayout
@@ -36,7 +35,6 @@ const std::array<PageLayout, 7> kPageLayouts = {{
     {11, {1, 3, 4, 7, 8}, 1},
 }};
 
-// ---------------------------------------------------------------------------------------------
 // Measuring ranges and the cell-constant buttons they allow
 
 enum class Rule { A, B, C, D, E, F };
@@ -92,7 +90,6 @@ const std::array<CellRule, 6> kCellRules = {{
     /* F */ {{false, false, true}, {kBlueText, kBlueText, kD}, kAlways, 2},
 }};
 
-// ---------------------------------------------------------------------------------------------
 // Change handlers of the window's controls
 
 enum class Handler { ApplyRange, ApplyRangeThenCharts, ChartsThenAnalogLabels, Charts };
@@ -130,7 +127,6 @@ const QHash<QString, Handler>& handlerTable()
     return table;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Output tests
 
 struct TestButton
@@ -182,8 +178,6 @@ constexpr int kTemperatureSource = 1;
 constexpr int kTemperatureMax = 100;
 
 } // namespace
-
-// -------------------------------------------------------------------------------------------------
 
 void EditorModel::ShowDeviceTabs()
 {
@@ -365,7 +359,6 @@ void EditorModel::TranslateChoiceLists()
     UpdateAnalogScaleLabels();
 }
 
-// -------------------------------------------------------------------------------------------------
 // User edits
 
 void EditorModel::runChangeHandler(const QString& name)
@@ -429,7 +422,6 @@ void EditorModel::userSetColor(const QString& name, int color)
     runChangeHandler(name);
 }
 
-// -------------------------------------------------------------------------------------------------
 // Commands and modified tracking
 
 QByteArray EditorModel::outputTestPayload(const QString& button) const

@@ -52,8 +52,8 @@ constexpr std::array<LiveLabel, 5> kLiveLabels = {{
 }};
 
 constexpr std::array<const char*, 12> kOutputTestButtons = {
-    "Btn0mA",  "Btn4mA",  "Btn10mA",  "Btn20mA",  "BtnMesswert",  "Btn0mA2",
-    "Btn4mA2", "Btn10mA2", "Btn20mA2", "BtnMesswert4", "BtnSetFrq", "BtnMesswert2"};
+    "Btn0mA",  "Btn4mA",   "Btn10mA",  "Btn20mA",      "BtnMesswert", "Btn0mA2",
+    "Btn4mA2", "Btn10mA2", "Btn20mA2", "BtnMesswert4", "BtnSetFrq",   "BtnMesswert2"};
 
 /// The chart of one chart page.
 SwitchPointChartWidget* createSwitchPointChart(const QString& name, const Texts& texts,
@@ -80,8 +80,8 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
                    UserMessages& messages, QWidget* parent)
     : QMainWindow(parent), m_model(model), m_actions(actions), m_fileActions(fileActions),
       m_readings(readings), m_state(state), m_logs(logs), m_texts(texts), m_messages(messages),
-      m_builder(std::make_unique<FormBuilder>(texts, kWindow)), m_charts(
-                                                                    SwitchPointGeometry::initialCharts())
+      m_builder(std::make_unique<FormBuilder>(texts, kWindow)),
+      m_charts(SwitchPointGeometry::initialCharts())
 {
     setObjectName(QStringLiteral("MainForm"));
     resize(kInitialWidth, kInitialHeight);
@@ -131,7 +131,7 @@ MainForm::~MainForm()
     blockSignals(true);
 }
 
-// ---- construction -------------------------------------------------------------------------
+// construction
 
 void MainForm::buildMenu()
 {
@@ -312,7 +312,7 @@ void MainForm::connectLiveValues()
     });
 }
 
-// ---- texts and caption --------------------------------------------------------------------
+// texts and caption
 
 QString MainForm::unsavedQuestion() const
 {
@@ -354,8 +354,8 @@ void MainForm::setBaseCaption(const QString& caption)
 
 QString MainForm::baseCaption() const
 {
-    return m_baseCaption.value_or(m_builder->text(kWindow + QStringLiteral(".caption"),
-                                                  "Konfiguration"));
+    return m_baseCaption.value_or(
+        m_builder->text(kWindow + QStringLiteral(".caption"), "Konfiguration"));
 }
 
 void MainForm::updateCaption()
@@ -377,8 +377,9 @@ void MainForm::setReportEditHandler(std::function<void()> handler)
 
 void MainForm::updateReportButtons()
 {
-    const QString unavailable = m_builder->text(kWindow + QStringLiteral(".reportsunavailable.hint"),
-                                                "Berichte sind in diesem Programm nicht verfügbar");
+    const QString unavailable =
+        m_builder->text(kWindow + QStringLiteral(".reportsunavailable.hint"),
+                        "Berichte sind in diesem Programm nicht verfügbar");
     const std::array<std::pair<QPushButton*, bool>, 2> buttons = {
         {{m_printButton, bool(m_print)}, {m_reportEditButton, bool(m_reportEdit)}}};
     for (const auto& [button, available] : buttons) {
@@ -409,7 +410,7 @@ QStringList MainForm::unboundControls() const
     return m_binder->unbound();
 }
 
-// ---- events -------------------------------------------------------------------------------
+// events
 
 void MainForm::showEvent(QShowEvent* event)
 {
@@ -450,7 +451,7 @@ void MainForm::pickColor(const QString& panel)
         m_model.DrawSwitchPointCharts();
 }
 
-// ---- charts -------------------------------------------------------------------------------
+// charts
 
 LiveValues MainForm::liveValues() const
 {

@@ -39,8 +39,7 @@ QTabWidget* owningTabWidget(QWidget* page)
 
 void setPaletteColors(QWidget* widget, int fill, int text)
 {
-    if (fill == kDefaultColor && text == kDefaultColor &&
-        !widget->testAttribute(Qt::WA_SetPalette))
+    if (fill == kDefaultColor && text == kDefaultColor && !widget->testAttribute(Qt::WA_SetPalette))
         return;
     // Only the roles set here are resolved; everything else follows the parent again.
     QPalette palette;
@@ -51,8 +50,8 @@ void setPaletteColors(QWidget* widget, int fill, int text)
     if (text != kDefaultColor) {
         // Disabled controls keep the style's grey so they still look disabled.
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText,
-                                             QPalette::Text})
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
                 palette.setColor(group, role, ModelBinder::toQColor(text));
     }
     widget->setPalette(palette);
@@ -125,8 +124,7 @@ void ModelBinder::refresh(const QString& name)
     refreshCommon(object, state);
 }
 
-template <typename Edit>
-void ModelBinder::forward(const QString& name, Edit edit)
+template <typename Edit> void ModelBinder::forward(const QString& name, Edit edit)
 {
     if (updating())
         return;
@@ -134,18 +132,16 @@ void ModelBinder::forward(const QString& name, Edit edit)
     refresh(name);
 }
 
-// ---- user edits ---------------------------------------------------------------------------
+// user edits
 
 void ModelBinder::connectSpin(QObject* object, const QString& name)
 {
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(object)) {
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, name](double v) {
-            forward(name, [&] { m_model.userSetValue(name, v); });
-        });
+        connect(spin, &QDoubleSpinBox::valueChanged, this,
+                [this, name](double v) { forward(name, [&] { m_model.userSetValue(name, v); }); });
     } else if (auto* intSpin = qobject_cast<QSpinBox*>(object)) {
-        connect(intSpin, &QSpinBox::valueChanged, this, [this, name](int v) {
-            forward(name, [&] { m_model.userSetValue(name, v); });
-        });
+        connect(intSpin, &QSpinBox::valueChanged, this,
+                [this, name](int v) { forward(name, [&] { m_model.userSetValue(name, v); }); });
     }
 }
 
@@ -200,7 +196,7 @@ void ModelBinder::connectPages(QObject* object, const QString& name)
         });
 }
 
-// ---- model to widget ----------------------------------------------------------------------
+// model to widget
 
 void ModelBinder::refreshSpin(QObject* object, const ControlState& state)
 {

@@ -63,8 +63,7 @@ class ModelBinder : public QObject
     void refreshCommon(QObject* object, const ControlState& state);
 
     /// Runs a user edit and then shows the model's answer (it may clamp or refuse).
-    template <typename Edit>
-    void forward(const QString& name, Edit edit);
+    template <typename Edit> void forward(const QString& name, Edit edit);
     bool updating() const { return m_updating > 0; }
 
     EditorModel& m_model;

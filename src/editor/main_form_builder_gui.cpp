@@ -16,8 +16,7 @@
 
 namespace {
 
-template <typename W>
-W* named(const QString& name)
+template <typename W> W* named(const QString& name)
 {
     auto* w = new W;
     w->setObjectName(name);

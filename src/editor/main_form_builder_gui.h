@@ -48,8 +48,7 @@ class FormBuilder
     /// The caption key of a control: "<window>.<control in lower case>.caption".
     QString keyOf(const QString& name) const;
     /// Any other text to retranslate (a tooltip, a menu title, the window caption).
-    void caption(const QString& key, const char* german,
-                 std::function<void(const QString&)> apply);
+    void caption(const QString& key, const char* german, std::function<void(const QString&)> apply);
 
     /// The translated text of a key of this window.
     QString text(const QString& key, const char* german) const;

@@ -70,8 +70,7 @@ void buildRelayPage(FormBuilder& b, QWidget* page)
     left->addWidget(b.check(c.invert, "Invertiert"), 5, 0, 1, 3);
 
     auto* right = new QGridLayout;
-    addDelayRow(b, right, 0, c.delayOnCaption, "Einschaltverzögerung:", c.delayOn,
-                c.delayOnUnit);
+    addDelayRow(b, right, 0, c.delayOnCaption, "Einschaltverzögerung:", c.delayOn, c.delayOnUnit);
     addDelayRow(b, right, 1, c.delayOffCaption, "Ausschaltverzögerung:", c.delayOff,
                 c.delayOffUnit);
 
@@ -108,8 +107,7 @@ void buildOptoPage(FormBuilder& b, QWidget* page, int n)
     frequency->addWidget(b.radio(c.out1k, "1kHz"));
     frequency->addStretch(1);
     right->addLayout(frequency, 1, 0, 1, 3);
-    addDelayRow(b, right, 2, c.delayOnCaption, "Einschaltverzögerung:", c.delayOn,
-                c.delayOnUnit);
+    addDelayRow(b, right, 2, c.delayOnCaption, "Einschaltverzögerung:", c.delayOn, c.delayOnUnit);
     addDelayRow(b, right, 3, c.delayOffCaption, "Ausschaltverzögerung:", c.delayOff,
                 c.delayOffUnit);
 

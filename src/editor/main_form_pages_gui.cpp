@@ -90,13 +90,12 @@ void buildSettingsPage(FormBuilder& b, QWidget* page, const SettingsNames& n,
                        QGroupBox* cellConstant)
 {
     QGridLayout* grid = groupGrid(page);
-    grid->addWidget(column(b.group(n.rangeGroup, "Messbereich Auswahl"), {b.combo(n.range)}), 0,
-                    0);
+    grid->addWidget(column(b.group(n.rangeGroup, "Messbereich Auswahl"), {b.combo(n.range)}), 0, 0);
     grid->addWidget(cellConstant, 0, 1, 2, 1);
     grid->addWidget(compensationGroup(b, QString::fromLatin1(n.suffix)), 0, 2);
-    grid->addWidget(column(b.group(n.referenceGroup, "Referenz Temperatur"),
-                           {b.label(n.reference, "25°")}),
-                    1, 0);
+    grid->addWidget(
+        column(b.group(n.referenceGroup, "Referenz Temperatur"), {b.label(n.reference, "25°")}), 1,
+        0);
     grid->addWidget(column(b.group(n.trimGroup, "ZK Abgleich"), {b.button(n.trim, "Feintuning")}),
                     1, 2);
 }
@@ -105,14 +104,13 @@ void buildSettingsPage(FormBuilder& b, QWidget* page, const SettingsNames& n,
 
 void buildConfigPage(FormBuilder& b, QWidget* page)
 {
-    QGroupBox* cellConstant =
-        column(b.group("GroupBox2", "Zellkonstante"),
-               {b.radio("RB_ZK_1", "ZK 1"), b.radio("RB_ZK_01", "ZK 01"),
-                b.radio("RB_ZK_001", "ZK 001")});
-    buildSettingsPage(b, page,
-                      {"GroupBox3", "CB_Messbereich", "", "GroupBox6", "LabelReferenz",
-                       "GroupBox9", "Button5"},
-                      cellConstant);
+    QGroupBox* cellConstant = column(
+        b.group("GroupBox2", "Zellkonstante"),
+        {b.radio("RB_ZK_1", "ZK 1"), b.radio("RB_ZK_01", "ZK 01"), b.radio("RB_ZK_001", "ZK 001")});
+    buildSettingsPage(
+        b, page,
+        {"GroupBox3", "CB_Messbereich", "", "GroupBox6", "LabelReferenz", "GroupBox9", "Button5"},
+        cellConstant);
 }
 
 void buildConfig1SPage(FormBuilder& b, QWidget* page)
@@ -132,9 +130,9 @@ void buildTemperaturePage(FormBuilder& b, QWidget* page)
     grid->addWidget(column(b.group("GroupBox10", "Temperatur Sensor"),
                            {b.radio("RB_ST_PTC", "Pt1000"), b.radio("RB_ST_NTC", "NTC")}),
                     0, 0);
-    grid->addWidget(column(b.group("GroupBox4", "Kabelkompensation"),
-                           {b.button("Button7", "Feintuning")}),
-                    0, 1);
+    grid->addWidget(
+        column(b.group("GroupBox4", "Kabelkompensation"), {b.button("Button7", "Feintuning")}), 0,
+        1);
 }
 
 void buildLedPage(FormBuilder& b, QWidget* page)

@@ -25,7 +25,8 @@ class PowerOfTenTicker : public QCPAxisTicker
         const double width = m_plot.viewport().width();
         const double span = range.size();
         double step = SwitchPointGeometry::labelStep(span, width);
-        while (span > 0 && step / 10.0 * width / span >= SwitchPointChartWidget::kMinLabelDistancePx)
+        while (span > 0 &&
+               step / 10.0 * width / span >= SwitchPointChartWidget::kMinLabelDistancePx)
             step /= 10.0;
         return step;
     }

@@ -37,7 +37,7 @@ QByteArray IdentifyOldReport();
 /// Read-only view of a received 64-byte report. Positions outside the bytes read as 0.
 class ReplyFrame
 {
-public:
+  public:
     explicit ReplyFrame(QByteArrayView bytes) : m_bytes(bytes) {}
 
     /// Byte `index` as unsigned, 0 outside the report.
@@ -54,9 +54,12 @@ public:
     /// Reply code, byte 7.
     char code() const { return static_cast<char>(byte(7)); }
     /// The bytes from byte 7 (reply code first) to the end of the report.
-    QByteArrayView payload() const { return m_bytes.size() > 7 ? m_bytes.sliced(7) : QByteArrayView(); }
+    QByteArrayView payload() const
+    {
+        return m_bytes.size() > 7 ? m_bytes.sliced(7) : QByteArrayView();
+    }
     QByteArrayView bytes() const { return m_bytes; }
 
-private:
+  private:
     QByteArrayView m_bytes;
 };

@@ -13,7 +13,7 @@ class ReportPort;
 class CommandSender : public QObject
 {
     Q_OBJECT
-public:
+  public:
     CommandSender(ReportPort& port, AppState& state, Logs& logs, QObject* parent = nullptr);
 
     /// Frames `payload` (n = its size, 1..55) for the selected device type and writes it.
@@ -30,11 +30,11 @@ public:
     /// The 64 bytes of the last frame written by SendCommand or SendLoopTest; zeros at start.
     QByteArray LastFrame() const { return m_lastFrame; }
 
-signals:
+  signals:
     /// A report went to WriteReport; `frame` is its 64 bytes without the report number.
     void frameSent(const QByteArray& frame);
 
-private:
+  private:
     bool mayWrite() const;
     void sendSealed(QByteArray frame);
     void write(const QByteArray& frame);

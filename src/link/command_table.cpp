@@ -24,7 +24,10 @@ const std::array<CommandInfo, 10> kCommands = {{
 
 namespace CommandTable {
 
-std::span<const CommandInfo> all() { return kCommands; }
+std::span<const CommandInfo> all()
+{
+    return kCommands;
+}
 
 const CommandInfo* byName(QStringView name)
 {

@@ -15,7 +15,8 @@ struct CommandInfo
     const char* name;         ///< "ReadMeasurement", "WriteTempTrim", ...
     int payloadLength;        ///< n including the code; 0 where it depends on the device type (W)
     const char* progressName; ///< translatable progress caption ("rsleseconfig"), or nullptr
-    const char* progressLiteral; ///< fixed progress caption where there is no named text, or nullptr
+    const char*
+        progressLiteral; ///< fixed progress caption where there is no named text, or nullptr
 
     /// The code bytes as they start the payload.
     QByteArray codeBytes() const { return QByteArray(code); }

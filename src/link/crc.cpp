@@ -64,8 +64,8 @@ QStringList HexDump(QByteArrayView data)
         for (int pos = 0; pos < 8; ++pos) {
             if (pos < piece.size()) {
                 const auto b = static_cast<std::uint8_t>(piece[pos]);
-                line += (b >= 0x20 && b <= 0x7E) ? QLatin1Char(static_cast<char>(b))
-                                                 : QLatin1Char('.');
+                line +=
+                    (b >= 0x20 && b <= 0x7E) ? QLatin1Char(static_cast<char>(b)) : QLatin1Char('.');
             } else {
                 line += QLatin1Char(' ');
             }

@@ -9,7 +9,7 @@
 /// Results follow hidapi: bytes transferred, 0 on time-out, -1 on error.
 class HidBackend
 {
-public:
+  public:
     using Handle = void*;
 
     virtual ~HidBackend() = default;

@@ -40,7 +40,7 @@ namespace {
 /// Held by a call from the user-interface side for as long as it needs the device.
 class AnnouncedCall
 {
-public:
+  public:
     explicit AnnouncedCall(HidDeviceAccess& device) : m_device(device)
     {
         m_device.callersWaiting.fetch_add(1);
@@ -56,7 +56,7 @@ public:
     AnnouncedCall(const AnnouncedCall&) = delete;
     AnnouncedCall& operator=(const AnnouncedCall&) = delete;
 
-private:
+  private:
     HidDeviceAccess& m_device;
 };
 
@@ -80,7 +80,7 @@ struct ReaderGate
 /// The reader thread: opens the device, reads it and hands every report to the link's thread.
 class TUsbHidBackgroundThread
 {
-public:
+  public:
     TUsbHidBackgroundThread(THidLink& link, HidBackend& backend, HidDeviceAccess& device,
                             std::uint16_t vid, std::uint16_t pid)
         : m_link(link), m_backend(backend), m_device(device), m_vid(vid), m_pid(pid)
@@ -92,7 +92,10 @@ public:
     TUsbHidBackgroundThread(const TUsbHidBackgroundThread&) = delete;
     TUsbHidBackgroundThread& operator=(const TUsbHidBackgroundThread&) = delete;
 
-    void start() { m_thread = std::thread([this] { run(); }); }
+    void start()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
 
     /// Asks the reader to end and waits for it. A pending hand-off is given up, so this returns
     /// even when called on the thread that would have to serve it.
@@ -108,7 +111,7 @@ public:
             m_thread.join();
     }
 
-private:
+  private:
     void run()
     {
         while (!m_stop.load()) {
@@ -138,8 +141,8 @@ private:
             THidLink* link = &m_link;
             if (!handOff([link, data, length] { emit link->OnRecvData(data, length); }))
                 return;
-            const QString text = QString::fromLatin1(data.constData(),
-                                                     std::min<qsizetype>(length, data.size()));
+            const QString text =
+                QString::fromLatin1(data.constData(), std::min<qsizetype>(length, data.size()));
             handOff([link, text] { emit link->OnRecvText(text); });
         } else if (result < 0) {
             handOffStatus(QStringLiteral("%1, %2 : Device link broken / unplugged")
@@ -160,15 +163,16 @@ private:
     /// device between two of them.
     int readSliced(HidBackend::Handle device)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
         for (;;) {
             if (m_stop.load())
                 return 0;
             m_device.waitForCallers();
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            const int slice = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
-                left.count(), 1, kReadSliceMs));
+            const int slice = static_cast<int>(
+                std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, kReadSliceMs));
             int result = 0;
             {
                 std::lock_guard<std::mutex> guard(m_device.lock);
@@ -308,9 +312,7 @@ void TUSBSettings::setPID(std::uint16_t pid)
 }
 
 THidLink::THidLink(HidBackend& backend, QObject* parent)
-    : QObject(parent),
-      m_backend(backend),
-      m_device(std::make_unique<HidDeviceAccess>()),
+    : QObject(parent), m_backend(backend), m_device(std::make_unique<HidDeviceAccess>()),
       m_settings(new TUSBSettings(this))
 {
     connect(m_settings, &TUSBSettings::OnChanged, this, &THidLink::settingsChanged);

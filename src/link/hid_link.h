@@ -17,7 +17,7 @@ struct HidDeviceAccess;
 class TUSBSettings : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit TUSBSettings(QObject* parent = nullptr);
 
     std::uint16_t VID() const { return m_vid; }
@@ -26,10 +26,10 @@ public:
     void setVID(std::uint16_t vid);
     void setPID(std::uint16_t pid);
 
-signals:
+  signals:
     void OnChanged(TUSBSettings* sender);
 
-private:
+  private:
     std::uint16_t m_vid = 1240;
     std::uint16_t m_pid = 63;
 };
@@ -40,7 +40,7 @@ private:
 class THidLink : public QObject, public ReportPort
 {
     Q_OBJECT
-public:
+  public:
     /// `backend` must outlive the link; its init/exit are the owner's business.
     explicit THidLink(HidBackend& backend, QObject* parent = nullptr);
     /// Stops the reader, then closes the device.
@@ -70,7 +70,7 @@ public:
     void ShowStatus(const QString& status);
     QString LastStatus() const { return m_lastStatus; }
 
-signals:
+  signals:
     void OnConnectionEvent(bool connected);
     /// One report: the 64 bytes of the read buffer (beyond `length` the older bytes) and the
     /// number of bytes read.
@@ -82,7 +82,7 @@ signals:
     /// The device is attached but cannot be opened (missing permission); once per arrival.
     void deviceNotAccessible();
 
-private:
+  private:
     friend class TUsbHidBackgroundThread;
 
     void connectionChanged(bool connected);

@@ -6,13 +6,22 @@
 
 namespace {
 
-hid_device* device(HidBackend::Handle handle) { return static_cast<hid_device*>(handle); }
+hid_device* device(HidBackend::Handle handle)
+{
+    return static_cast<hid_device*>(handle);
+}
 
 } // namespace
 
-bool HidapiBackend::init() { return hid_init() == 0; }
+bool HidapiBackend::init()
+{
+    return hid_init() == 0;
+}
 
-void HidapiBackend::exit() { hid_exit(); }
+void HidapiBackend::exit()
+{
+    hid_exit();
+}
 
 HidBackend::Handle HidapiBackend::open(std::uint16_t vid, std::uint16_t pid)
 {

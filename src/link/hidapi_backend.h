@@ -6,7 +6,7 @@
 /// every call on the device.
 class HidapiBackend : public HidBackend
 {
-public:
+  public:
     bool init() override;
     void exit() override;
     Handle open(std::uint16_t vid, std::uint16_t pid) override;

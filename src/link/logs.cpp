@@ -3,7 +3,10 @@
 #include "link/crc.h"
 
 namespace {
-int slot(LogList list) { return static_cast<int>(list); }
+int slot(LogList list)
+{
+    return static_cast<int>(list);
+}
 } // namespace
 
 Logs::Logs(QObject* parent) : QObject(parent)
@@ -43,20 +46,32 @@ void Logs::clearTraffic()
         clear(l);
 }
 
-const QStringList& Logs::lines(LogList list) const { return m_lists[slot(list)]; }
+const QStringList& Logs::lines(LogList list) const
+{
+    return m_lists[slot(list)];
+}
 
 QString Logs::name(LogList list)
 {
     switch (list) {
-    case LogList::IntroMemoLog: return QStringLiteral("IntroMemoLog");
-    case LogList::MemoLog: return QStringLiteral("MemoLog");
-    case LogList::MemoSend: return QStringLiteral("MemoSend");
-    case LogList::MemoEmpf: return QStringLiteral("MemoEmpf");
-    case LogList::MemoCRC_Last: return QStringLiteral("MemoCRC_Last");
-    case LogList::MemoCRC_Konfig_Empf: return QStringLiteral("MemoCRC_Konfig_Empf");
-    case LogList::MemoCRC_Konfig_send: return QStringLiteral("MemoCRC_Konfig_send");
-    case LogList::Memo_CRC_Debug: return QStringLiteral("Memo_CRC_Debug");
-    case LogList::Memo1: return QStringLiteral("Memo1");
+    case LogList::IntroMemoLog:
+        return QStringLiteral("IntroMemoLog");
+    case LogList::MemoLog:
+        return QStringLiteral("MemoLog");
+    case LogList::MemoSend:
+        return QStringLiteral("MemoSend");
+    case LogList::MemoEmpf:
+        return QStringLiteral("MemoEmpf");
+    case LogList::MemoCRC_Last:
+        return QStringLiteral("MemoCRC_Last");
+    case LogList::MemoCRC_Konfig_Empf:
+        return QStringLiteral("MemoCRC_Konfig_Empf");
+    case LogList::MemoCRC_Konfig_send:
+        return QStringLiteral("MemoCRC_Konfig_send");
+    case LogList::Memo_CRC_Debug:
+        return QStringLiteral("Memo_CRC_Debug");
+    case LogList::Memo1:
+        return QStringLiteral("Memo1");
     }
     return {};
 }

@@ -24,7 +24,7 @@ inline constexpr int kLogListCount = 9;
 class Logs : public QObject
 {
     Q_OBJECT
-public:
+  public:
     /// Each list keeps its newest lines only, so a long session's memory stays flat.
     static constexpr int kMaxLogLines = 10000;
 
@@ -41,10 +41,10 @@ public:
     /// The control name of a list, e.g. "MemoCRC_Last"; the start window's list is "IntroMemoLog".
     static QString name(LogList list);
 
-signals:
+  signals:
     void appended(LogList list, const QString& line);
     void cleared(LogList list);
 
-private:
+  private:
     std::array<QStringList, kLogListCount> m_lists;
 };

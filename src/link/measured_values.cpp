@@ -17,8 +17,14 @@ std::uint32_t le(QByteArrayView r, qsizetype at, int bytes)
     return v;
 }
 
-std::uint16_t le16(QByteArrayView r, qsizetype at) { return static_cast<std::uint16_t>(le(r, at, 2)); }
-std::uint8_t byteAt(QByteArrayView r, qsizetype at) { return static_cast<std::uint8_t>(le(r, at, 1)); }
+std::uint16_t le16(QByteArrayView r, qsizetype at)
+{
+    return static_cast<std::uint16_t>(le(r, at, 2));
+}
+std::uint8_t byteAt(QByteArrayView r, qsizetype at)
+{
+    return static_cast<std::uint8_t>(le(r, at, 1));
+}
 
 } // namespace
 
@@ -43,14 +49,21 @@ MeasuredValues MeasuredValues::decode(QByteArrayView r)
 CellConstant cellConstantOf(int code)
 {
     switch (code) {
-    case 0: return {1, QStringLiteral(": 1")};
-    case 1: return {10, QStringLiteral(": 01")};
-    case 2: return {100, QStringLiteral(": 001")};
-    default: return {1, QString()};
+    case 0:
+        return {1, QStringLiteral(": 1")};
+    case 1:
+        return {10, QStringLiteral(": 01")};
+    case 2:
+        return {100, QStringLiteral(": 001")};
+    default:
+        return {1, QString()};
     }
 }
 
-QString formatFixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+QString formatFixed(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
 
 QString formatGeneral(double value)
 {

@@ -8,18 +8,18 @@
 /// The raw fields of a measured-values reply (reply code "M"), all little-endian and unsigned.
 struct MeasuredValues
 {
-    int cellConstantCode = 0;            ///< bits 0-1 of byte 11
-    std::uint16_t statusWord = 0;        ///< bytes 11-12
-    std::uint8_t byte12 = 0;             ///< byte 12
-    std::uint32_t resistanceRaw = 0;     ///< bytes 13-16
-    std::uint16_t temperatureRaw = 0;    ///< bytes 17-18, tenths of °C
-    std::uint32_t uncompensatedRaw = 0;  ///< bytes 19-22
-    std::uint32_t compensatedRaw = 0;    ///< bytes 23-26
-    std::uint16_t word27 = 0;            ///< bytes 27-28
-    std::uint16_t word29 = 0;            ///< bytes 29-30
-    std::uint16_t word31 = 0;            ///< bytes 31-32
-    std::uint8_t internalShunt = 0;      ///< byte 28
-    std::uint16_t receiveCounter = 0;    ///< bytes 33-34
+    int cellConstantCode = 0;           ///< bits 0-1 of byte 11
+    std::uint16_t statusWord = 0;       ///< bytes 11-12
+    std::uint8_t byte12 = 0;            ///< byte 12
+    std::uint32_t resistanceRaw = 0;    ///< bytes 13-16
+    std::uint16_t temperatureRaw = 0;   ///< bytes 17-18, tenths of °C
+    std::uint32_t uncompensatedRaw = 0; ///< bytes 19-22
+    std::uint32_t compensatedRaw = 0;   ///< bytes 23-26
+    std::uint16_t word27 = 0;           ///< bytes 27-28
+    std::uint16_t word29 = 0;           ///< bytes 29-30
+    std::uint16_t word31 = 0;           ///< bytes 31-32
+    std::uint8_t internalShunt = 0;     ///< byte 28
+    std::uint16_t receiveCounter = 0;   ///< bytes 33-34
 
     /// Reads the fields from a 64-byte reply (missing bytes read as 0).
     static MeasuredValues decode(QByteArrayView report);

@@ -41,8 +41,9 @@ bool OldHardware::setDownloadBase(const QString& base)
         trimmed.chop(1);
     const QUrl url(trimmed, QUrl::StrictMode);
     // The address ends up on a button the technician clicks: only a plain secure site will do.
-    const bool ok = url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
-                    && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
+    const bool ok = url.isValid() && url.scheme() == QLatin1String("https") &&
+                    !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() &&
+                    !url.hasFragment();
     if (!ok) {
         qWarning().noquote() << "DownloadBase" << base << "is not an https address; keeping"
                              << m_base;
@@ -72,14 +73,14 @@ QString OldHardware::downloadAddress(int code) const
 
 QString OldHardware::noticeText(const QString& familyName)
 {
-    return QStringLiteral("Die Messzelle scheint eine  alte ") + familyName
-           + QStringLiteral(" zu sein.");
+    return QStringLiteral("Die Messzelle scheint eine  alte ") + familyName +
+           QStringLiteral(" zu sein.");
 }
 
 QString OldHardware::logLineFamily(const QString& familyName)
 {
-    return QStringLiteral("Die Messzelle scheint eine alte ") + familyName
-           + QStringLiteral(" zu sein.");
+    return QStringLiteral("Die Messzelle scheint eine alte ") + familyName +
+           QStringLiteral(" zu sein.");
 }
 
 QString OldHardware::logLineDownload(const QString& address)

@@ -6,7 +6,7 @@
 /// be downloaded, and the texts of the notice.
 class OldHardware
 {
-public:
+  public:
     static constexpr const char* kDefaultDownloadBase = "https://download.kez.example";
 
     OldHardware();
@@ -30,6 +30,6 @@ public:
     static QString logLineFamily(const QString& familyName);
     static QString logLineDownload(const QString& address);
 
-private:
+  private:
     QString m_base;
 };

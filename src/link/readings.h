@@ -14,7 +14,7 @@
 class Readings : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit Readings(QObject* parent = nullptr);
 
     QString label(const QString& key) const { return m_labels.value(key); }
@@ -37,12 +37,12 @@ public:
     double lastTemperatureX() const { return m_lastTempX; }
     double lastConductivityX() const { return m_lastCondX; }
 
-signals:
+  signals:
     void labelChanged(const QString& key, const QString& text);
     void temperaturePointAdded(double x, double value);
     void conductivityPointAdded(double x, double value);
 
-private:
+  private:
     QHash<QString, QString> m_labels;
     QSet<QString> m_read;
     double m_lastTempX = 0.0;

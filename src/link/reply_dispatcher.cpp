@@ -16,7 +16,10 @@ constexpr int kReportSize = 64;
 // The checksummed range 4..N+3 must end inside the report.
 constexpr int kMaxN = kReportSize - 4;
 
-int at(const QByteArray& r, int i) { return static_cast<std::uint8_t>(r[i]); }
+int at(const QByteArray& r, int i)
+{
+    return static_cast<std::uint8_t>(r[i]);
+}
 
 // Bytes first..last inclusive; empty when last < first.
 QByteArrayView range(const QByteArray& r, int first, int last)
@@ -46,16 +49,15 @@ QByteArray toReport(const QByteArray& data)
 
 ReplyDispatcher::ReplyDispatcher(Logs& logs, Readings& readings, AppState& state,
                                  const Texts& texts, QObject* parent)
-    : QObject(parent),
-      m_logs(logs),
-      m_readings(readings),
-      m_state(state),
-      m_texts(texts),
+    : QObject(parent), m_logs(logs), m_readings(readings), m_state(state), m_texts(texts),
       m_clock([] { return QTime::currentTime(); })
 {
 }
 
-void ReplyDispatcher::setClock(std::function<QTime()> clock) { m_clock = std::move(clock); }
+void ReplyDispatcher::setClock(std::function<QTime()> clock)
+{
+    m_clock = std::move(clock);
+}
 
 void ReplyDispatcher::HidLink1RecvData(const QByteArray& data, qint64 count)
 {
@@ -89,8 +91,9 @@ bool ReplyDispatcher::classify(const QByteArray& r)
             return false;
         }
     }
-    m_logs.append(LogList::MemoLog,
-                  QString::fromUtf8("Die empfangene länge stimmt nicht mit der erwarteten überein."));
+    m_logs.append(
+        LogList::MemoLog,
+        QString::fromUtf8("Die empfangene länge stimmt nicht mit der erwarteten überein."));
     return false;
 }
 
@@ -111,9 +114,9 @@ bool ReplyDispatcher::checksumOk(const QByteArray& r)
     m_logs.appendHexDump(LogList::MemoLog, lowHigh(expected()));
 
     const auto received = static_cast<std::uint16_t>(at(r, n + 2) + 256 * at(r, n + 3));
-    const QString message = m_texts.rs(u"rscrc1") + QLatin1Char('\r') + m_texts.rs(u"rscrc2")
-                            + Hex4(expected()) + QLatin1Char('\r') + m_texts.rs(u"rscrc3")
-                            + Hex4(received);
+    const QString message = m_texts.rs(u"rscrc1") + QLatin1Char('\r') + m_texts.rs(u"rscrc2") +
+                            Hex4(expected()) + QLatin1Char('\r') + m_texts.rs(u"rscrc3") +
+                            Hex4(received);
     emit transferFailed(message);
     return false;
 }
@@ -141,9 +144,15 @@ void ReplyDispatcher::handleVerified(const QByteArray& r)
     }
 
     switch (at(r, 7)) {
-    case 'M': handleMeasuredValues(r); break;
-    case 'C': handleChecksumReply(r); break;
-    default: DispatchConfigReply(r); break;
+    case 'M':
+        handleMeasuredValues(r);
+        break;
+    case 'C':
+        handleChecksumReply(r);
+        break;
+    default:
+        DispatchConfigReply(r);
+        break;
     }
 }
 
@@ -161,8 +170,8 @@ void ReplyDispatcher::handleMeasuredValues(const QByteArray& r)
     const MeasuredValues v = MeasuredValues::decode(r);
 
     m_readings.setLabel(QStringLiteral("LastRecv"),
-                        QStringLiteral("Last Recv. OK: ")
-                            + QLocale::system().toString(m_clock(), QLocale::LongFormat));
+                        QStringLiteral("Last Recv. OK: ") +
+                            QLocale::system().toString(m_clock(), QLocale::LongFormat));
     m_logs.append(LogList::MemoLog, QStringLiteral("MESSDATEN:"));
 
     int multiplier = 1;
@@ -194,11 +203,14 @@ void ReplyDispatcher::handleMeasuredValues(const QByteArray& r)
     m_readings.addTemperaturePoint(t);
 
     const QString microSiemens = QString::fromUtf8(" µS");
-    m_logs.append(LogList::MemoLog, QStringLiteral("LF UK: ") + QString::number(v.uncompensatedRaw));
+    m_logs.append(LogList::MemoLog,
+                  QStringLiteral("LF UK: ") + QString::number(v.uncompensatedRaw));
     const double uncompensated = v.uncompensatedRaw / 1000.0 / multiplier;
-    m_readings.setLabel(QStringLiteral("LFLabelUnKomp"), formatFixed(uncompensated, 3) + microSiemens);
+    m_readings.setLabel(QStringLiteral("LFLabelUnKomp"),
+                        formatFixed(uncompensated, 3) + microSiemens);
 
-    m_logs.append(LogList::MemoLog, QStringLiteral("LF Komp.: ") + QString::number(v.compensatedRaw));
+    m_logs.append(LogList::MemoLog,
+                  QStringLiteral("LF Komp.: ") + QString::number(v.compensatedRaw));
     const double compensated = v.compensatedRaw / 1000.0 / multiplier;
     m_readings.setLabel(QStringLiteral("LFLabelKomp"), formatFixed(compensated, 3) + microSiemens);
     m_readings.LatestConductivityNs = compensated * 1000.0;
@@ -213,9 +225,10 @@ void ReplyDispatcher::handleMeasuredValues(const QByteArray& r)
     m_readings.setLabel(QStringLiteral("Label4"), formatWord(v.word29));
     m_readings.setLabel(QStringLiteral("Label5"), formatWord(v.word31));
 
-    m_logs.append(LogList::IntroMemoLog,
-                  QStringLiteral("Raw: ")
-                      + QStringLiteral("%1").arg(v.receiveCounter, 8, 16, QLatin1Char('0')).toUpper());
+    m_logs.append(
+        LogList::IntroMemoLog,
+        QStringLiteral("Raw: ") +
+            QStringLiteral("%1").arg(v.receiveCounter, 8, 16, QLatin1Char('0')).toUpper());
     m_readings.setLabel(QStringLiteral("LabelRecCount"),
                         QStringLiteral("Rec_OK Count: ") + QString::number(v.receiveCounter));
 }
@@ -223,7 +236,7 @@ void ReplyDispatcher::handleMeasuredValues(const QByteArray& r)
 void ReplyDispatcher::handleChecksumReply(const QByteArray& r)
 {
     static const char* const kLines[] = {
-        "Flash CRC aktuell: ", "Flash CRC beim start: ", "Flash CRC nach Prog: ",
+        "Flash CRC aktuell: ", "Flash CRC beim start: ",  "Flash CRC nach Prog: ",
         "Konfig CRC soll: ",   "Konfig CRC beim start: ", "Konfig CRC aktuel: ",
     };
     int pos = 10;

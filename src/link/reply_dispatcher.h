@@ -21,7 +21,7 @@ class Texts;
 class ReplyDispatcher : public QObject
 {
     Q_OBJECT
-public:
+  public:
     ReplyDispatcher(Logs& logs, Readings& readings, AppState& state, const Texts& texts,
                     QObject* parent = nullptr);
 
@@ -42,7 +42,7 @@ public:
     /// True while a report of a 1000 mS type (codes 7, 10, 11) is being decoded.
     bool is1000mS() const { return m_is1000mS; }
 
-signals:
+  signals:
     /// The poll saw an old transmitter's error answer: send the raw IdentifyOld report now.
     void identifyOldRequested();
     /// An old transmitter named its family: show the notice with this Label1 text and address.
@@ -62,7 +62,7 @@ signals:
     /// A configuration block for ReceiveConfiguration of the type in byte 3.
     void configReply(const QByteArray& report);
 
-private:
+  private:
     bool classify(const QByteArray& r);
     bool checksumOk(const QByteArray& r);
     void handleVerified(const QByteArray& r);

@@ -5,7 +5,7 @@
 /// Where command reports go: THidLink in the program, a recorder in tests.
 class ReportPort
 {
-public:
+  public:
     virtual ~ReportPort() = default;
     /// A device has been opened by the reader and announced.
     virtual bool IsConnected() const = 0;

@@ -70,7 +70,10 @@ const QHash<QString, QString>& germanByName()
 
 Texts::Texts(QObject* parent) : QObject(parent) {}
 
-const QList<QPair<QString, QString>>& Texts::namedTexts() { return table(); }
+const QList<QPair<QString, QString>>& Texts::namedTexts()
+{
+    return table();
+}
 
 QString Texts::german(QStringView name)
 {
@@ -85,7 +88,10 @@ QString Texts::keyOf(QStringView name)
     return QStringLiteral("unit_js_helper.") + name.toString().toLower();
 }
 
-QString Texts::rs(QStringView name) const { return lookup(keyOf(name), german(name)); }
+QString Texts::rs(QStringView name) const
+{
+    return lookup(keyOf(name), german(name));
+}
 
 QString Texts::window(const QString& key, const QString& german) const
 {

@@ -11,7 +11,7 @@
 class Texts : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit Texts(QObject* parent = nullptr);
 
     /// Current text of a named text, e.g. rs("rszk") -> "ZK". An unknown name is a programming
@@ -38,10 +38,10 @@ public:
     /// asked; the template export lists them beside the named texts.
     const QList<QPair<QString, QString>>& windowTexts() const { return m_windowTexts; }
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     QString lookup(const QString& key, const QString& german) const;
 
     QHash<QString, QString> m_byKey;

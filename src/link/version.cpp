@@ -2,4 +2,7 @@
 
 #include "konfig_version.h"
 
-QString GetFileVersion() { return QString::fromUtf16(KONFIG_VERSION_TEXT); }
+QString GetFileVersion()
+{
+    return QString::fromUtf16(KONFIG_VERSION_TEXT);
+}

@@ -80,9 +80,9 @@ void ReportActions::Report1EnterRect(const QStringList& lines, PreparedBox& box)
         return;
     const double scale = box.printerDpi / box.screenDpi;
     chart->clearMarker();
-    box.picture = chart->renderPixmap(qRound(box.sizePx.width()), qRound(box.sizePx.height()),
-                                      scale)
-                      .toImage();
+    box.picture =
+        chart->renderPixmap(qRound(box.sizePx.width()), qRound(box.sizePx.height()), scale)
+            .toImage();
 }
 
 std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& report)
@@ -165,9 +165,7 @@ ReportDesignerWindow* ReportActions::BtnReportEditClick(QWidget* parent)
     auto* window = new ReportDesignerWindow(path, *report, m_texts, m_messages, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &ReportDesignerWindow::previewRequested, this,
-            [this, window](const ReportTemplate& edited) {
-                showPreview(prepare(edited), window);
-            });
+            [this, window](const ReportTemplate& edited) { showPreview(prepare(edited), window); });
     window->show();
     return window;
 }

@@ -45,8 +45,8 @@ class ReportActions : public QObject
 {
     Q_OBJECT
   public:
-    ReportActions(const EditorModel& model, const Texts& texts, Logs& logs,
-                  UserMessages& messages, QObject* parent = nullptr);
+    ReportActions(const EditorModel& model, const Texts& texts, Logs& logs, UserMessages& messages,
+                  QObject* parent = nullptr);
     ~ReportActions() override;
 
     /// The caption of the start window's selected language ("en - English"); asked each time

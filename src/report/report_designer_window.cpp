@@ -91,8 +91,8 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& path, const ReportTemp
     m_edit->setAcceptRichText(true);
     // Lines wrap where they will on paper: the width between the page margins.
     m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    m_edit->setLineWrapColumnOrWidth(qRound(
-        (PreparedReport::kPageWidthMm - 2 * PreparedReport::kSideMarginMm) * pxPerMm()));
+    m_edit->setLineWrapColumnOrWidth(
+        qRound((PreparedReport::kPageWidthMm - 2 * PreparedReport::kSideMarginMm) * pxPerMm()));
     setCentralWidget(m_edit);
     buildToolBars();
     m_note = new QLabel(this);
@@ -198,8 +198,8 @@ void ReportDesignerWindow::buildToolBars()
                   {"BtnAlignJustify", Qt::AlignJustify}};
     for (const auto& a : aligns) {
         const Qt::Alignment alignment = a.alignment;
-        QAction* action =
-            makeAction(a.name, [this, alignment] { m_edit->setAlignment(alignment); }, true);
+        QAction* action = makeAction(
+            a.name, [this, alignment] { m_edit->setAlignment(alignment); }, true);
         alignments->addAction(action);
         format->addAction(action);
     }
@@ -217,19 +217,26 @@ void ReportDesignerWindow::retranslate()
         const char* name;
         const char* german;
     } actions[] = {
-        {"BtnSave", "Speichern"},          {"BtnSaveAs", "Speichern unter"},
-        {"BtnPreview", "Vorschau"},         {"BtnClose", "Schließen"},
-        {"BtnBold", "Fett"},                {"BtnItalic", "Kursiv"},
-        {"BtnUnderline", "Unterstrichen"},  {"BtnAlignLeft", "Links"},
-        {"BtnAlignCenter", "Zentriert"},    {"BtnAlignRight", "Rechts"},
-        {"BtnAlignJustify", "Blocksatz"},   {"BtnInsertTable", "Tabelle"},
+        {"BtnSave", "Speichern"},
+        {"BtnSaveAs", "Speichern unter"},
+        {"BtnPreview", "Vorschau"},
+        {"BtnClose", "Schließen"},
+        {"BtnBold", "Fett"},
+        {"BtnItalic", "Kursiv"},
+        {"BtnUnderline", "Unterstrichen"},
+        {"BtnAlignLeft", "Links"},
+        {"BtnAlignCenter", "Zentriert"},
+        {"BtnAlignRight", "Rechts"},
+        {"BtnAlignJustify", "Blocksatz"},
+        {"BtnInsertTable", "Tabelle"},
         {"BtnInsertBox", "Bildbox"},
     };
     for (const auto& a : actions)
         findChild<QAction*>(QString::fromLatin1(a.name))
             ->setText(text(QString::fromLatin1(a.name).toLower() + QStringLiteral(".caption"),
                            QString::fromUtf8(a.german)));
-    m_variables->setText(text(QStringLiteral("btninsertvariable.caption"), QStringLiteral("Variable")));
+    m_variables->setText(
+        text(QStringLiteral("btninsertvariable.caption"), QStringLiteral("Variable")));
     m_note->setText(text(QStringLiteral("boxnote"),
                          QString::fromUtf8("Variablen: [Name], \"[[\" druckt \"[\". Bildboxen "
                                            "Chart1/Chart2: Breite und Höhe in Millimetern.")));
@@ -275,7 +282,8 @@ void ReportDesignerWindow::registerBox(ReportBoxKind kind, const QString& boxTex
                                   boxPlaceholder(boxText, sizePx));
 }
 
-std::optional<QSizeF> ReportDesignerWindow::boxSize(ReportBoxKind kind, const QString& boxText) const
+std::optional<QSizeF> ReportDesignerWindow::boxSize(ReportBoxKind kind,
+                                                    const QString& boxText) const
 {
     const auto* edit = static_cast<const TemplateEdit*>(m_edit);
     const auto it = edit->boxSizes.constFind(boxKey(kind, boxText));
@@ -356,8 +364,8 @@ void ReportDesignerWindow::insertPictureBox(const QString& boxText, double width
     const QSizeF size(widthMm * pxPerMm(), heightMm * pxPerMm());
     registerBox(ReportBoxKind::Picture, boxText, size);
     QTextImageFormat image;
-    image.setName(boxKey(ReportBoxKind::Picture,
-                         QString::fromUtf8(QUrl::toPercentEncoding(boxText, " "))));
+    image.setName(
+        boxKey(ReportBoxKind::Picture, QString::fromUtf8(QUrl::toPercentEncoding(boxText, " "))));
     image.setWidth(size.width());
     image.setHeight(size.height());
     m_edit->textCursor().insertImage(image);
@@ -433,8 +441,7 @@ void ReportDesignerWindow::requestPreview()
 
 void ReportDesignerWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_edit->document()->isModified() &&
-        m_messages.askYesNo(m_caption, m_saveQuestion) &&
+    if (m_edit->document()->isModified() && m_messages.askYesNo(m_caption, m_saveQuestion) &&
         !save()) {
         event->ignore();
         return;

@@ -61,8 +61,7 @@ class ReportDesignerWindow : public QMainWindow
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QAction* makeAction(const char* objectName, std::function<void()> slot,
-                        bool checkable = false);
+    QAction* makeAction(const char* objectName, std::function<void()> slot, bool checkable = false);
     QString text(const QString& key, const QString& german) const;
     void buildToolBars();
     void fillVariableMenu();

@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -68,9 +68,8 @@ class ReportPageView : public QWidget
     double m_zoom = 1.0;
 };
 
-ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report,
-                                         const Texts& texts, UserMessages& messages,
-                                         QWidget* parent)
+ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report, const Texts& texts,
+                                         UserMessages& messages, QWidget* parent)
     : QMainWindow(parent), m_report(std::move(report)), m_texts(texts), m_messages(messages)
 {
     setObjectName(QStringLiteral("Report1"));
@@ -133,9 +132,8 @@ void ReportPreviewWindow::retranslate()
         const char* name;
         const char* german;
     } buttons[] = {
-        {"BtnZoomIn", "Vergrößern"},   {"BtnZoomOut", "Verkleinern"},
-        {"BtnZoomFit", "Seitenbreite"}, {"BtnPrint", "Drucken"},
-        {"BtnPdf", "PDF speichern"},    {"BtnText", "Text speichern"},
+        {"BtnZoomIn", "Vergrößern"}, {"BtnZoomOut", "Verkleinern"}, {"BtnZoomFit", "Seitenbreite"},
+        {"BtnPrint", "Drucken"},     {"BtnPdf", "PDF speichern"},   {"BtnText", "Text speichern"},
         {"BtnClose", "Schließen"},
     };
     for (const auto& b : buttons)

@@ -45,7 +45,8 @@ QList<QPair<QString, QString>> attributes(QStringView tag)
         while (i < n && (tag[i].isSpace() || tag[i] == QLatin1Char('/')))
             ++i;
         const qsizetype nameStart = i;
-        while (i < n && !tag[i].isSpace() && tag[i] != QLatin1Char('=') && tag[i] != QLatin1Char('/'))
+        while (i < n && !tag[i].isSpace() && tag[i] != QLatin1Char('=') &&
+               tag[i] != QLatin1Char('/'))
             ++i;
         const QString name = tag.mid(nameStart, i - nameStart).toString().toLower();
         while (i < n && tag[i].isSpace())
@@ -121,8 +122,8 @@ class Scanner
                 i = close + 1;
                 if (tagName == QLatin1String("style")) {
                     // Style sheets may hold "[attr]" selectors; they are no variables.
-                    const qsizetype endStyle = m_html.indexOf(QLatin1String("</style"), i,
-                                                              Qt::CaseInsensitive);
+                    const qsizetype endStyle =
+                        m_html.indexOf(QLatin1String("</style"), i, Qt::CaseInsensitive);
                     if (endStyle < 0)
                         return fail(i, QStringLiteral("<style> ohne Ende"));
                     i = endStyle;
@@ -222,14 +223,12 @@ class Scanner
         bool okHeight = false;
         box.widthMm = attribute(attrs, QStringLiteral("width")).toDouble(&okWidth);
         box.heightMm = attribute(attrs, QStringLiteral("height")).toDouble(&okHeight);
-        const auto sane = [this](bool ok, double v) {
-            return ok && v > 0.0 && v <= m_maxBoxSide;
-        };
+        const auto sane = [this](bool ok, double v) { return ok && v > 0.0 && v <= m_maxBoxSide; };
         if (!sane(okWidth, box.widthMm) || !sane(okHeight, box.heightMm))
-            return fail(begin,
-                        QStringLiteral("Box \"%1\": Breite und Höhe müssen zwischen 0 und %2 mm liegen")
-                            .arg(box.lines().value(0))
-                            .arg(m_maxBoxSide));
+            return fail(begin, QStringLiteral(
+                                   "Box \"%1\": Breite und Höhe müssen zwischen 0 und %2 mm liegen")
+                                   .arg(box.lines().value(0))
+                                   .arg(m_maxBoxSide));
         boxes.append(box);
         return true;
     }
@@ -295,14 +294,15 @@ QString ReportTemplate::leadingComment() const
     return trimmed.left(close + 3);
 }
 
-QString ReportTemplate::substitute(const std::function<QString(const QString&)>& value,
-                                   const std::function<QString(const ReportBox&, int)>& boxTag) const
+QString
+ReportTemplate::substitute(const std::function<QString(const QString&)>& value,
+                           const std::function<QString(const ReportBox&, int)>& boxTag) const
 {
     return replace(&value, boxTag);
 }
 
-QString ReportTemplate::rewriteBoxes(
-    const std::function<QString(const ReportBox&, int)>& boxTag) const
+QString
+ReportTemplate::rewriteBoxes(const std::function<QString(const ReportBox&, int)>& boxTag) const
 {
     return replace(nullptr, boxTag);
 }
@@ -326,7 +326,8 @@ QString ReportTemplate::replace(const std::function<QString(const QString&)>* va
     }
     for (int i = 0; i < m_boxes.size(); ++i)
         cuts.append({m_boxes[i].begin, m_boxes[i].end, boxTag(m_boxes[i], i)});
-    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.begin < b.begin; });
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& a, const Cut& b) { return a.begin < b.begin; });
 
     QString out;
     out.reserve(m_html.size());

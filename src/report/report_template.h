@@ -80,5 +80,4 @@ class ReportTemplate
     QList<ReportVariableUse> m_variables;
     QList<ReportBox> m_boxes;
     QList<qsizetype> m_escapes; ///< the first "[" of every "[["
-
 };

@@ -6,7 +6,7 @@
 class AppState : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit AppState(QObject* parent = nullptr);
 
     /// Device-type code used for every command frame; 1 at start.
@@ -34,7 +34,7 @@ public:
     bool polling() const { return m_polling; }
     void setPolling(bool on);
 
-signals:
+  signals:
     void deviceListIndexChanged(int index);
     void selectedDeviceTypeChanged(int code);
     void selectionEnabledChanged(bool enabled);
@@ -42,7 +42,7 @@ signals:
     void pollingChanged(bool on);
     void deviceTypeChosenChanged(bool chosen);
 
-private:
+  private:
     int m_selectedDeviceType = 1;
     bool m_deviceTypeChosen = false;
     int m_deviceListIndex = 0;

@@ -7,7 +7,7 @@ class QWidget;
 /// UserMessages answered with Qt's standard dialogs.
 class QtUserMessages : public UserMessages
 {
-public:
+  public:
     /// `parent` returns the window the dialogs belong to (may return nullptr).
     explicit QtUserMessages(QWidget* (*parent)() = nullptr) : m_parent(parent) {}
 
@@ -22,7 +22,7 @@ public:
     /// "Description|*.ext" as Qt's "Description (*.ext)".
     static QString qtFilter(const QString& filter);
 
-private:
+  private:
     QWidget* parentWidget() const;
 
     QWidget* (*m_parent)();

@@ -9,7 +9,7 @@ class QLocalServer;
 class SingleInstance : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -18,11 +18,11 @@ public:
     /// Starts listening; false when the name cannot be taken.
     bool listen();
 
-signals:
+  signals:
     /// A later start handed over its command line (the program does nothing with it).
     void commandLineReceived(const QStringList& arguments);
 
-private:
+  private:
     QString m_name;
     QLocalServer* m_server = nullptr;
 };

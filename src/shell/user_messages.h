@@ -9,7 +9,7 @@
 /// with RecordingUserMessages, the command-line tool on stderr. No model code opens a dialog.
 class UserMessages
 {
-public:
+  public:
     virtual ~UserMessages() = default;
 
     /// A modal message box with an OK button.
@@ -37,7 +37,7 @@ public:
 /// Records what was shown and answers from queues; for tests.
 class RecordingUserMessages : public UserMessages
 {
-public:
+  public:
     void showMessage(const QString& text) override { messages << text; }
     bool askYesNo(const QString& title, const QString& text) override
     {

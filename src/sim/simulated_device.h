@@ -14,7 +14,7 @@ struct SimulatedReply
 /// the report number), it returns the replies to deliver to the host's reads.
 class SimulatedDevice
 {
-public:
+  public:
     virtual ~SimulatedDevice() = default;
     virtual QList<SimulatedReply> hostWrote(const QByteArray& report) = 0;
     /// The product string the device reports.

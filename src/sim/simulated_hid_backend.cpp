@@ -7,7 +7,7 @@ using Clock = std::chrono::steady_clock;
 /// Records one call from its start to its end.
 class SimulatedHidBackend::CallScope
 {
-public:
+  public:
     CallScope(SimulatedHidBackend& backend, HidCall kind, Handle handle, int timeoutMs = 0)
         : m_backend(backend), m_call{kind, handle, Clock::now(), {}, 0, timeoutMs}
     {
@@ -32,7 +32,7 @@ public:
         return handle;
     }
 
-private:
+  private:
     SimulatedHidBackend& m_backend;
     RecordedHidCall m_call;
 };
@@ -131,7 +131,8 @@ int SimulatedHidBackend::write(Handle device, const unsigned char* buffer, std::
             return call.done(-1);
     }
     // The device sees what reaches it over the wire: the bytes after the report number.
-    QByteArray report(reinterpret_cast<const char*>(buffer) + 1, static_cast<qsizetype>(length - 1));
+    QByteArray report(reinterpret_cast<const char*>(buffer) + 1,
+                      static_cast<qsizetype>(length - 1));
     report = report.leftJustified(64, '\0', true);
     QList<SimulatedReply> replies;
     if (m_device) {
@@ -146,7 +147,8 @@ int SimulatedHidBackend::write(Handle device, const unsigned char* buffer, std::
             replies.clear();
         const auto now = Clock::now();
         for (const SimulatedReply& reply : replies)
-            m_replies.push_back({reply.bytes.left(64), now + std::chrono::milliseconds(reply.delayMs)});
+            m_replies.push_back(
+                {reply.bytes.left(64), now + std::chrono::milliseconds(reply.delayMs)});
     }
     m_changed.notify_all();
     return call.done(static_cast<int>(length));

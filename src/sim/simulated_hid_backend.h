@@ -19,18 +19,18 @@ enum class HidCall { Init, Exit, Open, Close, Read, Write, ProductString, IsPres
 struct RecordedHidCall
 {
     HidCall kind;
-    HidBackend::Handle handle;  ///< the device called on; for Open the handle returned
+    HidBackend::Handle handle; ///< the device called on; for Open the handle returned
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point end;
-    int result;                 ///< bytes, 0 on time-out, -1 on error; Open/IsPresent: 1 or 0
-    int timeoutMs;              ///< Read only
+    int result;    ///< bytes, 0 on time-out, -1 on error; Open/IsPresent: 1 or 0
+    int timeoutMs; ///< Read only
 };
 
 /// HidBackend over a SimulatedDevice: blocking reads with a real time-out, replies delivered
 /// after their delay, plug/unplug and a present-but-not-openable state. Thread-safe.
 class SimulatedHidBackend : public HidBackend
 {
-public:
+  public:
     /// `device` may be nullptr (nothing answers); it must outlive the backend.
     explicit SimulatedHidBackend(SimulatedDevice* device, std::uint16_t vid = 0xE2B7,
                                  std::uint16_t pid = 9);
@@ -66,7 +66,7 @@ public:
     /// Handles opened and not yet closed.
     int openHandles() const;
 
-private:
+  private:
     struct OpenDevice
     {
         bool closed = false;

@@ -12,11 +12,14 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 class ConfigBlockTest : public testing::Test
 {
-protected:
+  protected:
     /// A fresh editor laid out for a type the way the Start action does, and empty logs.
     void prepare(int code)
     {
@@ -174,8 +177,8 @@ TEST_F(ConfigBlockTest, PointEncoding)
     const std::vector<PointCase> cases = {
         {"LED unrounded", 1, [](EditorModel& m) { m.setValue("FloatSpinEdit_r_min", 95.5); }, 8,
          955},
-        {"LED green upper", 1, [](EditorModel& m) { m.setValue("FloatSpinEdit_gr_max", 12.3); },
-         20, 123},
+        {"LED green upper", 1, [](EditorModel& m) { m.setValue("FloatSpinEdit_gr_max", 12.3); }, 20,
+         123},
         {"signaller 95.5 rounds to 96", 1,
          [](EditorModel& m) { m.setValue("FloatSpinEdit_piezo_min", 95.5); }, 25, 960},
         {"signaller 94.5 rounds to 94", 1,
@@ -213,7 +216,8 @@ TEST_F(ConfigBlockTest, PointEncoding)
              m.setValue("FloatSpinEdit_relais_max", 30);
          },
          40, 1000},
-        {"analog end on conductivity", 1, [&](EditorModel& m) {
+        {"analog end on conductivity", 1,
+         [&](EditorModel& m) {
              on200uS(m);
              m.setIndex("CB_analog1_quelle", 0);
          },
@@ -259,10 +263,9 @@ TEST_F(ConfigBlockTest, GroupFlags)
              m.setChecked("CB_Relais_Invert", true);
          },
          35, 0x03},
-        {"signaller active and alarm", 1, [](EditorModel& m) { m.setChecked("cb_piezo_alarm", true); },
-         24, 0x06},
-        {"signaller off", 1, [](EditorModel& m) { m.setChecked("cbPiezoAktiv", false); }, 24,
-         0x00},
+        {"signaller active and alarm", 1,
+         [](EditorModel& m) { m.setChecked("cb_piezo_alarm", true); }, 24, 0x06},
+        {"signaller off", 1, [](EditorModel& m) { m.setChecked("cbPiezoAktiv", false); }, 24, 0x00},
         {"analog 1 temperature 4..20mA", 1, [](EditorModel& m) { m.setIndex("CB_Analog1Out", 1); },
          46, 0x03},
         {"analog 2 conductivity 0..20mA", 8, [](EditorModel&) {}, 29, 0x00},
@@ -360,8 +363,7 @@ TEST_F(ConfigBlockTest, LogLinesPerType)
         {8, LogList::MemoLog, {}},
         {9, LogList::MemoLog, {}},
         {7, LogList::MemoLog, {"Endwert: 5000000"}},
-        {10, LogList::MemoLog,
-         {"Endwert: 5000000", "Endwert AN1: 1000", "Endwert AN2: 5000000"}},
+        {10, LogList::MemoLog, {"Endwert: 5000000", "Endwert AN1: 1000", "Endwert AN2: 5000000"}},
         {3, LogList::MemoCRC_Konfig_send, {"Endwert: 1000"}},
     };
     for (const LogCase& c : cases) {
@@ -371,8 +373,9 @@ TEST_F(ConfigBlockTest, LogLinesPerType)
         const int n = static_cast<int>(block.size());
         const auto crc = static_cast<std::uint16_t>(static_cast<quint8>(block[n - 2]) |
                                                     (static_cast<quint8>(block[n - 1]) << 8));
-        const QString crcLine = (c.code == 3 ? QStringLiteral("CRC Konfig: ")
-                                             : QStringLiteral("CRC Soll: ")) + Hex4(crc);
+        const QString crcLine =
+            (c.code == 3 ? QStringLiteral("CRC Konfig: ") : QStringLiteral("CRC Soll: ")) +
+            Hex4(crc);
         QStringList memoLog = c.memoLogBeforeCrc;
         if (c.crcList == LogList::MemoLog)
             memoLog << crcLine;

@@ -16,11 +16,17 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 // The code 9 block: 100 µS, ZK 1, TK-Nat, NTC, output 1 temperature 0..20mA, output 2
 // conductivity 4..20mA.
-const QByteArray kCode9Block = hex("5718000AE8030000" "01E8030000" "02E8030000" "9EEF");
+const QByteArray kCode9Block = hex("5718000AE8030000"
+                                   "01E8030000"
+                                   "02E8030000"
+                                   "9EEF");
 
 /// A 64-byte report carrying the payload from byte 7 on.
 QByteArray report(const QByteArray& payload)
@@ -85,7 +91,7 @@ void clearLogs(Logs& logs)
 
 class ConfigReceiverTest : public testing::Test
 {
-protected:
+  protected:
     /// Lays an editor out for a type the way the Start action does.
     static void prepare(EditorModel& m, int code)
     {
@@ -219,7 +225,8 @@ TEST_F(ConfigReceiverTest, ReadMismatchLabelPerType)
         const QString received = Hex4(static_cast<std::uint16_t>(
             static_cast<quint8>(block[n - 2]) | (static_cast<quint8>(block[n - 1]) << 8)));
         receive(block);
-        EXPECT_TRUE(bench->logs.lines(LogList::MemoLog).contains(QString::fromLatin1(c.label) + received));
+        EXPECT_TRUE(
+            bench->logs.lines(LogList::MemoLog).contains(QString::fromLatin1(c.label) + received));
         const bool opto = c.code == 3;
         EXPECT_EQ(bench->logs.lines(LogList::Memo1).contains("CRC Fehler"), opto);
         EXPECT_EQ(bench->logs.lines(LogList::MemoCRC_Konfig_Empf),
@@ -370,8 +377,8 @@ TEST_F(ConfigReceiverTest, FullScaleLinesPerType)
 
 TEST_F(ConfigReceiverTest, HeadVariantsTouchDisjointControls)
 {
-    const QStringList standard = {"RB_ZK_1", "RB_ZK_01", "RB_ZK_001", "RB_TK_NAT", "RB_TK_LIN",
-                                  "SE_TK_LIN", "CB_Messbereich"};
+    const QStringList standard = {"RB_ZK_1",   "RB_ZK_01",  "RB_ZK_001",     "RB_TK_NAT",
+                                  "RB_TK_LIN", "SE_TK_LIN", "CB_Messbereich"};
     const QStringList page1000 = {"RB_TK_NAT_1S", "RB_TK_LIN_1S", "SE_TK_LIN_1S",
                                   "CB_Messbereich_1S"};
     struct Case
@@ -426,29 +433,44 @@ TEST_F(ConfigReceiverTest, OptoPointsFollowTheirNewSource)
     EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_opto_max_1"), 150.0);
 }
 
-// ---- Every type: build from a non-default model, read it back into a fresh one. ----
+// Every type: build from a non-default model, read it back into a fresh one.
 
-const QStringList kHeadStandard = {"RB_ZK_1", "RB_ZK_01", "RB_ZK_001", "RB_TK_NAT", "RB_TK_LIN",
-                                   "SE_TK_LIN", "CB_Messbereich"};
-const QStringList kHead1000 = {"RB_TK_NAT_1S", "RB_TK_LIN_1S", "SE_TK_LIN_1S",
-                               "CB_Messbereich_1S"};
+const QStringList kHeadStandard = {"RB_ZK_1",   "RB_ZK_01",  "RB_ZK_001",     "RB_TK_NAT",
+                                   "RB_TK_LIN", "SE_TK_LIN", "CB_Messbereich"};
+const QStringList kHead1000 = {"RB_TK_NAT_1S", "RB_TK_LIN_1S", "SE_TK_LIN_1S", "CB_Messbereich_1S"};
 const QStringList kSensor = {"RB_ST_PTC", "RB_ST_NTC"};
 const QStringList kLed = {"FloatSpinEdit_r_min", "FloatSpinEdit_r_max", "FloatSpinEdit_gr_min",
                           "FloatSpinEdit_gr_max"};
-const QStringList kSignaller = {"cbPiezoAktiv", "cb_piezo_alarm", "FloatSpinEdit_piezo_min",
-                                "FloatSpinEdit_piezo_max", "edit_piezo_verz_ein",
+const QStringList kSignaller = {"cbPiezoAktiv",
+                                "cb_piezo_alarm",
+                                "FloatSpinEdit_piezo_min",
+                                "FloatSpinEdit_piezo_max",
+                                "edit_piezo_verz_ein",
                                 "edit_piezo_verz_aus"};
-const QStringList kRelay = {"CB_relias_quelle", "CB_relais_funktion", "CB_Relais_Invert",
-                            "FloatSpinEdit_relais_min", "FloatSpinEdit_relais_max",
-                            "edit_relais_verz_ein", "edit_relais_verz_aus"};
+const QStringList kRelay = {"CB_relias_quelle",         "CB_relais_funktion",
+                            "CB_Relais_Invert",         "FloatSpinEdit_relais_min",
+                            "FloatSpinEdit_relais_max", "edit_relais_verz_ein",
+                            "edit_relais_verz_aus"};
 const QStringList kAnalog1 = {"CB_analog1_quelle", "CB_Analog1Out"};
 const QStringList kAnalog2 = {"CB_analog2_quelle", "CB_Analog2Out"};
-const QStringList kOpto = {
-    "CB_opto_quelle_1", "CB_opto1_funktion", "CB_Opto1_Invert", "RB_Opto1_1k", "RB_Opto1_100",
-    "FloatSpinEdit_opto_min_1", "FloatSpinEdit_opto_max_1", "edit_opto_verz_ein1",
-    "edit_opto_verz_aus1", "CB_opto_quelle_2", "CB_opto2_funktion", "CB_Opto2_Invert",
-    "RB_Opto2_1k", "RB_Opto2_100", "FloatSpinEdit_opto_min_2", "FloatSpinEdit_opto_max_2",
-    "edit_opto_verz_ein2", "edit_opto_verz_aus2"};
+const QStringList kOpto = {"CB_opto_quelle_1",
+                           "CB_opto1_funktion",
+                           "CB_Opto1_Invert",
+                           "RB_Opto1_1k",
+                           "RB_Opto1_100",
+                           "FloatSpinEdit_opto_min_1",
+                           "FloatSpinEdit_opto_max_1",
+                           "edit_opto_verz_ein1",
+                           "edit_opto_verz_aus1",
+                           "CB_opto_quelle_2",
+                           "CB_opto2_funktion",
+                           "CB_Opto2_Invert",
+                           "RB_Opto2_1k",
+                           "RB_Opto2_100",
+                           "FloatSpinEdit_opto_min_2",
+                           "FloatSpinEdit_opto_max_2",
+                           "edit_opto_verz_ein2",
+                           "edit_opto_verz_aus2"};
 
 struct RoundTripCase
 {

@@ -22,27 +22,27 @@ struct ToCase
 TEST(DeviceUnits, ToDeviceUnitsFollowsRangeAndCellConstant)
 {
     const std::vector<ToCase> cases = {
-        {100, {kMicro, 1, false}, 1000},       // 100 µS, cell constant 1
-        {200, {kMilli, 1, false}, 2000000},    // 200 mS
-        {500, {kMilli, 100, true}, 5000000},   // 1000 mS page ignores the multiplier
-        {20, {kMicro, 10, false}, 2000},       // 20 µS, cell constant 0.1
-        {5, {kMicro, 100, false}, 5000},       // 5 µS, cell constant 0.01
-        {95.5, {kMicro, 1, false}, 955},       // not rounded before conversion
+        {100, {kMicro, 1, false}, 1000},     // 100 µS, cell constant 1
+        {200, {kMilli, 1, false}, 2000000},  // 200 mS
+        {500, {kMilli, 100, true}, 5000000}, // 1000 mS page ignores the multiplier
+        {20, {kMicro, 10, false}, 2000},     // 20 µS, cell constant 0.1
+        {5, {kMicro, 100, false}, 5000},     // 5 µS, cell constant 0.01
+        {95.5, {kMicro, 1, false}, 955},     // not rounded before conversion
         {0, {kMicro, 1, false}, 0},
         {-12.5, {kMicro, 1, false}, -125},
-        {250, {kNano, 1, false}, 2},           // 2.5 -> 2
-        {350, {kNano, 1, false}, 4},           // 3.5 -> 4
-        {150, {kNano, 1, false}, 2},           // 1.5 -> 2
-        {-250, {kNano, 1, false}, -2},         // -2.5 -> -2
-        {251, {kNano, 1, false}, 3},           // 2.51 -> 3
-        {249, {kNano, 1, false}, 2},           // 2.49 -> 2
-        {250, {0, 1, false}, 2},               // no range applied yet: factor counts as 1
+        {250, {kNano, 1, false}, 2},   // 2.5 -> 2
+        {350, {kNano, 1, false}, 4},   // 3.5 -> 4
+        {150, {kNano, 1, false}, 2},   // 1.5 -> 2
+        {-250, {kNano, 1, false}, -2}, // -2.5 -> -2
+        {251, {kNano, 1, false}, 3},   // 2.51 -> 3
+        {249, {kNano, 1, false}, 2},   // 2.49 -> 2
+        {250, {0, 1, false}, 2},       // no range applied yet: factor counts as 1
         {1e12, {kMilli, 1, false}, std::numeric_limits<qint32>::max()},
         {-1e12, {kMilli, 1, false}, std::numeric_limits<qint32>::min()},
     };
     for (const ToCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "v=" << c.v << " F=" << c.scale.factor
-                                        << " M=" << c.scale.multiplier);
+        SCOPED_TRACE(testing::Message()
+                     << "v=" << c.v << " F=" << c.scale.factor << " M=" << c.scale.multiplier);
         EXPECT_EQ(ToDeviceUnits(c.v, c.scale), c.expected);
     }
 }
@@ -69,8 +69,8 @@ TEST(DeviceUnits, FromDeviceUnitsIsTheInverseDivision)
         {std::numeric_limits<qint32>::max(), {kNano, 1, false}, 214748364700.0},
     };
     for (const FromCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "r=" << c.r << " F=" << c.scale.factor
-                                        << " M=" << c.scale.multiplier);
+        SCOPED_TRACE(testing::Message()
+                     << "r=" << c.r << " F=" << c.scale.factor << " M=" << c.scale.multiplier);
         EXPECT_DOUBLE_EQ(FromDeviceUnits(c.r, c.scale), c.expected);
     }
 }

@@ -37,8 +37,7 @@ TEST(IniDocumentTest, ReadsValuesByTheTextRules)
         {"section case-insensitive", "[relais1]\r\nx=1\r\n", "RELAIS1", "x", QStringLiteral("1")},
         {"key case-insensitive", "[A]\r\nQuelle=4\r\n", "a", "quelle", QStringLiteral("4")},
         {"first occurrence wins", "[A]\r\nx=1\r\nX=2\r\n", "A", "x", QStringLiteral("1")},
-        {"first section block wins", "[A]\r\nx=1\r\n[a]\r\nx=2\r\n", "A", "x",
-         QStringLiteral("1")},
+        {"first section block wins", "[A]\r\nx=1\r\n[a]\r\nx=2\r\n", "A", "x", QStringLiteral("1")},
         {"later block still read", "[A]\r\nx=1\r\n[a]\r\ny=2\r\n", "A", "y", QStringLiteral("2")},
         {"lines before a section ignored", "x=1\r\n[A]\r\ny=2\r\n", "A", "x", std::nullopt},
         {"line without = is no key", "[A]\r\nx\r\n", "A", "x", std::nullopt},
@@ -60,8 +59,9 @@ TEST(IniDocumentTest, ReadsValuesByTheTextRules)
 
 TEST(IniDocumentTest, ListsSectionsAndKeysOnceInFileOrder)
 {
-    const IniDocument doc = IniDocument::fromBytes(
-        "pre=1\r\n[Prog]\r\nType=a\r\n; c\r\n[LED]\r\nrot=1\r\nROT=2\r\ngruen=3\r\n[prog]\r\nV=1\r\n");
+    const IniDocument doc =
+        IniDocument::fromBytes("pre=1\r\n[Prog]\r\nType=a\r\n; "
+                               "c\r\n[LED]\r\nrot=1\r\nROT=2\r\ngruen=3\r\n[prog]\r\nV=1\r\n");
     EXPECT_EQ(doc.sections(), QStringList({"Prog", "LED"}));
     EXPECT_EQ(doc.keys("led"), QStringList({"rot", "gruen"}));
     EXPECT_EQ(doc.keys("Prog"), QStringList({"Type", "V"}));
@@ -78,46 +78,34 @@ struct WriteCase
 TEST(IniDocumentTest, RewritesInPlaceAndAppendsWhatIsNew)
 {
     const std::vector<WriteCase> cases = {
-        {"new document",
-         "",
+        {"new document", "",
          [](IniDocument& d) {
              d.setValue("Prog", "Type", "Konfigsoftware");
              d.setValue("Prog", "Version", "0.0.0.7");
              d.setValue("Device", "Messbereich", "10");
          },
          "[Prog]\r\nType=Konfigsoftware\r\nVersion=0.0.0.7\r\n\r\n[Device]\r\nMessbereich=10\r\n"},
-        {"value replaced in place, spelling kept",
-         "[RELAIS1]\r\nQuelle=5\r\nvon=1\r\n",
+        {"value replaced in place, spelling kept", "[RELAIS1]\r\nQuelle=5\r\nvon=1\r\n",
          [](IniDocument& d) { d.setValue("relais1", "quelle", "0"); },
          "[RELAIS1]\r\nQuelle=0\r\nvon=1\r\n"},
-        {"new key at the end of its section",
-         "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
+        {"new key at the end of its section", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
          [](IniDocument& d) { d.setValue("A", "z", "3"); },
          "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
         {"comments, preamble and foreign keys kept; blank lines normalised",
          "; head\n\n[A]\n; note\n\n\nx = 1\n[B]\ny=2\n\n\n",
          [](IniDocument& d) { d.setValue("B", "y", "5"); },
          "; head\r\n[A]\r\n; note\r\nx = 1\r\n\r\n[B]\r\ny=5\r\n"},
-        {"only the first duplicate replaced",
-         "[A]\r\nx=1\r\nx=2\r\n",
-         [](IniDocument& d) { d.setValue("A", "X", "9"); },
-         "[A]\r\nx=9\r\nx=2\r\n"},
-        {"quoted value replaced whole",
-         "[A]\r\nx=\"1\"\r\n",
-         [](IniDocument& d) { d.setValue("A", "x", "2"); },
-         "[A]\r\nx=2\r\n"},
-        {"new section after a preamble",
-         "; only a comment\r\n",
-         [](IniDocument& d) { d.setValue("A", "x", "1"); },
-         "; only a comment\r\n[A]\r\nx=1\r\n"},
-        {"non-ASCII written as UTF-8",
-         "[A]\r\nx=\xE4\r\n",
+        {"only the first duplicate replaced", "[A]\r\nx=1\r\nx=2\r\n",
+         [](IniDocument& d) { d.setValue("A", "X", "9"); }, "[A]\r\nx=9\r\nx=2\r\n"},
+        {"quoted value replaced whole", "[A]\r\nx=\"1\"\r\n",
+         [](IniDocument& d) { d.setValue("A", "x", "2"); }, "[A]\r\nx=2\r\n"},
+        {"new section after a preamble", "; only a comment\r\n",
+         [](IniDocument& d) { d.setValue("A", "x", "1"); }, "; only a comment\r\n[A]\r\nx=1\r\n"},
+        {"non-ASCII written as UTF-8", "[A]\r\nx=\xE4\r\n",
          [](IniDocument& d) { d.setValue("A", "y", QString::fromUtf8("\xC3\xBC")); },
          "[A]\r\nx=\xC3\xA4\r\ny=\xC3\xBC\r\n"},
-        {"line breaks in a value cannot split the line",
-         "",
-         [](IniDocument& d) { d.setValue("A", "x", "1\r\n[B]"); },
-         "[A]\r\nx=1  [B]\r\n"},
+        {"line breaks in a value cannot split the line", "",
+         [](IniDocument& d) { d.setValue("A", "x", "1\r\n[B]"); }, "[A]\r\nx=1  [B]\r\n"},
     };
     for (const WriteCase& c : cases) {
         IniDocument doc = IniDocument::fromBytes(c.before);
@@ -130,8 +118,8 @@ TEST(IniDocumentTest, RewritesInPlaceAndAppendsWhatIsNew)
 
 TEST(IniDocumentTest, ReadsBackAValueItWrote)
 {
-    const QStringList values = {QString::fromUtf8("5 s \xC3\xA4"), " 5 ", "'5'", "\"\"", "\"", "",
-                                "a=b", ";5"};
+    const QStringList values = {
+        QString::fromUtf8("5 s \xC3\xA4"), " 5 ", "'5'", "\"\"", "\"", "", "a=b", ";5"};
     for (const QString& v : values) {
         IniDocument doc = IniDocument::fromBytes("[OPTO1]\r\nVerzEin=1\r\n");
         doc.setValue("OPTO1", "VerzEin", v);

@@ -44,8 +44,8 @@ TEST(KonfigFieldsTest, TableIsConsistentWithTheWindowModel)
         EXPECT_EQ(name.compare(TKonfig::sectionName(f.section) + "." + f.key, Qt::CaseInsensitive),
                   0)
             << f.name;
-        for (const char* control : {f.control, f.control1S, f.falseControl, f.radios[0],
-                                    f.radios[1], f.radios[2]}) {
+        for (const char* control :
+             {f.control, f.control1S, f.falseControl, f.radios[0], f.radios[1], f.radios[2]}) {
             if (control) {
                 EXPECT_TRUE(model.has(QString::fromLatin1(control))) << f.name << " " << control;
             }
@@ -86,12 +86,16 @@ TEST(KonfigFieldsTest, FieldSetsFollowTheCatalogue)
         std::size_t count;
     };
     const std::vector<Case> cases = {
-        {1, {"Device.Zellenkonstante", "RELAIS1.Quelle", "PIEZO.color", "ANALOG1.Scale"},
-         {"ANALOG2.Scale", "Temp.PTC", "OPTO1.von"}, 5 + 6 + 8 + 7 + 3},
+        {1,
+         {"Device.Zellenkonstante", "RELAIS1.Quelle", "PIEZO.color", "ANALOG1.Scale"},
+         {"ANALOG2.Scale", "Temp.PTC", "OPTO1.von"},
+         5 + 6 + 8 + 7 + 3},
         {11, {"Device.Messbereich", "RELAIS1.bis"}, {"Device.Zellenkonstante"}, 4 + 6 + 8 + 7 + 3},
         {8, {"LED.gruen_bis", "ANALOG2.color"}, {"RELAIS1.von", "Temp.NTC"}, 5 + 6 + 3 + 3},
         {7, {"Device.Messbereich"}, {"Device.Zellenkonstante"}, 4 + 6 + 3 + 3},
-        {3, {"OPTO1.Out1k", "OPTO2.color", "Device.Zellenkonstante"}, {"Temp.PTC", "LED.rot_von"},
+        {3,
+         {"OPTO1.Out1k", "OPTO2.color", "Device.Zellenkonstante"},
+         {"Temp.PTC", "LED.rot_von"},
          5 + 9 + 9},
         {9, {"Temp.PTC", "ANALOG2.color"}, {"LED.rot_von", "OPTO1.von"}, 5 + 2 + 3 + 3},
         {10, {"Temp.NTC"}, {"Device.Zellenkonstante"}, 4 + 2 + 3 + 3},
@@ -109,21 +113,42 @@ TEST(KonfigFieldsTest, FieldSetsFollowTheCatalogue)
 
 TEST(KonfigFieldsTest, WriteOrderOfTheFile)
 {
-    const QStringList code1 = {
-        "Device.Zellenkonstante", "Device.Messbereich", "Device.TK_Nat", "Device.TK_Lin",
-        "Device.LinWert", "LED.rot_von", "LED.rot_bis", "LED.rot_color", "LED.gruen_von",
-        "LED.gruen_bis", "LED.gruen_color", "RELAIS1.quelle", "RELAIS1.Funktion", "RELAIS1.von",
-        "RELAIS1.bis", "RELAIS1.VerzEin", "RELAIS1.VerzAus", "RELAIS1.Invertiert",
-        "RELAIS1.color", "PIEZO.Aktiv", "PIEZO.Von", "PIEZO.Bis", "PIEZO.VerzEin",
-        "PIEZO.VerzAus", "PIEZO.Alarmfunktion", "PIEZO.color", "ANALOG1.Quelle", "ANALOG1.Scale",
-        "ANALOG1.color"};
+    const QStringList code1 = {"Device.Zellenkonstante",
+                               "Device.Messbereich",
+                               "Device.TK_Nat",
+                               "Device.TK_Lin",
+                               "Device.LinWert",
+                               "LED.rot_von",
+                               "LED.rot_bis",
+                               "LED.rot_color",
+                               "LED.gruen_von",
+                               "LED.gruen_bis",
+                               "LED.gruen_color",
+                               "RELAIS1.quelle",
+                               "RELAIS1.Funktion",
+                               "RELAIS1.von",
+                               "RELAIS1.bis",
+                               "RELAIS1.VerzEin",
+                               "RELAIS1.VerzAus",
+                               "RELAIS1.Invertiert",
+                               "RELAIS1.color",
+                               "PIEZO.Aktiv",
+                               "PIEZO.Von",
+                               "PIEZO.Bis",
+                               "PIEZO.VerzEin",
+                               "PIEZO.VerzAus",
+                               "PIEZO.Alarmfunktion",
+                               "PIEZO.color",
+                               "ANALOG1.Quelle",
+                               "ANALOG1.Scale",
+                               "ANALOG1.color"};
     EXPECT_EQ(writtenKeys(1), code1);
     QStringList code11 = code1;
     code11.removeFirst();
     EXPECT_EQ(writtenKeys(11), code11);
 
-    const QStringList opto = {"quelle", "Funktion", "von", "bis", "VerzEin", "VerzAus",
-                              "Invertiert", "Out1k", "color"};
+    const QStringList opto = {"quelle",  "Funktion",   "von",   "bis",  "VerzEin",
+                              "VerzAus", "Invertiert", "Out1k", "color"};
     QStringList code3 = {"Device.Zellenkonstante", "Device.Messbereich", "Device.TK_Nat",
                          "Device.TK_Lin", "Device.LinWert"};
     for (const char* section : {"OPTO1.", "OPTO2."})
@@ -134,10 +159,9 @@ TEST(KonfigFieldsTest, WriteOrderOfTheFile)
     EXPECT_FALSE(TKonfig::writesDeviceVersion(1));
 
     EXPECT_EQ(writtenKeys(10),
-              QStringList({"Device.Messbereich", "Device.TK_Nat", "Device.TK_Lin",
-                           "Device.LinWert", "Temp.PTC", "Temp.NTC", "ANALOG1.Quelle",
-                           "ANALOG1.Scale", "ANALOG1.color", "ANALOG2.Quelle", "ANALOG2.Scale",
-                           "ANALOG2.color"}));
+              QStringList({"Device.Messbereich", "Device.TK_Nat", "Device.TK_Lin", "Device.LinWert",
+                           "Temp.PTC", "Temp.NTC", "ANALOG1.Quelle", "ANALOG1.Scale",
+                           "ANALOG1.color", "ANALOG2.Quelle", "ANALOG2.Scale", "ANALOG2.color"}));
 }
 
 TEST(KonfigFieldsTest, LoadOrderOfTheFile)
@@ -197,10 +221,11 @@ TEST(KonfigFieldsTest, DecimalsAreWrittenInTheGeneralForm)
 TEST(KonfigFieldsTest, DecimalsAreReadWithCommaOnly)
 {
     const std::vector<std::pair<const char*, std::optional<double>>> cases = {
-        {"12,5", 12.5},    {"160", 160.0},      {"-3", -3.0},        {"1,5E2", 150.0},
-        {"1,5e-1", 0.15},  {"12.5", std::nullopt}, {"1.000", std::nullopt},
-        {"1,2,3", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
-        {"inf", std::nullopt}, {"nan", std::nullopt}, {"12,5x", std::nullopt},
+        {"12,5", 12.5},          {"160", 160.0},          {"-3", -3.0},
+        {"1,5E2", 150.0},        {"1,5e-1", 0.15},        {"12.5", std::nullopt},
+        {"1.000", std::nullopt}, {"1,2,3", std::nullopt}, {"abc", std::nullopt},
+        {"", std::nullopt},      {"inf", std::nullopt},   {"nan", std::nullopt},
+        {"12,5x", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TKonfig::parseDecimal(QLatin1String(text)), expected) << text;
@@ -212,9 +237,16 @@ TEST(KonfigFieldsTest, DecimalsAreReadWithCommaOnly)
 TEST(KonfigFieldsTest, IntegersAndDelays)
 {
     const std::vector<std::pair<const char*, std::optional<int>>> integers = {
-        {"7", 7}, {"-1", -1}, {"0", 0}, {"2147483647", 2147483647},
-        {"2147483648", std::nullopt}, {"1,0", std::nullopt}, {"1.0", std::nullopt},
-        {"", std::nullopt}, {"x1", std::nullopt}, {"0x10", std::nullopt},
+        {"7", 7},
+        {"-1", -1},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"1,0", std::nullopt},
+        {"1.0", std::nullopt},
+        {"", std::nullopt},
+        {"x1", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const auto& [text, expected] : integers)
         EXPECT_EQ(TKonfig::parseInteger(QLatin1String(text)), expected) << text;

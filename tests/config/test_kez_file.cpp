@@ -53,7 +53,7 @@ struct Window
 
 class KezFileTest : public ::testing::Test
 {
-protected:
+  protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
@@ -72,7 +72,10 @@ protected:
     QTemporaryDir m_dir;
 };
 
-QByteArray kez(const QString& body) { return (kHeader + body).toUtf8(); }
+QByteArray kez(const QString& body)
+{
+    return (kHeader + body).toUtf8();
+}
 
 struct Expect
 {
@@ -92,80 +95,126 @@ struct LoadCase
 TEST_F(KezFileTest, LoadAppliesEveryValueRule)
 {
     const std::vector<LoadCase> cases = {
-        {"a code 1 file read as code 8 gives ANALOG2 its read defaults", 8,
+        {"a code 1 file read as code 8 gives ANALOG2 its read defaults",
+         8,
          kez("\r\n[Device]\r\nZellenkonstante=0\r\nMessbereich=9\r\nTK_Nat=0\r\nTK_Lin=1\r\n"
              "LinWert=2,5\r\n\r\n[LED]\r\nrot_von=30\r\nrot_bis=150\r\nrot_color=1\r\n"
              "gruen_von=5\r\ngruen_bis=60,5\r\ngruen_color=2\r\n\r\n[RELAIS1]\r\nquelle=1\r\n"
              "\r\n[PIEZO]\r\nAktiv=0\r\n\r\n[ANALOG1]\r\nQuelle=0\r\nScale=1\r\ncolor=3\r\n"),
-         {{"Device.Messbereich", "9"}, {"Device.TK_Nat", "0"}, {"Device.TK_Lin", "1"},
-          {"Device.LinWert", "2,5"}, {"LED.rot_von", "30"}, {"LED.rot_bis", "150"},
-          {"LED.rot_color", "1"}, {"LED.gruen_bis", "60,5"}, {"ANALOG1.Quelle", "0"},
-          {"ANALOG1.Scale", "1"}, {"ANALOG1.color", "3"}, {"ANALOG2.Scale", "0"},
-          {"ANALOG2.Quelle", "1"}, {"ANALOG2.color", "65535"}}},
-        {"a point with '.' reads as its default, with ',' as written", 8,
+         {{"Device.Messbereich", "9"},
+          {"Device.TK_Nat", "0"},
+          {"Device.TK_Lin", "1"},
+          {"Device.LinWert", "2,5"},
+          {"LED.rot_von", "30"},
+          {"LED.rot_bis", "150"},
+          {"LED.rot_color", "1"},
+          {"LED.gruen_bis", "60,5"},
+          {"ANALOG1.Quelle", "0"},
+          {"ANALOG1.Scale", "1"},
+          {"ANALOG1.color", "3"},
+          {"ANALOG2.Scale", "0"},
+          {"ANALOG2.Quelle", "1"},
+          {"ANALOG2.color", "65535"}}},
+        {"a point with '.' reads as its default, with ',' as written",
+         8,
          kez("[LED]\r\nrot_von=12.5\r\nrot_bis=12,5\r\ngruen_von=1.000\r\n"),
          {{"LED.rot_von", "160"}, {"LED.rot_bis", "12,5"}, {"LED.gruen_von", "40"}}},
-        {"TK_Nat yes is false", 8, kez("[Device]\r\nTK_Nat=yes\r\n"),
+        {"TK_Nat yes is false",
+         8,
+         kez("[Device]\r\nTK_Nat=yes\r\n"),
          {{"Device.TK_Nat", "0"}, {"Device.TK_Lin", "0"}}},
-        {"TK_Nat empty is the default true", 8,
-         kez("[Device]\r\nTK_Nat=\r\nTK_Lin=\r\n"), {{"Device.TK_Nat", "1"}, {"Device.TK_Lin", "0"}},
+        {"TK_Nat empty is the default true",
+         8,
+         kez("[Device]\r\nTK_Nat=\r\nTK_Lin=\r\n"),
+         {{"Device.TK_Nat", "1"}, {"Device.TK_Lin", "0"}},
          [](EditorModel& m) { m.setChecked("RB_TK_LIN", true); }},
-        {"flag pair 1 and 1: the second alone", 8, kez("[Device]\r\nTK_Nat=1\r\nTK_Lin=1\r\n"),
+        {"flag pair 1 and 1: the second alone",
+         8,
+         kez("[Device]\r\nTK_Nat=1\r\nTK_Lin=1\r\n"),
          {{"Device.TK_Nat", "0"}, {"Device.TK_Lin", "1"}}},
-        {"flag pair 0 and 0: neither", 10, kez("[Temp]\r\nPTC=0\r\nNTC=0\r\n"),
+        {"flag pair 0 and 0: neither",
+         10,
+         kez("[Temp]\r\nPTC=0\r\nNTC=0\r\n"),
          {{"Temp.PTC", "0"}, {"Temp.NTC", "0"}}},
-        {"sensor pair read defaults select Pt1000", 9, kez(""),
+        {"sensor pair read defaults select Pt1000",
+         9,
+         kez(""),
          {{"Temp.PTC", "1"}, {"Temp.NTC", "0"}}},
-        {"range 25 leaves the standard list as it was", 8,
-         kez("[Device]\r\nMessbereich=25\r\n"), {{"Device.Messbereich", "10"}}},
-        {"range 7 leaves the 1000 mS list as it was", 11, kez("[Device]\r\nMessbereich=7\r\n"),
+        {"range 25 leaves the standard list as it was",
+         8,
+         kez("[Device]\r\nMessbereich=25\r\n"),
+         {{"Device.Messbereich", "10"}}},
+        {"range 7 leaves the 1000 mS list as it was",
+         11,
+         kez("[Device]\r\nMessbereich=7\r\n"),
          {{"Device.Messbereich", "1"}}},
         {"range missing reads as 0", 7, kez(""), {{"Device.Messbereich", "0"}}},
-        {"relay source 7 and function -1 become 0", 1,
+        {"relay source 7 and function -1 become 0",
+         1,
          kez("[Device]\r\nMessbereich=10\r\n[RELAIS1]\r\nQuelle=7\r\nFunktion=-1\r\n"),
          {{"RELAIS1.Quelle", "0"}, {"RELAIS1.Funktion", "0"}},
          [](EditorModel& m) {
              m.setIndex("CB_relias_quelle", 1);
              m.setIndex("CB_relais_funktion", 1);
          }},
-        {"other choices: -1 taken, beyond the list unchanged", 3,
+        {"other choices: -1 taken, beyond the list unchanged",
+         3,
          kez("[OPTO1]\r\nquelle=-1\r\nFunktion=2\r\n[OPTO2]\r\nquelle=1\r\nFunktion=-2\r\n"),
-         {{"OPTO1.Quelle", "-1"}, {"OPTO1.Funktion", "1"}, {"OPTO2.Quelle", "1"},
+         {{"OPTO1.Quelle", "-1"},
+          {"OPTO1.Funktion", "1"},
+          {"OPTO2.Quelle", "1"},
           {"OPTO2.Funktion", "0"}},
          [](EditorModel& m) { m.setIndex("CB_opto1_funktion", 1); }},
-        {"cell constant other than 1 or 2 is ZK 1", 9,
+        {"cell constant other than 1 or 2 is ZK 1",
+         9,
          kez("[Device]\r\nMessbereich=10\r\nZellenkonstante=5\r\n"),
          {{"Device.Zellenkonstante", "0"}},
          [](EditorModel& m) { m.setChecked("RB_ZK_01", true); }},
-        {"points and coefficient clamped into their limits", 8,
+        {"points and coefficient clamped into their limits",
+         8,
          kez("[Device]\r\nMessbereich=0\r\nLinWert=7,5\r\n[LED]\r\nrot_von=-3\r\nrot_bis=250\r\n"),
          {{"Device.LinWert", "6"}, {"LED.rot_von", "0"}, {"LED.rot_bis", "200"}}},
-        {"integers: invalid gives the read default", 1,
+        {"integers: invalid gives the read default",
+         1,
          kez("[LED]\r\nrot_color=rot\r\n[PIEZO]\r\nVerzEin=8s\r\nVerzAus=12\r\ncolor=\r\n"),
-         {{"LED.rot_color", "255"}, {"PIEZO.VerzEin", "0"}, {"PIEZO.VerzAus", "12"},
+         {{"LED.rot_color", "255"},
+          {"PIEZO.VerzEin", "0"},
+          {"PIEZO.VerzAus", "12"},
           {"PIEZO.color", "32768"}}},
-        {"flags: first character 1", 1,
+        {"flags: first character 1",
+         1,
          kez("[RELAIS1]\r\nInvertiert=1ja\r\n[PIEZO]\r\nAktiv=01\r\nAlarmfunktion=1\r\n"),
          {{"RELAIS1.Invertiert", "1"}, {"PIEZO.Aktiv", "0"}, {"PIEZO.Alarmfunktion", "1"}}},
-        {"opto delays as texts, Out1k false is 100 Hz", 3,
+        {"opto delays as texts, Out1k false is 100 Hz",
+         3,
          kez("[OPTO1]\r\nVerzEin= 5 s\r\nOut1k=0\r\n[OPTO2]\r\nVerzAus=\r\nOut1k=1\r\n"),
-         {{"OPTO1.VerzEin", "5 s"}, {"OPTO1.VerzAus", "0"}, {"OPTO1.Out1k", "0"},
-          {"OPTO2.VerzAus", ""}, {"OPTO2.Out1k", "1"}}},
-        {"names compare without case", 8,
+         {{"OPTO1.VerzEin", "5 s"},
+          {"OPTO1.VerzAus", "0"},
+          {"OPTO1.Out1k", "0"},
+          {"OPTO2.VerzAus", ""},
+          {"OPTO2.Out1k", "1"}}},
+        {"names compare without case",
+         8,
          kez("[led]\r\nROT_VON=33\r\n[device]\r\nmessbereich=0\r\n"),
          {{"LED.rot_von", "33"}, {"Device.Messbereich", "0"}}},
-        {"duplicate keys: the first counts", 8,
+        {"duplicate keys: the first counts",
+         8,
          kez("[LED]\r\nrot_von=11\r\nrot_von=22\r\n[LED]\r\nrot_von=33\r\n"),
          {{"LED.rot_von", "11"}}},
-        {"quotes stripped", 8, kez("[LED]\r\nrot_von=\"12,5\"\r\nrot_bis='70'\r\n"),
+        {"quotes stripped",
+         8,
+         kez("[LED]\r\nrot_von=\"12,5\"\r\nrot_bis='70'\r\n"),
          {{"LED.rot_von", "12,5"}, {"LED.rot_bis", "70"}}},
-        {"comments and foreign sections ignored", 8,
+        {"comments and foreign sections ignored",
+         8,
          kez("; ANALOG1 note\r\n[ANALOG1]\r\n;Scale=1\r\nScale=0\r\n[Extra]\r\nScale=1\r\n"),
          {{"ANALOG1.Scale", "0"}}},
-        {"CR-only file", 8,
+        {"CR-only file",
+         8,
          "[Prog]\rType=Konfigsoftware\rVersion=0.0.0.7\r\r[LED]\rrot_von=44\rgruen_bis=55\r",
          {{"LED.rot_von", "44"}, {"LED.gruen_bis", "55"}}},
-        {"LF-only file", 8,
+        {"LF-only file",
+         8,
          "[Prog]\nType=Konfigsoftware\nVersion=0.0.0.7\n\n[LED]\nrot_von=44\ngruen_bis=55",
          {{"LED.rot_von", "44"}, {"LED.gruen_bis", "55"}}},
     };
@@ -204,7 +253,8 @@ TEST_F(KezFileTest, MessagesOfTypeAndVersion)
     };
     const QString body = QStringLiteral("[LED]\r\nrot_von=33\r\n");
     const std::vector<Case> cases = {
-        {"lower-case type", ("[Prog]\r\nType=konfigsoftware\r\nVersion=0.0.0.7\r\n" + body).toUtf8(),
+        {"lower-case type",
+         ("[Prog]\r\nType=konfigsoftware\r\nVersion=0.0.0.7\r\n" + body).toUtf8(),
          QString::fromUtf8("Nicht unterstütztes Gerät konfigsoftware"), false},
         {"no type", ("[Prog]\r\nVersion=0.0.0.7\r\n" + body).toUtf8(),
          QString::fromUtf8("Nicht unterstütztes Gerät "), false},
@@ -290,12 +340,13 @@ TEST_F(KezFileTest, SavingOverAFileKeepsWhatItDoesNotWrite)
     ASSERT_TRUE(SaveKez(file, w.model, 1, &error));
     const QByteArray bytes = read(file);
     const IniDocument doc = IniDocument::fromBytes(bytes);
-    EXPECT_TRUE(bytes.startsWith("; written by hand\r\n[Prog]\r\nType=Konfigsoftware\r\nNote=keep\r\n"
-                                 "Version=0.0.0.7\r\n\r\n[RELAIS1]\r\nQuelle=0\r\n; relay comment\r\n"
-                                 "von=20\r\nFunktion=0\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("; written by hand\r\n[Prog]\r\nType=Konfigsoftware\r\nNote=keep\r\n"
+                         "Version=0.0.0.7\r\n\r\n[RELAIS1]\r\nQuelle=0\r\n; relay comment\r\n"
+                         "von=20\r\nFunktion=0\r\n"));
     EXPECT_FALSE(bytes.contains("quelle="));
-    EXPECT_EQ(doc.sections(), QStringList({"Prog", "RELAIS1", "PIEZO", "Extra", "Device", "LED",
-                                           "ANALOG1"}));
+    EXPECT_EQ(doc.sections(),
+              QStringList({"Prog", "RELAIS1", "PIEZO", "Extra", "Device", "LED", "ANALOG1"}));
     EXPECT_EQ(doc.value("Extra", "foo"), "bar");
     EXPECT_TRUE(bytes.endsWith("[ANALOG1]\r\nQuelle=1\r\nScale=0\r\ncolor=65280\r\n"));
 
@@ -385,9 +436,9 @@ void editEverything(EditorModel& m)
     for (const auto& [name, v] : values)
         m.setValue(name, v);
     int colour = 0x102030;
-    for (const char* panel : {"ColorPanelLED1", "ColorPanelLED2", "ColorPanelRelais",
-                              "ColorPanelPiezo", "ColorPanelAnalog1", "ColorPanelAnalog2",
-                              "ColorPanelOpto1", "ColorPanelOpto2"})
+    for (const char* panel :
+         {"ColorPanelLED1", "ColorPanelLED2", "ColorPanelRelais", "ColorPanelPiezo",
+          "ColorPanelAnalog1", "ColorPanelAnalog2", "ColorPanelOpto1", "ColorPanelOpto2"})
         m.setColor(panel, colour++);
     m.setText("edit_relais_verz_ein", "12");
     m.setText("edit_relais_verz_aus", "34");
@@ -475,27 +526,33 @@ TEST_F(KezFileTest, LimitsFollowTheLoadedSourcesAndFunctions)
         std::function<void(EditorModel&)> before = {};
     };
     const std::vector<Case> cases = {
-        {"relay points on a temperature source end within 100 °C", 1,
+        {"relay points on a temperature source end within 100 °C",
+         1,
          "[Device]\r\nMessbereich=0\r\n[RELAIS1]\r\nquelle=1\r\nvon=150\r\nbis=180\r\n",
          {{"RELAIS1.von", "100"}, {"RELAIS1.bis", "100"}}},
-        {"conductivity points are not cut by the temperature source the window had", 1,
+        {"conductivity points are not cut by the temperature source the window had",
+         1,
          "[Device]\r\nMessbereich=0\r\n[RELAIS1]\r\nquelle=0\r\nvon=150\r\nbis=180\r\n",
          {{"RELAIS1.von", "150"}, {"RELAIS1.bis", "180"}},
          [](EditorModel& m) {
              m.setIndex("CB_relias_quelle", 1);
              m.ApplyMeasuringRange();
          }},
-        {"opto points likewise", 3,
+        {"opto points likewise",
+         3,
          "[Device]\r\nMessbereich=5\r\n[OPTO2]\r\nquelle=0\r\nvon=2500\r\nbis=4500\r\n",
          {{"OPTO2.von", "2500"}, {"OPTO2.bis", "4500"}},
          [](EditorModel& m) {
              m.setIndex("CB_opto_quelle_2", 1);
              m.ApplyMeasuringRange();
          }},
-        {"the pulse function forces the relay's points and delays", 1,
+        {"the pulse function forces the relay's points and delays",
+         1,
          "[Device]\r\nMessbereich=0\r\n[RELAIS1]\r\nFunktion=1\r\nvon=50\r\nbis=60\r\n"
          "VerzEin=9\r\nInvertiert=1\r\n",
-         {{"RELAIS1.von", "0"}, {"RELAIS1.bis", "200"}, {"RELAIS1.VerzEin", "0"},
+         {{"RELAIS1.von", "0"},
+          {"RELAIS1.bis", "200"},
+          {"RELAIS1.VerzEin", "0"},
           {"RELAIS1.Invertiert", "0"}}},
     };
     for (const Case& c : cases) {

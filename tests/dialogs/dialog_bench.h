@@ -12,7 +12,6 @@
 #include "shell/user_messages.h"
 #include "support/recording_port.h"
 
-
 namespace dialogtest {
 
 using testsupport::RecordingPort;

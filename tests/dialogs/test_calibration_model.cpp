@@ -4,7 +4,10 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 TEST(CalibrationModel, FieldsStartAtZeroWithTheirLimits)
 {
@@ -33,13 +36,11 @@ TEST(CalibrationModel, WritePayloads)
         QByteArray payload;
     };
     const std::vector<Case> cases = {
-        {"FSE_ZK", -1.5, hex("545AF1FF")},
-        {"FSE_ZK", -20.0, hex("545A38FF")},
+        {"FSE_ZK", -1.5, hex("545AF1FF")},     {"FSE_ZK", -20.0, hex("545A38FF")},
         {"FSE_ZK", 25.0, hex("545AC800")}, // clamped to 20.0 first
         {"FSE_ZK", 0.25, hex("545A0200")}, // 2.5 -> 2
         {"FSE_ZK", 0.35, hex("545A0400")}, // 3.5 -> 4
-        {"FSE_TKOMP", 100.0, hex("544BE803")},
-        {"FSE_TKOMP", -100.0, hex("544B18FC")},
+        {"FSE_TKOMP", 100.0, hex("544BE803")}, {"FSE_TKOMP", -100.0, hex("544B18FC")},
         {"FSE_TKOMP", 12.3, hex("544B7B00")},
     };
     for (const Case& c : cases) {
@@ -69,15 +70,11 @@ TEST(CalibrationModel, AnswersAreDecodedAndClamped)
         double shown;
     };
     const std::vector<Case> cases = {
-        {true, 0x38, 0xFF, -200, -20.0},
-        {true, 0xC8, 0x00, 200, 20.0},
+        {true, 0x38, 0xFF, -200, -20.0},        {true, 0xC8, 0x00, 200, 20.0},
         {true, 0xC9, 0x00, 201 - 65536, -20.0}, // above 200 counts as negative
-        {true, 0xF1, 0xFF, -15, -1.5},
-        {true, 0x05, 0x00, 5, 0.5},
-        {false, 0xE8, 0x03, 1000, 100.0},
-        {false, 0x18, 0xFC, -1000, -100.0},
-        {false, 0xFF, 0x7F, 32767, 100.0},
-        {false, 0x00, 0x80, -32768, -100.0},
+        {true, 0xF1, 0xFF, -15, -1.5},          {true, 0x05, 0x00, 5, 0.5},
+        {false, 0xE8, 0x03, 1000, 100.0},       {false, 0x18, 0xFC, -1000, -100.0},
+        {false, 0xFF, 0x7F, 32767, 100.0},      {false, 0x00, 0x80, -32768, -100.0},
         {false, 0xC9, 0x00, 201, 20.1},
     };
     for (const Case& c : cases) {

@@ -140,7 +140,8 @@ TEST_F(EditorActionsTest, AnInvalidDelayStopsSchreibenWithItsMessage)
         EXPECT_EQ(started.size(), 0) << c.field;
         EXPECT_FALSE(state.transferPause()) << c.field;
         ASSERT_EQ(messages.messages.size(), 1) << c.field;
-        EXPECT_TRUE(messages.messages[0].contains(QLatin1String(c.text))) << messages.messages[0].toStdString();
+        EXPECT_TRUE(messages.messages[0].contains(QLatin1String(c.text)))
+            << messages.messages[0].toStdString();
         model.setText(QLatin1String(c.field), QStringLiteral("0"));
     }
 }

@@ -62,8 +62,6 @@ ParsedRange parseRangeItem(const QString& item)
     return {digits.toInt(), unit, factor};
 }
 
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(EditorModelTest, ShowDeviceTabsPerDeviceType)
 {
     struct Case

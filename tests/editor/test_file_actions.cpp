@@ -19,7 +19,7 @@ const QByteArray kValidFile =
 
 class FileActionsTest : public ::testing::Test
 {
-protected:
+  protected:
     FileActionsTest()
     {
         model.setDeviceType(8);
@@ -146,7 +146,8 @@ TEST_F(FileActionsTest, RejectedFileStaysTheCurrentName)
     write(file, "[Prog]\r\nType=Anderes\r\n");
     messages.openAnswers = {file};
     actions.ffnen1Click();
-    EXPECT_EQ(messages.messages, QStringList{QString::fromUtf8("Nicht unterstütztes Gerät Anderes")});
+    EXPECT_EQ(messages.messages,
+              QStringList{QString::fromUtf8("Nicht unterstütztes Gerät Anderes")});
     // The loader stopped before it emptied panel 0.
     EXPECT_EQ(menuState(), file + "|USB|" + file + "|on");
 

@@ -29,10 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)box.lines();
     }
     // Replacing every variable and box by nothing leaves only the text in between.
-    const QString empty =
-        t->substitute([](const QString&) { return QString(); }, [](const ReportBox&, int) {
-            return QString();
-        });
+    const QString empty = t->substitute([](const QString&) { return QString(); },
+                                        [](const ReportBox&, int) { return QString(); });
     if (empty.size() > t->html().size())
         __builtin_trap();
     const QString boxes = t->rewriteBoxes([](const ReportBox& box, int) {

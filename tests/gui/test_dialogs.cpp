@@ -54,7 +54,7 @@ struct CalibrationForms
     AbgleichTempForm temp;
 };
 
-// ---- progress dialog ----
+// progress dialog
 
 class KommunikationFormTest : public ::testing::Test
 {
@@ -174,7 +174,7 @@ TEST_F(KommunikationFormTest, EveryWayOfClosingLiftsThePause)
     }
 }
 
-// ---- log window ----
+// log window
 
 class LogFormTest : public ::testing::Test
 {
@@ -304,7 +304,7 @@ TEST_F(LogFormTest, ButtonCaptions)
         EXPECT_EQ(child<QPushButton>(form, name)->text(), QString::fromUtf8(caption)) << name;
 }
 
-// ---- calibration dialogs ----
+// calibration dialogs
 
 TEST(CalibrationFormTest, FieldIsBoundBothWaysAndKeepsItsValue)
 {
@@ -406,7 +406,7 @@ TEST(CalibrationFormTest, CaptionsAndLabels)
     EXPECT_EQ(child<QPushButton>(temp, "Panel2")->text(), QStringLiteral("Schreiben"));
 }
 
-// ---- old-hardware notice ----
+// old-hardware notice
 
 TEST(AlteHwFormTest, ShowsTheNoticeAndOpensOnlyAnAddress)
 {
@@ -460,7 +460,7 @@ TEST(AlteHwFormTest, FixedTextsAndTheRedBoldNotice)
     EXPECT_EQ(label1->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
-// ---- translation ----
+// translation
 
 TEST(DialogTranslationTest, EveryWindowRetranslatesWhenTheCatalogueChanges)
 {

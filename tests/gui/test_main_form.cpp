@@ -36,9 +36,10 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
     for (const QString& name : model.names())
         EXPECT_EQ(form.findChildren<QObject*>(name).size(), 1) << name.toStdString();
 
-    const QStringList captions = {"Einstellungen", "Einstellungen 1S", "Temperatur", "LEDs",
-                                  "Relais", "Optokoppler 1", "Optokoppler 2",
-                                  "Akustischer Signalgeber", "Analogausgang", "Analogausgang 2"};
+    const QStringList captions = {
+        "Einstellungen", "Einstellungen 1S", "Temperatur",    "LEDs",
+        "Relais",        "Optokoppler 1",    "Optokoppler 2", "Akustischer Signalgeber",
+        "Analogausgang", "Analogausgang 2"};
     ASSERT_EQ(pages()->count(), captions.size());
     for (int i = 0; i < pages()->count(); ++i) {
         EXPECT_EQ(pages()->widget(i)->objectName(), EditorPages().at(i));
@@ -67,10 +68,10 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
     EXPECT_EQ(widget<QLabel>("StatusPanel0")->text(), "USB");
     EXPECT_EQ(widget<QLabel>("StatusPanel1")->text(), "Configname");
     const std::vector<std::pair<const char*, const char*>> buttons = {
-        {"BtnSchreiben", "Schreiben"}, {"BtnLesen", "Lesen"},         {"BtnDrucken", "Drucken"},
-        {"BtnReportEdit", "Report Edit"}, {"Button1", "USB Log"},     {"Button5", "Feintuning"},
-        {"Button7", "Feintuning"},     {"Button8", "Feintuning"},     {"BtnSetFrq", "Set Freq."},
-        {"BtnMesswert2", "Messwert"},  {"Btn10mA2", "10mA"},          {"BtnMesswert4", "Messwert"},
+        {"BtnSchreiben", "Schreiben"},    {"BtnLesen", "Lesen"},     {"BtnDrucken", "Drucken"},
+        {"BtnReportEdit", "Report Edit"}, {"Button1", "USB Log"},    {"Button5", "Feintuning"},
+        {"Button7", "Feintuning"},        {"Button8", "Feintuning"}, {"BtnSetFrq", "Set Freq."},
+        {"BtnMesswert2", "Messwert"},     {"Btn10mA2", "10mA"},      {"BtnMesswert4", "Messwert"},
     };
     for (const auto& [name, text] : buttons)
         EXPECT_EQ(widget<QPushButton>(name)->text(), QString::fromUtf8(text)) << name;
@@ -80,20 +81,27 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
 TEST_F(MainFormTest, ControlsCarryTheirCaptionsItemsAndLimits)
 {
     const std::vector<std::pair<const char*, const char*>> captions = {
-        {"GroupBox3", "Messbereich Auswahl"},   {"GroupBox2", "Zellkonstante"},
-        {"GroupBox5", "Temperaturkompensation"}, {"GroupBox6", "Referenz Temperatur"},
-        {"GroupBox9", "ZK Abgleich"},           {"GroupBox10", "Temperatur Sensor"},
-        {"GroupBox4", "Kabelkompensation"},     {"GroupBox8", "Ausgangstest"},
-        {"GroupBox13", "Ausgangstest"},         {"GroupBoxFrequenz", "Frequenz Test"},
-        {"GroupBox16", "Temperaturkompensation"}, {"GroupBox19", "Zellkonstante"},
+        {"GroupBox3", "Messbereich Auswahl"},
+        {"GroupBox2", "Zellkonstante"},
+        {"GroupBox5", "Temperaturkompensation"},
+        {"GroupBox6", "Referenz Temperatur"},
+        {"GroupBox9", "ZK Abgleich"},
+        {"GroupBox10", "Temperatur Sensor"},
+        {"GroupBox4", "Kabelkompensation"},
+        {"GroupBox8", "Ausgangstest"},
+        {"GroupBox13", "Ausgangstest"},
+        {"GroupBoxFrequenz", "Frequenz Test"},
+        {"GroupBox16", "Temperaturkompensation"},
+        {"GroupBox19", "Zellkonstante"},
     };
     for (const auto& [name, title] : captions)
         EXPECT_EQ(widget<QGroupBox>(name)->title(), QString::fromUtf8(title)) << name;
     const std::vector<std::pair<const char*, const char*>> labels = {
-        {"RB_TK_NAT", "TK-Nat "},   {"RB_ST_PTC", "Pt1000"},     {"RB_Opto2_1k", "1kHz"},
-        {"CB_Opto1_Invert", "Invertiert"}, {"cbPiezoAktiv", "Aktiv"},
-        {"cb_piezo_alarm", "Alarm (wird nicht zurückgesetzt)"},
-        {"Label10", "von:"},        {"Label15", "Ausschaltverzögerung:"}, {"Label24", "Sekunden"},
+        {"RB_TK_NAT", "TK-Nat "},  {"RB_ST_PTC", "Pt1000"},
+        {"RB_Opto2_1k", "1kHz"},   {"CB_Opto1_Invert", "Invertiert"},
+        {"cbPiezoAktiv", "Aktiv"}, {"cb_piezo_alarm", "Alarm (wird nicht zurückgesetzt)"},
+        {"Label10", "von:"},       {"Label15", "Ausschaltverzögerung:"},
+        {"Label24", "Sekunden"},
     };
     for (const auto& [name, text] : labels) {
         QWidget* w = widget<QWidget>(name);
@@ -144,9 +152,7 @@ TEST_F(MainFormTest, PagesFollowTheDeviceType)
         {8, {"Einstellungen", "LEDs", "Analogausgang", "Analogausgang 2"}, 0},
         {9, {"Einstellungen", "Temperatur", "Analogausgang", "Analogausgang 2"}, 0},
         {10, {"Einstellungen 1S", "Temperatur", "Analogausgang", "Analogausgang 2"}, 1},
-        {11,
-         {"Einstellungen 1S", "LEDs", "Relais", "Akustischer Signalgeber", "Analogausgang"},
-         1},
+        {11, {"Einstellungen 1S", "LEDs", "Relais", "Akustischer Signalgeber", "Analogausgang"}, 1},
         {5, {"Einstellungen"}, 0},
     };
     // Each type after another one: hiding the active page must not move the model's choice.
@@ -182,18 +188,18 @@ TEST_F(MainFormTest, ModelStatesAreMirrored)
     EXPECT_TRUE(widget<QRadioButton>("RB_ZK_001")->isChecked());
     EXPECT_FALSE(widget<QRadioButton>("RB_ZK_1")->isChecked());
     EXPECT_FALSE(widget<QRadioButton>("RB_ZK_1")->isEnabled());
-    EXPECT_EQ(widget<QRadioButton>("RB_ZK_01")->palette().color(QPalette::Active,
-                                                                QPalette::WindowText),
-              QColor(0xFF, 0, 0));
+    EXPECT_EQ(
+        widget<QRadioButton>("RB_ZK_01")->palette().color(QPalette::Active, QPalette::WindowText),
+        QColor(0xFF, 0, 0));
 
     // "200mS": only ZK 1 allowed, text colours back to default.
     model.setIndex("CB_Messbereich", 0);
     model.ApplyMeasuringRange();
     EXPECT_TRUE(widget<QRadioButton>("RB_ZK_1")->isChecked());
     EXPECT_FALSE(widget<QRadioButton>("RB_ZK_01")->isEnabled());
-    EXPECT_EQ(widget<QRadioButton>("RB_ZK_01")->palette().color(QPalette::Active,
-                                                                QPalette::WindowText),
-              form.palette().color(QPalette::Active, QPalette::WindowText));
+    EXPECT_EQ(
+        widget<QRadioButton>("RB_ZK_01")->palette().color(QPalette::Active, QPalette::WindowText),
+        form.palette().color(QPalette::Active, QPalette::WindowText));
     EXPECT_EQ(widget<QLabel>("eLabel1")->text(), "mS");
 
     // The pulse function shows the relay's scale hint and frequency test, hides the points.
@@ -276,8 +282,12 @@ TEST_F(MainFormTest, AChartRedrawIsCoalescedAndShowsTheCurrentPoints)
 TEST_F(MainFormTest, LiveStripAndHiddenListFollowTheirModels)
 {
     const std::vector<std::pair<const char*, const char*>> initial = {
-        {"TempLabel", "n/a"}, {"LFLabelUnKomp", "n/a"}, {"LFLabelKomp", "n/a"},
-        {"OhmLabel", "n/a"},  {"LabelZKrecv", "ZK: ?"}, {"LabelOhm", "Ohm Unkompensiert:"},
+        {"TempLabel", "n/a"},
+        {"LFLabelUnKomp", "n/a"},
+        {"LFLabelKomp", "n/a"},
+        {"OhmLabel", "n/a"},
+        {"LabelZKrecv", "ZK: ?"},
+        {"LabelOhm", "Ohm Unkompensiert:"},
         {"LabelLFUnKomp", "LF-UnKompensiert:"},
     };
     for (const auto& [name, text] : initial)

@@ -149,8 +149,8 @@ TEST_F(MainFormTest, EndingTheProgramWithChangesAsksFirst)
     };
     using C = UserMessages::UnsavedChoice;
     const std::vector<Case> cases = {
-        {false, C::Cancel, {}, true, false},  {true, C::Cancel, {}, false, true},
-        {true, C::Discard, {}, true, true},   {true, C::Save, {}, false, true},
+        {false, C::Cancel, {}, true, false}, {true, C::Cancel, {}, false, true},
+        {true, C::Discard, {}, true, true},  {true, C::Save, {}, false, true},
         {true, C::Save, file, true, true},
     };
     double point = 0;
@@ -172,8 +172,8 @@ TEST_F(MainFormTest, EndingTheProgramWithChangesAsksFirst)
 TEST_F(MainFormTest, EveryColourPanelOpensTheColourDialog)
 {
     layOut(1);
-    const QStringList panels = {"ColorPanelLED1",  "ColorPanelLED2",    "ColorPanelRelais",
-                                "ColorPanelOpto1", "ColorPanelOpto2",   "ColorPanelPiezo",
+    const QStringList panels = {"ColorPanelLED1",    "ColorPanelLED2",   "ColorPanelRelais",
+                                "ColorPanelOpto1",   "ColorPanelOpto2",  "ColorPanelPiezo",
                                 "ColorPanelAnalog1", "ColorPanelAnalog2"};
     int color = 0x102030;
     for (const QString& name : panels) {

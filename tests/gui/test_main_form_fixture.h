@@ -36,8 +36,7 @@ class MainFormTest : public ::testing::Test
         model.ApplyMeasuringRange();
         model.markUnmodified();
     }
-    template <typename W>
-    W* widget(const char* name) const
+    template <typename W> W* widget(const char* name) const
     {
         W* w = form.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;

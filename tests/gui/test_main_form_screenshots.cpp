@@ -68,7 +68,7 @@ TEST_F(MainFormTest, ScreenshotsOfEveryDeviceTypeShowOrderlyPages)
     };
     // Together the rows show every page once at least.
     const std::vector<Case> cases = {
-        {1, "TabSheetRelais1"}, {3, "TabSheetOpto1"},   {7, "TabSheetLED1"},
+        {1, "TabSheetRelais1"}, {3, "TabSheetOpto1"},      {7, "TabSheetLED1"},
         {8, "TabSheetAnalog2"}, {9, "TabSheetTemperatur"}, {10, "TabSheetAnalog1"},
         {11, "TabSheetPiezo"},
     };
@@ -91,14 +91,14 @@ TEST_F(MainFormTest, ScreenshotsOfEveryDeviceTypeShowOrderlyPages)
             ASSERT_TRUE(pages()->isTabVisible(page)) << c.code << " " << page;
             pages()->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            const std::string where = std::to_string(c.code) + " " + EditorPages()[page].toStdString();
+            const std::string where =
+                std::to_string(c.code) + " " + EditorPages()[page].toStdString();
             expectOrderlyPage(pages()->widget(page), where);
 
             const QPixmap shot = form.grab();
             ASSERT_FALSE(shot.isNull());
-            const QString file = dir.filePath(QStringLiteral("mainform_%1_%2%3.png")
-                                                  .arg(c.code)
-                                                  .arg(EditorPages()[page], scale));
+            const QString file = dir.filePath(
+                QStringLiteral("mainform_%1_%2%3.png").arg(c.code).arg(EditorPages()[page], scale));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
         }
     }

@@ -52,9 +52,9 @@ TEST(CalcCrc16, LoggingOverloadOfEmptyInputHasOnlyTheResultLine)
 
 TEST(HexDump, ThreeBytesPadToEightPositions)
 {
-    const QString expected = QStringLiteral(" 61 62 63") + QString(15, QLatin1Char(' '))
-                             + QStringLiteral(" : ") + QStringLiteral("abc")
-                             + QString(5, QLatin1Char(' '));
+    const QString expected = QStringLiteral(" 61 62 63") + QString(15, QLatin1Char(' ')) +
+                             QStringLiteral(" : ") + QStringLiteral("abc") +
+                             QString(5, QLatin1Char(' '));
     EXPECT_EQ(HexDump(QByteArray("abc")), QStringList{expected});
 }
 
@@ -71,7 +71,8 @@ TEST(HexDump, SixtyFiveBytesGiveNineLinesTheLastWithOneByte)
     const QStringList lines = HexDump(data);
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0], QStringLiteral(" 00 00 00 00 00 00 00 00 : ........"));
-    EXPECT_EQ(lines[8], QStringLiteral(" 5A") + QString(21, QLatin1Char(' ')) + QStringLiteral(" : Z       "));
+    EXPECT_EQ(lines[8], QStringLiteral(" 5A") + QString(21, QLatin1Char(' ')) +
+                            QStringLiteral(" : Z       "));
 }
 
 TEST(HexDump, EmptyInputGivesNoLine)

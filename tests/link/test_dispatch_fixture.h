@@ -32,7 +32,7 @@
 ///   N+2, N+3    CRC-16 of bytes 4..N+1, low byte first
 class DispatchReplyBuilder
 {
-public:
+  public:
     /// N = 33 leaves room for every measured-values field (bytes 11..34).
     DispatchReplyBuilder(int type, char code, int n = 33) : m_type(type), m_n(n)
     {
@@ -47,7 +47,7 @@ public:
     std::uint16_t crc() const { return CalcCrc16(QByteArrayView(seal(false)).sliced(4, m_n - 2)); }
     QByteArray build() const { return seal(true); }
 
-private:
+  private:
     DispatchReplyBuilder& put(int pos, std::uint32_t value, int bytes)
     {
         for (int i = 0; i < bytes; ++i)
@@ -75,10 +75,11 @@ private:
 };
 
 /// A fresh model set around one dispatcher, with a fixed clock and a recorder that writes every
-/// observable effect, in order, as one line ("log MemoLog: ...", "label TempLabel=...", "emit ...").
+/// observable effect, in order, as one line ("log MemoLog: ...", "label TempLabel=...", "emit
+/// ...").
 class DispatchTest : public ::testing::Test
 {
-protected:
+  protected:
     DispatchTest();
 
     /// Feeds one report and returns its effects after the "Recv.: " line and the 64-byte dump.

@@ -4,18 +4,21 @@ namespace {
 
 /// A measured-values reply; the byte positions are those of the reply layout.
 DispatchReplyBuilder measured(int type, unsigned byte11, std::uint32_t ohm, unsigned temp,
-                      std::uint32_t uncompensated, std::uint32_t compensated)
+                              std::uint32_t uncompensated, std::uint32_t compensated)
 {
     DispatchReplyBuilder b(type, 'M');
-    b.u8(11, byte11)          // bits 0-1: cell-constant code
-        .u32(13, ohm)         // resistance
-        .u16(17, temp)        // temperature, tenths of °C
+    b.u8(11, byte11)   // bits 0-1: cell-constant code
+        .u32(13, ohm)  // resistance
+        .u16(17, temp) // temperature, tenths of °C
         .u32(19, uncompensated)
         .u32(23, compensated);
     return b;
 }
 
-QString utf8(const char* s) { return QString::fromUtf8(s); }
+QString utf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -43,8 +46,8 @@ TEST_F(DispatchTest, MeasuredValueScales)
          "2.000,000 µS", "1.234,567 µS", 1234567.0},
         {"type 1, ZK 01", 1, 1, 12345, 250, 999, 1234567, "ZK: 01", true, "12.345,0 Ohm", "25",
          "0,100 µS", "123,457 µS", 123456.7},
-        {"type 9, ZK 001", 9, 2, 7, 0, 1234567, 1000, "ZK: 001", true, "70,0 Ohm", "0",
-         "12,346 µS", "0,010 µS", 10.0},
+        {"type 9, ZK 001", 9, 2, 7, 0, 1234567, 1000, "ZK: 001", true, "70,0 Ohm", "0", "12,346 µS",
+         "0,010 µS", 10.0},
         {"type 1, unassigned code 3", 1, 3, 12345, 235, 5, 1234567, nullptr, false, "1.234,5 Ohm",
          "23,5", "0,005 µS", "1.234,567 µS", 1234567.0},
         {"type 7 ignores the ZK bits", 7, 1, 12345, 235, 2000000, 1234567, "ZK: 1", false,
@@ -76,7 +79,8 @@ TEST_F(DispatchTest, MeasuredValueScales)
         if (c.zkLogged)
             memo << utf8(c.zk);
         memo << QStringLiteral("Ohm: %1").arg(c.ohmRaw) << "Temp: " + utf8(c.temp)
-             << QStringLiteral("LF UK: %1").arg(c.ukRaw) << QStringLiteral("LF Komp.: %1").arg(c.kRaw);
+             << QStringLiteral("LF UK: %1").arg(c.ukRaw)
+             << QStringLiteral("LF Komp.: %1").arg(c.kRaw);
         const QStringList& lines = l.lines(LogList::MemoLog);
         EXPECT_EQ(lines.mid(lines.indexOf("MESSDATEN:")), memo) << c.what;
     }
@@ -85,8 +89,8 @@ TEST_F(DispatchTest, MeasuredValueScales)
 TEST_F(DispatchTest, MeasuredValuesInOrder)
 {
     DispatchReplyBuilder m = measured(1, 0x01, 12345, 235, 2000000, 1234567);
-    m.u8(12, 0x02)        // shown raw in Label1; high byte of the status word 0x0201
-        .u16(27, 0x1234)  // byte 28 is the internal shunt, 0x12
+    m.u8(12, 0x02)       // shown raw in Label1; high byte of the status word 0x0201
+        .u16(27, 0x1234) // byte 28 is the internal shunt, 0x12
         .u16(29, 0xBEEF)
         .u16(31, 0x0000)
         .u16(33, 0x00AB); // receive counter

@@ -23,10 +23,14 @@ TEST_F(DispatchTest, ErrorAnswerRequestsIdentification)
     // C, 2, 0, E, 7: an old transmitter refusing the poll.
     QByteArray r(64, '\0');
     r.replace(0, 5, QByteArray("\x43\x02\x00\x45\x07", 5));
-    const QStringList expected{"polling 0",           "clear MemoLog",
-                               "clear MemoSend",      "clear MemoEmpf",
-                               "clear MemoCRC_Last",  "clear MemoCRC_Konfig_Empf",
-                               "clear MemoCRC_Konfig_send", "emit identifyOldRequested"};
+    const QStringList expected{"polling 0",
+                               "clear MemoLog",
+                               "clear MemoSend",
+                               "clear MemoEmpf",
+                               "clear MemoCRC_Last",
+                               "clear MemoCRC_Konfig_Empf",
+                               "clear MemoCRC_Konfig_send",
+                               "emit identifyOldRequested"};
     EXPECT_EQ(feed(r), expected);
     EXPECT_FALSE(state.polling());
     EXPECT_TRUE(logs.lines(LogList::MemoLog).isEmpty());
@@ -57,7 +61,8 @@ TEST_F(DispatchTest, IdentificationAnswerNamesTheFamily)
     const Case cases[] = {
         {1, "alte VKT-LED ", "https://download.kez.example/download/Setup_VKT-LED.exe"},
         {2, "alte VKT-2x Analog", "https://download.kez.example/download/Setup_VKT-Analog.exe"},
-        {3, "alte VKT-2x Optorelais", "https://download.kez.example/download/Setup_VKT-2x-Opto.exe"},
+        {3, "alte VKT-2x Optorelais",
+         "https://download.kez.example/download/Setup_VKT-2x-Opto.exe"},
         {4, "alte PXD", ""},
         {5, "alte Modbus", ""},
         {6, "alte Norkel", ""},
@@ -70,7 +75,8 @@ TEST_F(DispatchTest, IdentificationAnswerNamesTheFamily)
         const QString name = QString::fromLatin1(c.name);
         const QString address = QString::fromLatin1(c.address);
         const QStringList expected{
-            QStringLiteral("emit oldHardwareIdentified [Die Messzelle scheint eine  alte %1 zu sein.] [%2]")
+            QStringLiteral(
+                "emit oldHardwareIdentified [Die Messzelle scheint eine  alte %1 zu sein.] [%2]")
                 .arg(name, address),
             "log MemoLog: Die Messzelle scheint eine alte " + name + " zu sein.",
             "log MemoLog: Bitte laden Sie die passende Software hier herunter: " + address,
@@ -107,10 +113,14 @@ TEST_F(DispatchTest, DownloadBase)
         const char* address; ///< family 2 afterwards
     };
     const Case cases[] = {
-        {"https://files.example.org", true, "https://files.example.org/download/Setup_VKT-Analog.exe"},
-        {"https://files.example.org/", true, "https://files.example.org/download/Setup_VKT-Analog.exe"},
-        {"http://files.example.org", false, "https://download.kez.example/download/Setup_VKT-Analog.exe"},
-        {"ftp://files.example.org", false, "https://download.kez.example/download/Setup_VKT-Analog.exe"},
+        {"https://files.example.org", true,
+         "https://files.example.org/download/Setup_VKT-Analog.exe"},
+        {"https://files.example.org/", true,
+         "https://files.example.org/download/Setup_VKT-Analog.exe"},
+        {"http://files.example.org", false,
+         "https://download.kez.example/download/Setup_VKT-Analog.exe"},
+        {"ftp://files.example.org", false,
+         "https://download.kez.example/download/Setup_VKT-Analog.exe"},
         {"", false, "https://download.kez.example/download/Setup_VKT-Analog.exe"},
         {"https://", false, "https://download.kez.example/download/Setup_VKT-Analog.exe"},
         {"files.example.org", false, "https://download.kez.example/download/Setup_VKT-Analog.exe"},

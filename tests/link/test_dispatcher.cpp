@@ -3,7 +3,10 @@
 #include "config/device_catalog.h"
 
 namespace {
-QString num(double v) { return QString::number(v, 'g', 15); }
+QString num(double v)
+{
+    return QString::number(v, 'g', 15);
+}
 } // namespace
 
 DispatchTest::DispatchTest()
@@ -18,9 +21,10 @@ DispatchTest::DispatchTest()
         if (list != LogList::Memo_CRC_Debug)
             events << QStringLiteral("clear %1").arg(Logs::name(list));
     });
-    QObject::connect(&readings, &Readings::labelChanged, [this](const QString& k, const QString& v) {
-        events << QStringLiteral("label %1=%2").arg(k, v);
-    });
+    QObject::connect(&readings, &Readings::labelChanged,
+                     [this](const QString& k, const QString& v) {
+                         events << QStringLiteral("label %1=%2").arg(k, v);
+                     });
     QObject::connect(&readings, &Readings::temperaturePointAdded, [this](double x, double v) {
         events << QStringLiteral("temp point %1 %2").arg(num(x), num(v));
     });
@@ -37,11 +41,11 @@ DispatchTest::DispatchTest()
                      [this](bool on) { events << QStringLiteral("polling %1").arg(on); });
     QObject::connect(&dispatcher, &ReplyDispatcher::identifyOldRequested,
                      [this] { events << QStringLiteral("emit identifyOldRequested"); });
-    QObject::connect(&dispatcher, &ReplyDispatcher::oldHardwareIdentified,
-                     [this](const QString& text, const QString& address) {
-                         events << QStringLiteral("emit oldHardwareIdentified [%1] [%2]")
-                                       .arg(text, address);
-                     });
+    QObject::connect(
+        &dispatcher, &ReplyDispatcher::oldHardwareIdentified,
+        [this](const QString& text, const QString& address) {
+            events << QStringLiteral("emit oldHardwareIdentified [%1] [%2]").arg(text, address);
+        });
     QObject::connect(&dispatcher, &ReplyDispatcher::transferFailed, [this](const QString& m) {
         events << QStringLiteral("emit transferFailed %1").arg(m);
     });
@@ -49,9 +53,8 @@ DispatchTest::DispatchTest()
                      [this] { events << QStringLiteral("emit transferDone"); });
     QObject::connect(&dispatcher, &ReplyDispatcher::startTimerStopped,
                      [this] { events << QStringLiteral("emit startTimerStopped"); });
-    QObject::connect(&dispatcher, &ReplyDispatcher::matchMarked, [this](bool m) {
-        events << QStringLiteral("emit matchMarked %1").arg(m);
-    });
+    QObject::connect(&dispatcher, &ReplyDispatcher::matchMarked,
+                     [this](bool m) { events << QStringLiteral("emit matchMarked %1").arg(m); });
     QObject::connect(&dispatcher, &ReplyDispatcher::drawPositionMarkers, [this] {
         // Markers read the latest values, so they must already be in place here.
         events << QStringLiteral("emit drawPositionMarkers %1 %2 %3")
@@ -147,8 +150,8 @@ TEST_F(DispatchTest, ChecksumFailureLogsRangeAndTellsTheTransfer)
         expected << "log MemoLog:  Soll: ";
         const char soll[] = {static_cast<char>(good & 0xFF), static_cast<char>(good >> 8)};
         expected << "log MemoLog: " + HexDump(QByteArrayView(soll, 2)).first();
-        expected << "emit transferFailed CRC Fehler. \rErwartet: " + Hex4(good) + "\rEmpfangen: "
-                        + Hex4(received);
+        expected << "emit transferFailed CRC Fehler. \rErwartet: " + Hex4(good) +
+                        "\rEmpfangen: " + Hex4(received);
 
         EXPECT_EQ(feed(r), expected) << "N = " << c.n;
         EXPECT_EQ(readings.ReportedDeviceType, 0);
@@ -178,9 +181,11 @@ TEST_F(DispatchTest, TranslatedFailureTexts)
     QByteArray bad = DispatchReplyBuilder(1, 'M').build();
     bad[36] = static_cast<char>(bad[36] ^ 0xFF);
     const QString message = feed(bad).last();
-    EXPECT_TRUE(message.startsWith("emit transferFailed CRC error. \rExpected: ")) << qPrintable(message);
+    EXPECT_TRUE(message.startsWith("emit transferFailed CRC error. \rExpected: "))
+        << qPrintable(message);
     EXPECT_TRUE(message.contains("\rReceived: ")) << qPrintable(message);
-    EXPECT_EQ(feed(DispatchReplyBuilder(1, 'E').build()).last(), "emit transferFailed Version conflict.");
+    EXPECT_EQ(feed(DispatchReplyBuilder(1, 'E').build()).last(),
+              "emit transferFailed Version conflict.");
 }
 
 TEST_F(DispatchTest, DeviceErrorReport)
@@ -247,14 +252,15 @@ TEST_F(DispatchTest, AutomaticSelectionFollowsReportedType)
 TEST_F(DispatchTest, AutomaticSelectionOrder)
 {
     const QStringList effects = feed(DispatchReplyBuilder(9, 'X').build());
-    const QStringList expected{"list index 5",
-                               "selected 9",
-                               "emit startTimerStopped",
-                               "selection enabled 1",
-                               "emit matchMarked 1",
-                               "label StatusPanel2=WOX-2x Analog",
-                               "clear Memo1",
-                               "emit configReply " + QString::fromLatin1(DispatchReplyBuilder(9, 'X').build().toHex())};
+    const QStringList expected{
+        "list index 5",
+        "selected 9",
+        "emit startTimerStopped",
+        "selection enabled 1",
+        "emit matchMarked 1",
+        "label StatusPanel2=WOX-2x Analog",
+        "clear Memo1",
+        "emit configReply " + QString::fromLatin1(DispatchReplyBuilder(9, 'X').build().toHex())};
     EXPECT_EQ(effects, expected);
 }
 
@@ -312,14 +318,22 @@ TEST_F(DispatchTest, MatchMarking)
 TEST_F(DispatchTest, ChecksumReplyLinesThenTransferDone)
 {
     DispatchReplyBuilder c(1, 'C', 20);
-    c.u16(10, 0xA211).u16(12, 0x00FF).u16(14, 0x1234).u16(16, 0xBEEF).u16(18, 0x0001).u16(20, 0xC0DE);
+    c.u16(10, 0xA211)
+        .u16(12, 0x00FF)
+        .u16(14, 0x1234)
+        .u16(16, 0xBEEF)
+        .u16(18, 0x0001)
+        .u16(20, 0xC0DE);
     QStringList effects = feed(c.build());
     // Type-recognition effects come first; the checksum lines close the report.
     effects = effects.mid(effects.indexOf("label StatusPanel2=VKT-LED ") + 1);
     const QStringList expected{
-        "log MemoLog: Flash CRC aktuell: A211",     "log MemoLog: Flash CRC beim start: 00FF",
-        "log MemoLog: Flash CRC nach Prog: 1234",   "log MemoLog: Konfig CRC soll: BEEF",
-        "log MemoLog: Konfig CRC beim start: 0001", "log MemoLog: Konfig CRC aktuel: C0DE",
+        "log MemoLog: Flash CRC aktuell: A211",
+        "log MemoLog: Flash CRC beim start: 00FF",
+        "log MemoLog: Flash CRC nach Prog: 1234",
+        "log MemoLog: Konfig CRC soll: BEEF",
+        "log MemoLog: Konfig CRC beim start: 0001",
+        "log MemoLog: Konfig CRC aktuel: C0DE",
         "emit transferDone",
     };
     EXPECT_EQ(effects, expected);
@@ -340,14 +354,20 @@ TEST_F(DispatchTest, ConfigurationReplies)
         QStringList tail;
     };
     const Case cases[] = {
-        {"OK from another type", okOther, {"emit matchMarked 0", "label StatusPanel2=VKT-2x Analog",
-                                           "emit wrongHardware"}},
-        {"OK from the selected type", okSame,
+        {"OK from another type",
+         okOther,
+         {"emit matchMarked 0", "label StatusPanel2=VKT-2x Analog", "emit wrongHardware"}},
+        {"OK from the selected type",
+         okSame,
          {"emit matchMarked 1", "label StatusPanel2=VKT-LED ", "clear Memo1", "emit transferDone"}},
-        {"block", block, {"emit matchMarked 1", "label StatusPanel2=VKT-LED ", "clear Memo1",
-                          "emit configReply " + QString::fromLatin1(block.toHex())}},
-        {"O without K", oNoK, {"emit matchMarked 1", "label StatusPanel2=VKT-LED ", "clear Memo1",
-                               "emit configReply " + QString::fromLatin1(oNoK.toHex())}},
+        {"block",
+         block,
+         {"emit matchMarked 1", "label StatusPanel2=VKT-LED ", "clear Memo1",
+          "emit configReply " + QString::fromLatin1(block.toHex())}},
+        {"O without K",
+         oNoK,
+         {"emit matchMarked 1", "label StatusPanel2=VKT-LED ", "clear Memo1",
+          "emit configReply " + QString::fromLatin1(oNoK.toHex())}},
     };
     for (const Case& c : cases) {
         logs.append(LogList::Memo1, "old block line");

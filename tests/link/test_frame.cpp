@@ -18,7 +18,9 @@ QByteArray zerosTo64(QByteArray head)
 
 TEST(CommandFrame, ReadMeasurementForTypeOne)
 {
-    EXPECT_EQ(BuildCommandFrame(1, "M"), zerosTo64(QByteArray::fromHex("420801030207" "4D" "63A5")));
+    EXPECT_EQ(BuildCommandFrame(1, "M"), zerosTo64(QByteArray::fromHex("420801030207"
+                                                                       "4D"
+                                                                       "63A5")));
 }
 
 TEST(CommandFrame, LongestPayloadInUsePutsTheChecksumAt59And60)
@@ -58,8 +60,8 @@ TEST(CommandFrame, EveryCommandOfTheTableIsSealed)
                 payload.append(static_cast<char>(i * 37 + type.code));
             const QByteArray frame = BuildCommandFrame(type.code, payload);
             ASSERT_EQ(frame.size(), 64) << command.name;
-            EXPECT_EQ(frame.left(6), QByteArray::fromHex("42") + char(n + 7) + char(type.code)
-                                         + QByteArray::fromHex("0302") + char(n + 6))
+            EXPECT_EQ(frame.left(6), QByteArray::fromHex("42") + char(n + 7) + char(type.code) +
+                                         QByteArray::fromHex("0302") + char(n + 6))
                 << command.name << " type " << type.code;
             EXPECT_EQ(CalcCrc16(frame.mid(3, n + 5)), 0) << command.name << " type " << type.code;
             EXPECT_EQ(frame.mid(n + 8), QByteArray(64 - n - 8, '\0')) << command.name;
@@ -70,7 +72,9 @@ TEST(CommandFrame, EveryCommandOfTheTableIsSealed)
 TEST(CommandFrame, LoopTestFrame)
 {
     const QByteArray frame = BuildLoopTestFrame();
-    EXPECT_EQ(frame, zerosTo64(QByteArray::fromHex("420C0000000A" "5445535400" "AAB0")));
+    EXPECT_EQ(frame, zerosTo64(QByteArray::fromHex("420C0000000A"
+                                                   "5445535400"
+                                                   "AAB0")));
     EXPECT_EQ(CalcCrc16(frame.mid(3, 10)), 0);
 }
 
@@ -82,12 +86,12 @@ TEST(CommandFrame, IdentifyOldIsReportNumberAndThreeBytes)
 
 TEST(ReplyFrame, ReadsTheHeaderPositions)
 {
-    const QByteArray bytes = zerosTo64(QByteArray::fromHex("42"   // 0: not examined
-                                                           "05"   // 1: L
-                                                           "00"   // 2: not examined
-                                                           "09"   // 3: device type
-                                                           "0301" // 4, 5: family code, 1
-                                                           "04"   // 6: N
+    const QByteArray bytes = zerosTo64(QByteArray::fromHex("42"      // 0: not examined
+                                                           "05"      // 1: L
+                                                           "00"      // 2: not examined
+                                                           "09"      // 3: device type
+                                                           "0301"    // 4, 5: family code, 1
+                                                           "04"      // 6: N
                                                            "4F4B")); // 7, 8: "OK"
     const ReplyFrame reply(bytes);
     EXPECT_EQ(reply.length(), 5);
@@ -121,14 +125,10 @@ struct TrimCase
 TEST(TrimValue, RoundsToNearestTiesToEven)
 {
     const std::vector<TrimCase> cases = {
-        {-12.3, -123, QByteArray::fromHex("85FF")},
-        {20.0, 200, QByteArray::fromHex("C800")},
-        {-0.25, -2, QByteArray::fromHex("FEFF")},
-        {0.25, 2, QByteArray::fromHex("0200")},
-        {0.75, 8, QByteArray::fromHex("0800")},
-        {1.25, 12, QByteArray::fromHex("0C00")},
-        {-100.0, -1000, QByteArray::fromHex("18FC")},
-        {0.0, 0, QByteArray::fromHex("0000")},
+        {-12.3, -123, QByteArray::fromHex("85FF")},   {20.0, 200, QByteArray::fromHex("C800")},
+        {-0.25, -2, QByteArray::fromHex("FEFF")},     {0.25, 2, QByteArray::fromHex("0200")},
+        {0.75, 8, QByteArray::fromHex("0800")},       {1.25, 12, QByteArray::fromHex("0C00")},
+        {-100.0, -1000, QByteArray::fromHex("18FC")}, {0.0, 0, QByteArray::fromHex("0000")},
     };
     for (const TrimCase& c : cases) {
         EXPECT_EQ(TrimValue(c.value), c.tenths) << c.value;
@@ -157,8 +157,8 @@ TEST(CommandTable, WriteConfigLengthFollowsTheDeviceType)
 {
     const CommandInfo* write = CommandTable::byName(u"WriteConfig");
     ASSERT_NE(write, nullptr);
-    const std::vector<WriteLengthCase> cases = {{1, 53}, {11, 53}, {7, 36}, {8, 36},
-                                                {3, 32}, {9, 20}, {10, 20}, {2, 0}};
+    const std::vector<WriteLengthCase> cases = {{1, 53}, {11, 53}, {7, 36},  {8, 36},
+                                                {3, 32}, {9, 20},  {10, 20}, {2, 0}};
     for (const WriteLengthCase& c : cases)
         EXPECT_EQ(CommandTable::payloadLength(*write, c.code), c.n) << c.code;
 }

@@ -43,7 +43,7 @@ bool waitWithoutEvents(const std::function<bool()>& done, int boundMs = 5000)
 /// A transmitter that echoes what the host writes, or stays silent.
 class EchoDevice : public SimulatedDevice
 {
-public:
+  public:
     QList<SimulatedReply> hostWrote(const QByteArray& report) override
     {
         if (!echo)
@@ -73,13 +73,13 @@ QStringList texts(const QSignalSpy& spy)
 
 int countCalls(const std::vector<RecordedHidCall>& calls, HidCall kind)
 {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                           [kind](const RecordedHidCall& c) { return c.kind == kind; }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [kind](const RecordedHidCall& c) { return c.kind == kind; }));
 }
 
 class HidLinkTest : public ::testing::Test
 {
-protected:
+  protected:
     HidLinkTest()
     {
         backend.setRecording(true);
@@ -121,8 +121,9 @@ TEST_F(HidLinkTest, ConnectAnnouncesOnce)
     QTest::qWait(300); // room for a wrong second announcement
     ASSERT_EQ(events.size(), 1);
     EXPECT_TRUE(events[0][0].toBool());
-    EXPECT_EQ(texts(status), (QStringList{QStringLiteral("ReadThread wird nun gestartet"),
-                                          QStringLiteral("Device is open, now going to read data from it")}));
+    EXPECT_EQ(texts(status),
+              (QStringList{QStringLiteral("ReadThread wird nun gestartet"),
+                           QStringLiteral("Device is open, now going to read data from it")}));
     EXPECT_EQ(link->LastStatus(), QStringLiteral("Device is open, now going to read data from it"));
     EXPECT_EQ(link->GetProductString(), QStringLiteral("Test-Transmitter"));
 }
@@ -236,11 +237,12 @@ TEST_F(HidLinkTest, ChangedSettingsWhileActiveRestartTheReaderWithThem)
     link->USBSettings().setVID(0xE2B7);
     EXPECT_EQ(changed.size(), 1);
     ASSERT_TRUE(waitUntil([this] { return link->IsConnected(); }));
-    EXPECT_EQ(texts(status), (QStringList{QStringLiteral("ReadThread wird nun gestartet"),
-                                          QStringLiteral("USB settings changed."),
-                                          QStringLiteral("ReadThread wird beendet..."),
-                                          QStringLiteral("ReadThread wird nun gestartet"),
-                                          QStringLiteral("Device is open, now going to read data from it")}));
+    EXPECT_EQ(texts(status),
+              (QStringList{QStringLiteral("ReadThread wird nun gestartet"),
+                           QStringLiteral("USB settings changed."),
+                           QStringLiteral("ReadThread wird beendet..."),
+                           QStringLiteral("ReadThread wird nun gestartet"),
+                           QStringLiteral("Device is open, now going to read data from it")}));
 }
 
 TEST_F(HidLinkTest, ChangedSettingsWhileInactiveOnlySayItSo)
@@ -255,8 +257,10 @@ TEST_F(HidLinkTest, WriteWithoutDeviceFails)
 {
     QSignalSpy errors(link.get(), &THidLink::OnError);
     EXPECT_EQ(link->WriteReport(QByteArray(65, '\0')), -1);
-    EXPECT_EQ(link->LastStatus(), QStringLiteral("Error: Cannot write data. Device not connected."));
-    EXPECT_EQ(texts(errors), QStringList{QStringLiteral("HID write operation failed with result -1.")});
+    EXPECT_EQ(link->LastStatus(),
+              QStringLiteral("Error: Cannot write data. Device not connected."));
+    EXPECT_EQ(texts(errors),
+              QStringList{QStringLiteral("HID write operation failed with result -1.")});
     EXPECT_EQ(countCalls(backend.calls(), HidCall::Write), 0);
 }
 
@@ -284,7 +288,7 @@ TEST_P(HidLinkStopTest, StopReturnsWhileAHandOffIsPending)
         link->setActive(false);
         EXPECT_FALSE(link->Active());
         QTest::qWait(50);
-        EXPECT_TRUE(data.isEmpty()); // the given-up hand-off does not run later
+        EXPECT_TRUE(data.isEmpty());         // the given-up hand-off does not run later
         EXPECT_EQ(backend.openHandles(), 1); // stopping the reader leaves the device open
     } else {
         link.reset();
@@ -292,7 +296,8 @@ TEST_P(HidLinkStopTest, StopReturnsWhileAHandOffIsPending)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StopBy, HidLinkStopTest, ::testing::Values(StopBy::Deactivate, StopBy::Destroy));
+INSTANTIATE_TEST_SUITE_P(StopBy, HidLinkStopTest,
+                         ::testing::Values(StopBy::Deactivate, StopBy::Destroy));
 
 TEST_F(HidLinkTest, WritesDuringReadsAreLetInAndNeverOverlapACall)
 {
@@ -369,7 +374,8 @@ TEST_F(HidLinkTest, AttachedButNotOpenableIsSaidOncePerArrival)
     link->setActive(true);
     ASSERT_TRUE(waitUntil([&] { return notAccessible.size() == 1; }));
     const int opensSoFar = countCalls(backend.calls(), HidCall::Open);
-    ASSERT_TRUE(waitUntil([&] { return countCalls(backend.calls(), HidCall::Open) >= opensSoFar + 3; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return countCalls(backend.calls(), HidCall::Open) >= opensSoFar + 3; }));
     QTest::qWait(20);
     EXPECT_EQ(notAccessible.size(), 1);
     EXPECT_FALSE(link->IsConnected());

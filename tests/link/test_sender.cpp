@@ -15,7 +15,7 @@ using testsupport::RecordingPort;
 
 class CommandSenderTest : public ::testing::Test
 {
-protected:
+  protected:
     QStringList lines(LogList list) const { return logs.lines(list); }
 
     RecordingPort port;
@@ -24,7 +24,8 @@ protected:
     CommandSender sender{port, state, logs};
 };
 
-const QByteArray kReadMeasurement = QByteArray::fromHex("4208010302074D63A5") + QByteArray(55, '\0');
+const QByteArray kReadMeasurement =
+    QByteArray::fromHex("4208010302074D63A5") + QByteArray(55, '\0');
 
 TEST_F(CommandSenderTest, SendCommandWritesLogsAndKeepsTheFrame)
 {
@@ -37,11 +38,13 @@ TEST_F(CommandSenderTest, SendCommandWritesLogsAndKeepsTheFrame)
     ASSERT_EQ(port.written.size(), 1);
     EXPECT_EQ(port.written[0], QByteArray(1, '\0') + kReadMeasurement);
     EXPECT_EQ(sender.LastFrame(), kReadMeasurement);
-    EXPECT_EQ(lines(LogList::MemoCRC_Last), crcBefore + QStringList{QStringLiteral("CRC Send: A563")});
+    EXPECT_EQ(lines(LogList::MemoCRC_Last),
+              crcBefore + QStringList{QStringLiteral("CRC Send: A563")});
     const QStringList dump = lines(LogList::MemoSend).mid(sendBefore.size());
     ASSERT_EQ(dump.size(), 9); // 64 frame bytes and one zero byte
     EXPECT_EQ(dump[0], QStringLiteral(" 42 08 01 03 02 07 4D 63 : B.....Mc"));
-    EXPECT_EQ(dump[8], QStringLiteral(" 00") + QString(21, QLatin1Char(' ')) + QStringLiteral(" : .       "));
+    EXPECT_EQ(dump[8], QStringLiteral(" 00") + QString(21, QLatin1Char(' ')) +
+                           QStringLiteral(" : .       "));
     // The checksum was computed with the diagnostic side effect.
     EXPECT_EQ(lines(LogList::Memo_CRC_Debug).last(), QStringLiteral("CRC: A563"));
     ASSERT_EQ(sent.size(), 1);

@@ -147,7 +147,8 @@ TEST_F(ReportActionsTest, AMissingTemplateIsReportedAndOpensNothing)
     EXPECT_EQ(actions.BtnDruckenClick(), nullptr);
     EXPECT_EQ(actions.BtnReportEditClick(), nullptr);
     ASSERT_EQ(messages.messages.size(), 2);
-    EXPECT_TRUE(messages.messages[0].contains(m_program.filePath(QStringLiteral("reports/default.lrf"))));
+    EXPECT_TRUE(
+        messages.messages[0].contains(m_program.filePath(QStringLiteral("reports/default.lrf"))));
     EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("Die Berichtsvorlage")));
     QString error;
     EXPECT_FALSE(actions.exportTo(path("x.pdf"), &error));
@@ -157,7 +158,8 @@ TEST_F(ReportActionsTest, AMissingTemplateIsReportedAndOpensNothing)
 
 TEST_F(ReportActionsTest, DruckenShowsThePreparedReport)
 {
-    writeTemplate("<p>[Gereat] [MBAW]</p><p><img src=\"box:Chart1\" width=\"100\" height=\"40\" /></p>");
+    writeTemplate(
+        "<p>[Gereat] [MBAW]</p><p><img src=\"box:Chart1\" width=\"100\" height=\"40\" /></p>");
     ReportPreviewWindow* preview = actions.BtnDruckenClick();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->objectName(), QStringLiteral("Report1"));
@@ -173,7 +175,8 @@ TEST_F(ReportActionsTest, TheDesignersPreviewShowsTheEditedTemplate)
     ReportDesignerWindow* designer = actions.BtnReportEditClick();
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->objectName(), QStringLiteral("ReportDesigner1"));
-    EXPECT_EQ(designer->filePath(), m_program.filePath(QStringLiteral("reports/vkt_lf_led_de.lrf")));
+    EXPECT_EQ(designer->filePath(),
+              m_program.filePath(QStringLiteral("reports/vkt_lf_led_de.lrf")));
     designer->insertVariable(QStringLiteral("ZK"));
     designer->requestPreview();
     ReportPreviewWindow* preview = designer->findChild<ReportPreviewWindow*>();

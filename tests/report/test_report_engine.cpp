@@ -2,15 +2,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QTextBlock>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::unique_ptr<PreparedReport> prepareHtml(const QByteArray& body, const ReportCallbacks& callbacks,
-                                            double dpi = 300.0)
+std::unique_ptr<PreparedReport> prepareHtml(const QByteArray& body,
+                                            const ReportCallbacks& callbacks, double dpi = 300.0)
 {
     QString error;
     const std::optional<ReportTemplate> t =
@@ -52,10 +52,11 @@ TEST(PreparedReport, AsksForEveryBoxBeforeLayout)
             box.picture.fill(Qt::red);
         }
     };
-    const auto report = prepareHtml("<p><img src=\"box:Bild\" width=\"50.8\" height=\"25.4\" /></p>"
-                                    "<p><img src=\"frame:Bild%0Azwei\" width=\"20\" height=\"10\" /></p>"
-                                    "<p><img src=\"box:\" width=\"20\" height=\"10\" /></p>",
-                                    callbacks, 600.0);
+    const auto report =
+        prepareHtml("<p><img src=\"box:Bild\" width=\"50.8\" height=\"25.4\" /></p>"
+                    "<p><img src=\"frame:Bild%0Azwei\" width=\"20\" height=\"10\" /></p>"
+                    "<p><img src=\"box:\" width=\"20\" height=\"10\" /></p>",
+                    callbacks, 600.0);
     ASSERT_TRUE(report);
     ASSERT_EQ(asked.size(), 3);
     EXPECT_EQ(asked[0], QStringList{QStringLiteral("Bild")});
@@ -118,8 +119,8 @@ TEST(PreparedReport, AnEmptyValueKeepsTheSpaceAboveTheNextParagraph)
 
 TEST(PreparedReport, BreaksPagesAndWritesFiles)
 {
-    const auto report = prepareHtml("<p>eins</p><p style=\"page-break-before:always\">zwei</p>",
-                                    echoValues());
+    const auto report =
+        prepareHtml("<p>eins</p><p style=\"page-break-before:always\">zwei</p>", echoValues());
     ASSERT_TRUE(report);
     EXPECT_EQ(report->pageCount(), 2);
     EXPECT_NEAR(report->pageSize().width() / report->pageSize().height(), 210.0 / 297.0, 1e-3);
@@ -132,7 +133,8 @@ TEST(PreparedReport, BreaksPagesAndWritesFiles)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                  bytes.count("/Type /Page "),
               2);
 
     const QString txt = dir.filePath(QStringLiteral("bericht.txt"));
@@ -154,7 +156,8 @@ TEST(PreparedReport, AFileThatIsNoTemplateGivesAnError)
 {
     QTemporaryDir dir;
     QString error;
-    EXPECT_FALSE(PreparedReport::prepareFile(dir.filePath(QStringLiteral("fehlt.lrf")), {}, &error));
+    EXPECT_FALSE(
+        PreparedReport::prepareFile(dir.filePath(QStringLiteral("fehlt.lrf")), {}, &error));
     EXPECT_FALSE(error.isEmpty());
 
     QFile broken(dir.filePath(QStringLiteral("kaputt.lrf")));

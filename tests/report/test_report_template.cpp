@@ -21,10 +21,11 @@ std::optional<ReportTemplate> parsed(const QByteArray& data)
 
 QString filled(const ReportTemplate& t)
 {
-    return t.substitute([](const QString& name) { return QLatin1Char('<') + name + QLatin1Char('>'); },
-                        [](const ReportBox& box, int index) {
-                            return QStringLiteral("{box%1:%2}").arg(index).arg(box.text);
-                        });
+    return t.substitute(
+        [](const QString& name) { return QLatin1Char('<') + name + QLatin1Char('>'); },
+        [](const ReportBox& box, int index) {
+            return QStringLiteral("{box%1:%2}").arg(index).arg(box.text);
+        });
 }
 
 TEST(ReportTemplate, FindsVariablesOnlyInText)
@@ -44,10 +45,13 @@ TEST(ReportTemplate, FindsVariablesOnlyInText)
         {"<p>[Grün_1]</p>", {"Grün_1"}, "<p><Grün_1></p>"},
         {"<p title=\"[Gereat]\">x</p>", {}, "<p title=\"[Gereat]\">x</p>"},
         {"<!-- [Gereat] --><p>y</p>", {}, "<!-- [Gereat] --><p>y</p>"},
-        {"<style>p[lang] { }</style><p>[Version]</p>", {"Version"},
+        {"<style>p[lang] { }</style><p>[Version]</p>",
+         {"Version"},
          "<style>p[lang] { }</style><p><Version></p>"},
         {"<p>1 < 2 [Version]</p>", {"Version"}, "<p>1 < 2 <Version></p>"},
-        {"<p>[" + QByteArray(65, 'x') + "]</p>", {}, "<p>[" + QString(65, QLatin1Char('x')) + "]</p>"},
+        {"<p>[" + QByteArray(65, 'x') + "]</p>",
+         {},
+         "<p>[" + QString(65, QLatin1Char('x')) + "]</p>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
@@ -57,18 +61,18 @@ TEST(ReportTemplate, FindsVariablesOnlyInText)
         for (const ReportVariableUse& v : t->variables())
             names << v.name;
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(filled(*t), QStringLiteral("<html><body>") + c.text +
-                                  QStringLiteral("</body></html>"));
+        EXPECT_EQ(filled(*t),
+                  QStringLiteral("<html><body>") + c.text + QStringLiteral("</body></html>"));
     }
 }
 
 TEST(ReportTemplate, ReadsBoxes)
 {
-    const std::optional<ReportTemplate> t = parsed(
-        page("<p><img src=\"box:Chart1\" width=\"170\" height=\"62.5\" />"
-             "<img src='logo.png' width='10' height='10'>"
-             "<IMG SRC=\"frame:Chart1%0AHinweis &amp; mehr\" WIDTH=40 HEIGHT=20>"
-             "<img height=\"30\" src=\"box:Chart2\" width=\"100\"></p>"));
+    const std::optional<ReportTemplate> t =
+        parsed(page("<p><img src=\"box:Chart1\" width=\"170\" height=\"62.5\" />"
+                    "<img src='logo.png' width='10' height='10'>"
+                    "<IMG SRC=\"frame:Chart1%0AHinweis &amp; mehr\" WIDTH=40 HEIGHT=20>"
+                    "<img height=\"30\" src=\"box:Chart2\" width=\"100\"></p>"));
     ASSERT_TRUE(t);
     ASSERT_EQ(t->boxes().size(), 3);
     const ReportBox& chart = t->boxes()[0];
@@ -78,13 +82,15 @@ TEST(ReportTemplate, ReadsBoxes)
     EXPECT_DOUBLE_EQ(chart.heightMm, 62.5);
     const ReportBox& frame = t->boxes()[1];
     EXPECT_EQ(frame.kind, ReportBoxKind::Frame);
-    EXPECT_EQ(frame.lines(), (QStringList{QStringLiteral("Chart1"), QStringLiteral("Hinweis & mehr")}));
+    EXPECT_EQ(frame.lines(),
+              (QStringList{QStringLiteral("Chart1"), QStringLiteral("Hinweis & mehr")}));
     EXPECT_DOUBLE_EQ(frame.widthMm, 40.0);
     EXPECT_EQ(t->boxes()[2].text, QStringLiteral("Chart2"));
     // The ordinary picture stays; every box tag is replaced.
-    EXPECT_EQ(filled(*t), QStringLiteral("<html><body><p>{box0:Chart1}<img src='logo.png' width='10' "
-                                         "height='10'>{box1:Chart1\nHinweis & mehr}{box2:Chart2}</p>"
-                                         "</body></html>"));
+    EXPECT_EQ(filled(*t),
+              QStringLiteral("<html><body><p>{box0:Chart1}<img src='logo.png' width='10' "
+                             "height='10'>{box1:Chart1\nHinweis & mehr}{box2:Chart2}</p>"
+                             "</body></html>"));
 }
 
 TEST(ReportTemplate, BoxTagsRoundTrip)

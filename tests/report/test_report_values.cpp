@@ -90,9 +90,10 @@ TEST(ReportValues, RelayOnTemperaturePrintsDegreesAndSeconds)
     w.model.setValue(QStringLiteral("FloatSpinEdit_relais_max"), 80);
     w.model.setText(QStringLiteral("edit_relais_verz_ein"), QStringLiteral("5"));
     w.model.setText(QStringLiteral("edit_relais_verz_aus"), QStringLiteral("12"));
-    EXPECT_EQ(w.value(QStringLiteral("REL1_Funktion")),
-              QString::fromUtf8("Schaltpunkt\r\nEinschaltpunkt: 22,5°C\r\nAusschaltpunkt: 80,0°C\r\n"
-                                "Zeitverzögerung ein: 5 sec.\r\nZeitverzögerung aus: 12 sec."));
+    EXPECT_EQ(
+        w.value(QStringLiteral("REL1_Funktion")),
+        QString::fromUtf8("Schaltpunkt\r\nEinschaltpunkt: 22,5°C\r\nAusschaltpunkt: 80,0°C\r\n"
+                          "Zeitverzögerung ein: 5 sec.\r\nZeitverzögerung aus: 12 sec."));
     EXPECT_EQ(w.value(QStringLiteral("REL1_Quelle")), QStringLiteral("Temperatur"));
 
     // Back on conductivity the points carry the range's unit; the pulse function prints its name.
@@ -119,7 +120,8 @@ TEST(ReportValues, OptoCouplersUseTheirOwnControls)
     EXPECT_EQ(w.value(QStringLiteral("Opto1_Funktion")), QStringLiteral("Impulse prop Messwert"));
     EXPECT_EQ(w.value(QStringLiteral("Opto1_Quelle")), QStringLiteral("LF"));
     EXPECT_EQ(w.value(QStringLiteral("Opto2_Quelle")), QStringLiteral("Temperatur"));
-    const QStringList lines = w.value(QStringLiteral("Opto2_Funktion")).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        w.value(QStringLiteral("Opto2_Funktion")).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("Schaltpunkt"));
     EXPECT_EQ(lines[1], QString::fromUtf8("Einschaltpunkt: 30,0°C"));
@@ -141,8 +143,8 @@ TEST(ReportValues, BuzzerPrintsNothingButItsStateWhileInactive)
 
     w.model.setChecked(QStringLiteral("cbPiezoAktiv"), false);
     EXPECT_EQ(w.value(QStringLiteral("PIEZO_Enable")), QStringLiteral("Deaktiviert"));
-    for (const char* name : {"PIEZO_Funktion", "PIEZO_Ein", "PIEZO_Aus", "PIEZO_VerzEin",
-                             "PIEZO_VerzAus"})
+    for (const char* name :
+         {"PIEZO_Funktion", "PIEZO_Ein", "PIEZO_Aus", "PIEZO_VerzEin", "PIEZO_VerzAus"})
         EXPECT_EQ(w.value(QString::fromLatin1(name)), QString()) << name;
 }
 
@@ -205,9 +207,8 @@ TEST(ReportValues, SettingsFollowThePageInForce)
         {8, {}, "ANALQuelle", QStringLiteral("Temperatur")},
         {8, {}, "ANALQuelle2", QStringLiteral("LF")},
         {8, {}, "ANALSignal", QStringLiteral("0..20mA")},
-        {8,
-         [](EditorModel& m) { m.setIndex(QStringLiteral("CB_Analog2Out"), 1); },
-         "ANALSignal2", QStringLiteral("4..20mA")},
+        {8, [](EditorModel& m) { m.setIndex(QStringLiteral("CB_Analog2Out"), 1); }, "ANALSignal2",
+         QStringLiteral("4..20mA")},
         {1, {}, "Gereat", QStringLiteral("VKT-LED")},
         {11, {}, "Caption", QStringLiteral("VKT-LED 1000mS")},
         {9, {}, "Gereat", QStringLiteral("WOX40")},
@@ -217,8 +218,7 @@ TEST(ReportValues, SettingsFollowThePageInForce)
         {1, {}, "rsTemperatur", QStringLiteral("Temperatur")},
         {1, {}, "rsMessart", QStringLiteral("LF")},
         {1, {}, "Datum", QStringLiteral("05.03.2024")},
-        {1,
-         [](EditorModel& m) { m.setFileName(QStringLiteral("/anlagen/becken 2.kez")); },
+        {1, [](EditorModel& m) { m.setFileName(QStringLiteral("/anlagen/becken 2.kez")); },
          "Filename", QStringLiteral("/anlagen/becken 2.kez")},
     };
     for (const Case& c : cases) {
@@ -241,12 +241,14 @@ TEST(ReportValues, UnknownNamesPrintThemselvesQuoted)
 TEST(ReportValues, TranslatedTextsFollowTheCatalogue)
 {
     Window w(1);
-    w.texts.setCatalog({{QStringLiteral("unit_js_helper.rsdeaktiviert"), QStringLiteral("Disabled")},
-                        {QStringLiteral("unit_js_helper.rsfunktionsp"), QStringLiteral("Switch point")}},
-                       {});
+    w.texts.setCatalog(
+        {{QStringLiteral("unit_js_helper.rsdeaktiviert"), QStringLiteral("Disabled")},
+         {QStringLiteral("unit_js_helper.rsfunktionsp"), QStringLiteral("Switch point")}},
+        {});
     w.model.setChecked(QStringLiteral("cbPiezoAktiv"), false);
     EXPECT_EQ(w.value(QStringLiteral("PIEZO_Enable")), QStringLiteral("Disabled"));
-    EXPECT_TRUE(w.value(QStringLiteral("REL1_Funktion")).startsWith(QStringLiteral("Switch point\r\n")));
+    EXPECT_TRUE(
+        w.value(QStringLiteral("REL1_Funktion")).startsWith(QStringLiteral("Switch point\r\n")));
 }
 
 TEST(ReportValues, EveryListedVariableIsAnswered)

@@ -80,7 +80,8 @@ TEST(ReportPreviewWindow, ExportsUnderTheChosenName)
     EXPECT_EQ(messages.filters, (QStringList{"Textdatei|*.txt", "PDF-Datei|*.pdf"}));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("bericht.txt"))),
               QStringLiteral("Wert von Gereat\n\nzwei\n"));
-    EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("bericht.PDF"))).startsWith(QStringLiteral("%PDF")));
+    EXPECT_TRUE(
+        readFile(dir.filePath(QStringLiteral("bericht.PDF"))).startsWith(QStringLiteral("%PDF")));
     EXPECT_TRUE(messages.messages.isEmpty());
 
     // Cancelled: nothing written, nothing said; a folder that is not there: said.
@@ -117,8 +118,8 @@ class DesignerTest : public ::testing::Test
     QTemporaryDir m_dir;
     Texts texts;
     RecordingUserMessages messages;
-    ReportDesignerWindow designer{m_dir.filePath(QStringLiteral("vorlage.lrf")), templateOf(m_source),
-                                  texts, messages};
+    ReportDesignerWindow designer{m_dir.filePath(QStringLiteral("vorlage.lrf")),
+                                  templateOf(m_source), texts, messages};
 
     ReportTemplate saved() const { return templateOf(designer.templateText().toUtf8()); }
 };
@@ -127,12 +128,14 @@ TEST_F(DesignerTest, KeepsTheTemplateAsItWas)
 {
     EXPECT_EQ(designer.objectName(), QStringLiteral("ReportDesigner1"));
     // Boxes show at their size in millimetres.
-    const std::optional<QSizeF> size = designer.boxSize(ReportBoxKind::Picture, QStringLiteral("Chart1"));
+    const std::optional<QSizeF> size =
+        designer.boxSize(ReportBoxKind::Picture, QStringLiteral("Chart1"));
     ASSERT_TRUE(size);
     EXPECT_NEAR(size->width(), 170.0 / 25.4 * PreparedReport::screenDpi(), 0.01);
 
     const ReportTemplate t = saved();
-    EXPECT_TRUE(designer.templateText().startsWith(QStringLiteral("<!-- Bildboxen in Millimetern -->")));
+    EXPECT_TRUE(
+        designer.templateText().startsWith(QStringLiteral("<!-- Bildboxen in Millimetern -->")));
     ASSERT_EQ(t.variables().size(), 1);
     EXPECT_EQ(t.variables()[0].name, QStringLiteral("Gereat"));
     EXPECT_TRUE(t.html().contains(QStringLiteral("[[Datum]")));
@@ -188,7 +191,8 @@ TEST_F(DesignerTest, ListsEveryVariableToInsert)
     const QList<QAction*> entries = button->menu()->actions();
     ASSERT_EQ(entries.size(), static_cast<qsizetype>(ReportVariables().size()));
     for (int i = 0; i < entries.size(); ++i) {
-        const QString name = QString::fromLatin1(ReportVariables()[static_cast<std::size_t>(i)].name);
+        const QString name =
+            QString::fromLatin1(ReportVariables()[static_cast<std::size_t>(i)].name);
         EXPECT_EQ(entries[i]->data().toString(), name);
         EXPECT_TRUE(entries[i]->text().startsWith(name + QStringLiteral(" \u2013 ")));
     }

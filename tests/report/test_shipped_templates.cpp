@@ -26,14 +26,14 @@ struct Shipped
 
 // Every device type in both languages, and a type outside the catalogue.
 const Shipped kShipped[] = {
-    {1, "de", "vkt_lf_led_de.lrf"},   {1, "en", "vkt_lf_led_en.lrf"},
-    {3, "de", "vkt_lf_opto_de.lrf"},  {3, "en", "vkt_lf_opto_en.lrf"},
-    {7, "de", "vkt_lf_2i_de.lrf"},    {7, "en", "vkt_lf_2i_en.lrf"},
-    {8, "de", "vkt_lf_2i_de.lrf"},    {8, "en", "vkt_lf_2i_en.lrf"},
-    {9, "de", "wox_lf_2i_de.lrf"},    {9, "en", "wox_lf_2i_en.lrf"},
-    {10, "de", "wox_lf_2i_de.lrf"},   {10, "en", "wox_lf_2i_en.lrf"},
-    {11, "de", "wox_lf_led_de.lrf"},  {11, "en", "wox_lf_led_en.lrf"},
-    {2, "de", "default.lrf"},         {1, "fr", "default.lrf"},
+    {1, "de", "vkt_lf_led_de.lrf"},  {1, "en", "vkt_lf_led_en.lrf"},
+    {3, "de", "vkt_lf_opto_de.lrf"}, {3, "en", "vkt_lf_opto_en.lrf"},
+    {7, "de", "vkt_lf_2i_de.lrf"},   {7, "en", "vkt_lf_2i_en.lrf"},
+    {8, "de", "vkt_lf_2i_de.lrf"},   {8, "en", "vkt_lf_2i_en.lrf"},
+    {9, "de", "wox_lf_2i_de.lrf"},   {9, "en", "wox_lf_2i_en.lrf"},
+    {10, "de", "wox_lf_2i_de.lrf"},  {10, "en", "wox_lf_2i_en.lrf"},
+    {11, "de", "wox_lf_led_de.lrf"}, {11, "en", "wox_lf_led_en.lrf"},
+    {2, "de", "default.lrf"},        {1, "fr", "default.lrf"},
 };
 
 QString sourceDir()
@@ -52,8 +52,8 @@ int pdfImageCount(const QString& pdf)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return -2;
     // Two header lines, then one line per image.
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(
-        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return static_cast<int>(lines.size()) - 2;
 }
 

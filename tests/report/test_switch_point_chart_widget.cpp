@@ -137,12 +137,11 @@ TEST(SwitchPointChartWidget, AxesFollowTheGeometry)
         int width;
     };
     const QList<Case> cases = {
-        {1, 0, false, 800},   // 200mS
-        {1, 5, false, 800},   // 5.000µS
-        {8, 4, false, 2500},  // 10mS on a wide picture
-        {8, 19, false, 300},  // 100nS on a narrow one
-        {9, -1, true, 800},
-        {9, -1, true, 4000},
+        {1, 0, false, 800},  // 200mS
+        {1, 5, false, 800},  // 5.000µS
+        {8, 4, false, 2500}, // 10mS on a wide picture
+        {8, 19, false, 300}, // 100nS on a narrow one
+        {9, -1, true, 800},  {9, -1, true, 4000},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.type << "/" << k.range << "/" << k.width);
@@ -170,7 +169,8 @@ TEST(SwitchPointChartWidget, AxesFollowTheGeometry)
             EXPECT_GE(t, g.horizontal.labelMinimum - 1e-9);
             EXPECT_LE(t, g.horizontal.labelMaximum + 1e-9);
         }
-        const double pixels = std::abs(w.xAxis->coordToPixel(ticks[1]) - w.xAxis->coordToPixel(ticks[0]));
+        const double pixels =
+            std::abs(w.xAxis->coordToPixel(ticks[1]) - w.xAxis->coordToPixel(ticks[0]));
         EXPECT_LE(pixels, SwitchPointGeometry::kMaxLabelDistancePx);
         EXPECT_GE(pixels, 0.5 * SwitchPointChartWidget::kMinLabelDistancePx);
     }
