@@ -1,5 +1,5 @@
+#include "base/crc.h"
 #include "link/command_frame.h"
-#include "link/crc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "shell/live_chart_widget.h"
-#include "shell/user_messages.h"
+#include "base/user_messages.h"
+#include "gui/shell/live_chart_widget.h"
 
 #include <QFile>
 

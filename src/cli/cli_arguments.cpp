@@ -1,6 +1,6 @@
 #include "cli/cli_arguments.h"
 
-#include "config/device_catalog.h"
+#include "model/device_catalog.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "cli/cli_session.h"
 
+#include "base/crc.h"
+#include "base/logs.h"
 #include "cli/cli_output.h"
-#include "config/device_catalog.h"
 #include "link/command_sender.h"
-#include "link/crc.h"
 #include "link/hid_link.h"
-#include "link/logs.h"
-#include "link/readings.h"
 #include "link/reply_dispatcher.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/device_catalog.h"
+#include "model/readings.h"
 
 #include <QEventLoop>
 #include <QTimer>

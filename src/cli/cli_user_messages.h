@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/user_messages.h"
+#include "base/user_messages.h"
 
 /// The user-facing questions of the models, answered without a screen: messages go to standard
 /// error, questions are answered No, file and colour choices are cancelled, addresses printed.

@@ -4,8 +4,8 @@
 #include "cli/cli_session.h"
 
 #include "config/config_receiver.h"
-#include "config/device_catalog.h"
 #include "link/command_frame.h"
+#include "model/device_catalog.h"
 
 namespace {
 

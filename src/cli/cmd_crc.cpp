@@ -1,7 +1,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
-#include "link/crc.h"
+#include "base/crc.h"
 
 int RunCrc(const CommandLine& line)
 {

@@ -2,11 +2,11 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
-#include "link/logs.h"
+#include "base/logs.h"
 #include "link/measured_values.h"
-#include "link/readings.h"
 #include "link/reply_dispatcher.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/readings.h"
 
 #include <algorithm>
 

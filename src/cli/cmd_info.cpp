@@ -2,9 +2,9 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
-#include "config/device_catalog.h"
 #include "link/hid_link.h"
-#include "link/readings.h"
+#include "model/device_catalog.h"
+#include "model/readings.h"
 
 int RunInfo(const CommandLine& line)
 {

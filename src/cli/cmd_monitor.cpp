@@ -2,8 +2,8 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
-#include "config/device_catalog.h"
 #include "link/measured_values.h"
+#include "model/device_catalog.h"
 
 #include <QLocale>
 #include <QTime>

@@ -4,11 +4,11 @@
 #include "cli/cli_output.h"
 #include "cli/cli_user_messages.h"
 
+#include "base/logs.h"
+#include "base/texts.h"
 #include "config/kez_file.h"
-#include "editor/editor_model.h"
-#include "link/logs.h"
-#include "link/texts.h"
-#include "report/report_actions_gui.h"
+#include "gui/report/report_actions.h"
+#include "model/editor_model.h"
 #include "shell/language_list.h"
 
 #include <QCoreApplication>

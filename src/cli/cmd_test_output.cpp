@@ -4,7 +4,7 @@
 #include "cli/cli_session.h"
 
 #include "editor/editor_actions.h"
-#include "editor/editor_model.h"
+#include "model/editor_model.h"
 
 #include <array>
 

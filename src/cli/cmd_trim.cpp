@@ -4,9 +4,9 @@
 #include "cli/cli_session.h"
 
 #include "config/config_block.h"
-#include "dialogs/calibration_model.h"
 #include "dialogs/dialog_actions.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/calibration_model.h"
 
 #include <QLocale>
 

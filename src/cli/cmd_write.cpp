@@ -4,7 +4,7 @@
 #include "cli/cli_session.h"
 
 #include "editor/editor_actions.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
 
 int RunWrite(const CommandLine& line)
 {

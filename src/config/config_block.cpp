@@ -1,10 +1,10 @@
 #include "config/config_block.h"
 
-#include "config/device_catalog.h"
+#include "base/crc.h"
 #include "config/device_units.h"
 #include "config/konfig_fields.h"
-#include "editor/editor_model.h"
-#include "link/crc.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/output_controls.h"
-#include "link/logs.h"
+#include "base/logs.h"
+#include "model/output_controls.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,13 +1,13 @@
 #include "config/config_receiver.h"
 
+#include "base/crc.h"
+#include "base/logs.h"
+#include "base/texts.h"
 #include "config/config_block.h"
-#include "config/device_catalog.h"
 #include "config/device_units.h"
-#include "dialogs/calibration_model.h"
-#include "editor/editor_model.h"
-#include "link/crc.h"
-#include "link/logs.h"
-#include "link/texts.h"
+#include "model/calibration_model.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "config/device_units.h"
 
-#include "editor/editor_model.h"
+#include "model/editor_model.h"
 
 #include <cmath>
 #include <limits>

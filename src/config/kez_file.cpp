@@ -1,12 +1,12 @@
 #include "config/kez_file.h"
 
-#include "config/device_catalog.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "base/version.h"
 #include "config/ini_document.h"
 #include "config/konfig_fields.h"
-#include "editor/editor_model.h"
-#include "link/texts.h"
-#include "link/version.h"
-#include "shell/user_messages.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
 
 #include <QDir>
 #include <QFileInfo>

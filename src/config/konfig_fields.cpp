@@ -1,7 +1,7 @@
 #include "config/konfig_fields.h"
 
-#include "config/output_controls.h"
-#include "editor/editor_model.h"
+#include "model/editor_model.h"
+#include "model/output_controls.h"
 
 #include <QLocale>
 

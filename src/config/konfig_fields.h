@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/device_catalog.h"
+#include "model/device_catalog.h"
 
 #include <QString>
 

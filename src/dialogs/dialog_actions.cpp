@@ -1,13 +1,13 @@
 #include "dialogs/dialog_actions.h"
 
-#include "config/device_catalog.h"
-#include "dialogs/calibration_model.h"
-#include "dialogs/transfer_supervisor.h"
+#include "base/logs.h"
 #include "link/command_sender.h"
 #include "link/command_table.h"
-#include "link/logs.h"
-#include "link/readings.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/calibration_model.h"
+#include "model/device_catalog.h"
+#include "model/readings.h"
+#include "model/transfer_supervisor.h"
 
 DialogActions::DialogActions(CommandSender& sender, TransferSupervisor& supervisor,
                              CalibrationModel& calibration, AppState& state, Logs& logs,

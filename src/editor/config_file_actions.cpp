@@ -1,10 +1,10 @@
 #include "editor/config_file_actions.h"
 
-#include "config/device_catalog.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/kez_file.h"
-#include "editor/editor_model.h"
-#include "link/texts.h"
-#include "shell/user_messages.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
 #include "editor/editor_actions.h"
 
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/config_block.h"
-#include "dialogs/transfer_supervisor.h"
-#include "editor/editor_model.h"
 #include "link/command_sender.h"
-#include "link/texts.h"
-#include "shell/user_messages.h"
+#include "model/editor_model.h"
+#include "model/transfer_supervisor.h"
 
 namespace {
 

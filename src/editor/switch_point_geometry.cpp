@@ -1,7 +1,7 @@
 #include "editor/switch_point_geometry.h"
 
-#include "config/output_controls.h"
-#include "editor/editor_model.h"
+#include "model/editor_model.h"
+#include "model/output_controls.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "link/command_frame.h"
 
-#include "link/crc.h"
+#include "base/crc.h"
 
 namespace {
 

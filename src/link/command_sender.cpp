@@ -1,10 +1,10 @@
 #include "link/command_sender.h"
 
+#include "base/crc.h"
+#include "base/logs.h"
 #include "link/command_frame.h"
-#include "link/crc.h"
-#include "link/logs.h"
 #include "link/report_port.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
 
 CommandSender::CommandSender(ReportPort& port, AppState& state, Logs& logs, QObject* parent)
     : QObject(parent), m_port(port), m_state(state), m_logs(logs), m_lastFrame(kFrameSize, '\0')

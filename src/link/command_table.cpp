@@ -1,7 +1,7 @@
 #include "link/command_table.h"
 
-#include "config/device_catalog.h"
-#include "link/texts.h"
+#include "base/texts.h"
+#include "model/device_catalog.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "link/measured_values.h"
 
-#include "link/crc.h"
+#include "base/crc.h"
 
 #include <QLocale>
 

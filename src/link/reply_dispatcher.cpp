@@ -1,12 +1,12 @@
 #include "link/reply_dispatcher.h"
 
-#include "config/device_catalog.h"
-#include "link/crc.h"
-#include "link/logs.h"
+#include "base/crc.h"
+#include "base/logs.h"
+#include "base/texts.h"
 #include "link/measured_values.h"
-#include "link/readings.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/device_catalog.h"
+#include "model/readings.h"
 
 #include <QLocale>
 

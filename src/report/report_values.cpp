@@ -1,11 +1,11 @@
 #include "report/report_values.h"
 
-#include "config/device_catalog.h"
-#include "config/output_controls.h"
-#include "editor/editor_model.h"
-#include "link/logs.h"
-#include "link/texts.h"
-#include "link/version.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/version.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/output_controls.h"
 
 #include <QFileInfo>
 #include <QHash>

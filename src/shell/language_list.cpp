@@ -1,8 +1,8 @@
 #include "shell/language_list.h"
 
-#include "link/logs.h"
-#include "link/texts.h"
-#include "link/version.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/version.h"
 #include "shell/iso639.h"
 #include "shell/po_catalog.h"
 

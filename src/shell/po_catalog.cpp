@@ -1,6 +1,6 @@
 #include "shell/po_catalog.h"
 
-#include "link/texts.h"
+#include "base/texts.h"
 
 #include <QFile>
 #include <QFileInfo>

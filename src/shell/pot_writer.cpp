@@ -1,7 +1,7 @@
 #include "shell/pot_writer.h"
 
-#include "link/texts.h"
-#include "link/version.h"
+#include "base/texts.h"
+#include "base/version.h"
 
 #include <QHash>
 #include <QSaveFile>

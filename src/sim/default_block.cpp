@@ -1,8 +1,8 @@
 #include "sim/default_block.h"
 
+#include "base/crc.h"
 #include "config/config_block.h"
-#include "config/device_catalog.h"
-#include "link/crc.h"
+#include "model/device_catalog.h"
 
 namespace {
 

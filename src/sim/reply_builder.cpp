@@ -1,6 +1,6 @@
 #include "sim/reply_builder.h"
 
-#include "link/crc.h"
+#include "base/crc.h"
 
 namespace {
 

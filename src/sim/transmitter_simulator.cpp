@@ -1,8 +1,8 @@
 #include "sim/transmitter_simulator.h"
 
-#include "config/device_catalog.h"
+#include "base/crc.h"
 #include "link/command_table.h"
-#include "link/crc.h"
+#include "model/device_catalog.h"
 #include "sim/default_block.h"
 #include "sim/reply_builder.h"
 #include "sim/simulated_hid_backend.h"

@@ -1,6 +1,6 @@
+#include "base/texts.h"
 #include "config/device_units.h"
-#include "editor/editor_model.h"
-#include "link/texts.h"
+#include "model/editor_model.h"
 
 #include <gtest/gtest.h>
 

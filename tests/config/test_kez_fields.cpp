@@ -1,7 +1,7 @@
 #include "config/konfig_fields.h"
 
-#include "editor/editor_model.h"
-#include "link/texts.h"
+#include "base/texts.h"
+#include "model/editor_model.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 #include "config/kez_file.h"
 
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/ini_document.h"
 #include "config/konfig_fields.h"
-#include "editor/editor_model.h"
-#include "link/texts.h"
-#include "shell/user_messages.h"
+#include "model/editor_model.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "dialogs/calibration_model.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "dialogs/dialog_actions.h"
-#include "dialogs/transfer_supervisor.h"
 #include "link/command_sender.h"
-#include "link/logs.h"
-#include "link/readings.h"
 #include "link/report_port.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
-#include "shell/user_messages.h"
+#include "model/app_state.h"
+#include "model/calibration_model.h"
+#include "model/readings.h"
+#include "model/transfer_supervisor.h"
 #include "support/recording_port.h"
 
 namespace dialogtest {

@@ -1,4 +1,4 @@
-#include "dialogs/calibration_model.h"
+#include "model/calibration_model.h"
 
 #include <gtest/gtest.h>
 

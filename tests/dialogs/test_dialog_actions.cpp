@@ -1,6 +1,6 @@
-#include "config/device_catalog.h"
 #include "dialogs/dialog_bench.h"
 #include "link/command_frame.h"
+#include "model/device_catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "dialogs/transfer_supervisor.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
+#include "base/texts.h"
+#include "model/app_state.h"
+#include "model/transfer_supervisor.h"
 
 #include <QSignalSpy>
 

@@ -3,14 +3,14 @@
 
 #include "gui/test_program_support.h"
 
-#include "config/device_catalog.h"
-#include "dialogs/kommunikation_form.h"
+#include "base/crc.h"
 #include "e2e/config_type_cases.h"
-#include "editor/editor_model.h"
-#include "editor/main_form.h"
-#include "editor/switch_point_chart_widget.h"
-#include "link/crc.h"
-#include "link/readings.h"
+#include "gui/dialogs/kommunikation_form.h"
+#include "gui/editor/main_form.h"
+#include "gui/editor/switch_point_chart_widget.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/readings.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 // konfig-cli's configuration commands, run as the built program: offline encode, apply and show,
 // and the transfers against the simulated transmitter.
 
+#include "base/crc.h"
 #include "e2e/config_type_cases.h"
-#include "link/crc.h"
 #include "support/cli_run.h"
 
 #include <QDir>

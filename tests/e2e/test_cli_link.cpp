@@ -1,6 +1,6 @@
 // konfig-cli's link commands, run as the built program against the simulated transmitter.
 
-#include "link/crc.h"
+#include "base/crc.h"
 #include "sim/default_block.h"
 #include "sim/reply_builder.h"
 #include "support/cli_run.h"

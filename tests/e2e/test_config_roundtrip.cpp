@@ -1,20 +1,20 @@
 // Configuration and calibration transfers through the whole workbench on the simulated
 // transmitter: the same models, actions and wiring the program uses.
 
-#include "config/device_catalog.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/ini_document.h"
 #include "config/kez_file.h"
 #include "config/konfig_fields.h"
-#include "dialogs/calibration_model.h"
 #include "dialogs/dialog_actions.h"
-#include "dialogs/transfer_supervisor.h"
 #include "e2e/config_type_cases.h"
 #include "editor/editor_actions.h"
-#include "editor/editor_model.h"
 #include "link/hid_link.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
-#include "shell/user_messages.h"
+#include "model/app_state.h"
+#include "model/calibration_model.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/transfer_supervisor.h"
 #include "shell/workbench.h"
 #include "sim/transmitter_simulator.h"
 

@@ -1,14 +1,14 @@
 #include "gui/test_program_support.h"
 
-#include "dialogs/alte_hw_form.h"
-#include "dialogs/kommunikation_form.h"
-#include "dialogs/transfer_supervisor.h"
-#include "editor/editor_model.h"
-#include "editor/main_form.h"
-#include "link/logs.h"
-#include "link/readings.h"
-#include "link/texts.h"
-#include "shell/live_chart_widget.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/kommunikation_form.h"
+#include "gui/editor/main_form.h"
+#include "gui/shell/live_chart_widget.h"
+#include "model/editor_model.h"
+#include "model/readings.h"
+#include "model/transfer_supervisor.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QDoubleSpinBox>

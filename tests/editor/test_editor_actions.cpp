@@ -1,14 +1,14 @@
 #include "editor/editor_actions.h"
 
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/config_block.h"
-#include "dialogs/transfer_supervisor.h"
-#include "editor/editor_model.h"
 #include "link/command_frame.h"
 #include "link/command_sender.h"
-#include "link/logs.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
-#include "shell/user_messages.h"
+#include "model/app_state.h"
+#include "model/editor_model.h"
+#include "model/transfer_supervisor.h"
 #include "support/recording_port.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "editor/editor_model.h"
+#include "model/editor_model.h"
 
-#include "config/device_catalog.h"
-#include "link/texts.h"
+#include "base/texts.h"
+#include "model/device_catalog.h"
 
 #include <QSignalSpy>
 

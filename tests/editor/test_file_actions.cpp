@@ -1,9 +1,9 @@
 #include "editor/config_file_actions.h"
 
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/ini_document.h"
-#include "editor/editor_model.h"
-#include "link/texts.h"
-#include "shell/user_messages.h"
+#include "model/editor_model.h"
 
 #include <QDir>
 #include <QFile>

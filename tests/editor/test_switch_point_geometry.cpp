@@ -1,6 +1,6 @@
-#include "editor/editor_model.h"
+#include "base/texts.h"
 #include "editor/switch_point_geometry.h"
-#include "link/texts.h"
+#include "model/editor_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Arbitrary bytes as received reports: the dispatcher must never read outside the report.
-#include "link/logs.h"
-#include "link/readings.h"
+#include "base/logs.h"
+#include "base/texts.h"
 #include "link/reply_dispatcher.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/readings.h"
 
 #include <QByteArray>
 

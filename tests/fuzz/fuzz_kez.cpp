@@ -1,10 +1,10 @@
 // The .kez loader on arbitrary bytes: parse, apply to a window laid out for a type, and check
 // that the document's own rewrite is stable.
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "config/ini_document.h"
 #include "config/kez_file.h"
-#include "editor/editor_model.h"
-#include "link/texts.h"
-#include "shell/user_messages.h"
+#include "model/editor_model.h"
 
 #include <array>
 #include <cstdint>

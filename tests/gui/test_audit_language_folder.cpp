@@ -2,7 +2,7 @@
 
 #include "gui/test_program_support.h"
 
-#include "link/texts.h"
+#include "base/texts.h"
 
 #include <QIcon>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "gui/test_main_form_fixture.h"
 
-#include "editor/switch_point_chart_widget.h"
+#include "gui/editor/switch_point_chart_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

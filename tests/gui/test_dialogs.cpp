@@ -1,9 +1,9 @@
-#include "dialogs/abgleich_temp_form.h"
-#include "dialogs/abgleich_zk_form.h"
-#include "dialogs/alte_hw_form.h"
 #include "dialogs/dialog_bench.h"
-#include "dialogs/kommunikation_form.h"
-#include "dialogs/log_form.h"
+#include "gui/dialogs/abgleich_temp_form.h"
+#include "gui/dialogs/abgleich_zk_form.h"
+#include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/kommunikation_form.h"
+#include "gui/dialogs/log_form.h"
 #include "link/command_frame.h"
 
 #include <QDoubleSpinBox>

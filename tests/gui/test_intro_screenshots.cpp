@@ -1,6 +1,6 @@
 #include "gui/test_program_support.h"
 
-#include "shell/live_chart_widget.h"
+#include "gui/shell/live_chart_widget.h"
 
 #include <QAbstractButton>
 #include <QDir>

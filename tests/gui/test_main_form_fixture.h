@@ -1,17 +1,17 @@
 #pragma once
 
-#include "config/device_catalog.h"
-#include "dialogs/transfer_supervisor.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
-#include "editor/editor_model.h"
-#include "editor/main_form.h"
+#include "gui/editor/main_form.h"
 #include "link/command_sender.h"
-#include "link/logs.h"
-#include "link/readings.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
-#include "shell/user_messages.h"
+#include "model/app_state.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/readings.h"
+#include "model/transfer_supervisor.h"
 #include "support/recording_port.h"
 
 #include <QTabWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/user_messages.h"
+#include "gui/shell/program.h"
 #include "link/hid_link.h"
-#include "shell/app_state.h"
-#include "shell/program_gui.h"
-#include "shell/user_messages.h"
+#include "model/app_state.h"
 #include "shell/workbench.h"
 
 #include <QComboBox>

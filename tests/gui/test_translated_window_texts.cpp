@@ -3,18 +3,18 @@
 
 #include "gui/test_program_support.h"
 
-#include "config/device_catalog.h"
-#include "dialogs/log_form.h"
+#include "base/texts.h"
 #include "editor/config_file_actions.h"
-#include "editor/main_form.h"
-#include "editor/switch_point_chart_widget.h"
-#include "link/readings.h"
-#include "link/texts.h"
-#include "report/report_actions_gui.h"
-#include "report/report_designer_window.h"
-#include "report/report_engine_gui.h"
-#include "report/report_insert_dialog.h"
-#include "report/report_preview_window.h"
+#include "gui/dialogs/log_form.h"
+#include "gui/editor/main_form.h"
+#include "gui/editor/switch_point_chart_widget.h"
+#include "gui/report/report_actions.h"
+#include "gui/report/report_designer_window.h"
+#include "gui/report/report_engine.h"
+#include "gui/report/report_insert_dialog.h"
+#include "gui/report/report_preview_window.h"
+#include "model/device_catalog.h"
+#include "model/readings.h"
 
 #include <QLabel>
 

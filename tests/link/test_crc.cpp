@@ -1,5 +1,5 @@
-#include "link/crc.h"
-#include "link/logs.h"
+#include "base/crc.h"
+#include "base/logs.h"
 
 #include <gtest/gtest.h>
 

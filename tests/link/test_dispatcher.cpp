@@ -1,6 +1,6 @@
 #include "test_dispatch_fixture.h"
 
-#include "config/device_catalog.h"
+#include "model/device_catalog.h"
 
 namespace {
 QString num(double v)

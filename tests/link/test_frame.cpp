@@ -1,9 +1,9 @@
-#include "config/device_catalog.h"
+#include "base/crc.h"
+#include "base/texts.h"
 #include "link/command_frame.h"
 #include "link/command_table.h"
-#include "link/crc.h"
-#include "link/texts.h"
-#include "link/trim_value.h"
+#include "model/device_catalog.h"
+#include "model/trim_value.h"
 
 #include <gtest/gtest.h>
 

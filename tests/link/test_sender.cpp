@@ -1,8 +1,8 @@
+#include "base/logs.h"
 #include "link/command_frame.h"
 #include "link/command_sender.h"
-#include "link/logs.h"
 #include "link/report_port.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
 #include "support/recording_port.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "editor/editor_model.h"
-#include "link/logs.h"
-#include "link/texts.h"
-#include "link/version.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/version.h"
+#include "model/editor_model.h"
 #include "report/report_values.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "link/logs.h"
-#include "link/texts.h"
-#include "link/version.h"
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/version.h"
 #include "shell/iso639.h"
 #include "shell/language_list.h"
 

@@ -1,4 +1,4 @@
-#include "link/texts.h"
+#include "base/texts.h"
 #include "shell/po_catalog.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/crc.h"
+#include "base/logs.h"
+#include "base/texts.h"
 #include "link/command_frame.h"
-#include "link/crc.h"
-#include "link/logs.h"
-#include "link/readings.h"
 #include "link/reply_dispatcher.h"
-#include "link/texts.h"
-#include "shell/app_state.h"
+#include "model/app_state.h"
+#include "model/readings.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 
 #include "sim/sim_test_support.h"
 
-#include "config/device_catalog.h"
-#include "link/trim_value.h"
+#include "model/device_catalog.h"
+#include "model/trim_value.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 
 #include "sim/sim_test_support.h"
 
-#include "config/device_catalog.h"
 #include "link/measured_values.h"
+#include "model/device_catalog.h"
 #include "sim/default_block.h"
 
 #include <cmath>

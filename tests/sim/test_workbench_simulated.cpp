@@ -1,13 +1,13 @@
 // The composition root on the simulated transmitter: options, wiring, and the link end to end.
 
-#include "editor/control_states.h"
-#include "editor/editor_model.h"
+#include "base/user_messages.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
-#include "link/readings.h"
 #include "link/reply_dispatcher.h"
-#include "shell/app_state.h"
-#include "shell/user_messages.h"
+#include "model/app_state.h"
+#include "model/control_states.h"
+#include "model/editor_model.h"
+#include "model/readings.h"
 #include "shell/workbench.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"

@@ -1,0 +1,120 @@
+#include "base/texts.h"
+
+namespace {
+
+const QList<QPair<QString, QString>>& table()
+{
+    static const QList<QPair<QString, QString>> texts = {
+        {"rskonfiguration", "Konfiguration"},
+        {"rszk", "ZK"},
+        {"rsversion", "Version"},
+        {"rsname", "Konfigurationssoftware VKT-WOX40"},
+        {"rsschreibeconfig", "Schreibe Konfiguration"},
+        {"rsleseconfig", "Lese Konfiguration"},
+        {"rsschreibeabgleich", "Schreibe Abgleichdaten"},
+        {"rsleseabgleich", "Lese Abgleichdaten"},
+        {"rsschreibetestparam", "Schreibe Testparameter"},
+        {"rsdevicefalsch", QString::fromUtf8("Nicht unterstütztes Gerät ")},
+        {"rsversionskonflikt", "Versionskonflikt."},
+        {"rscrc1", "CRC Fehler. "},
+        {"rscrc2", "Erwartet: "},
+        {"rscrc3", "Empfangen: "},
+        {"rsneustart",
+         QString::fromUtf8("Die Sprache wurde geändert, bitte starten Sie die Anwendung neu.")},
+        {"rsversionswarnung1", QString::fromUtf8("Die Version der Konfig stimmt nicht mit der des "
+                                                 "Programms überein")},
+        {"rsversionswarnung2", "Version der Konfig"},
+        {"rsversionswarnung3", "Version des Programms"},
+        {"rsversionswarnung4", QString::fromUtf8("Die Konfig wird geladen, es können jedoch fehler "
+                                                 "entstehen")},
+        {"rsusb_verbunden", "USB Verbunden"},
+        {"rsusb_getrennt", "USB Getrennt"},
+        {"rsprfcc100", QString::fromUtf8("0 bis 100°C entsprechen 0 bis 100Hz")},
+        {"rsprfcc1k", QString::fromUtf8("0 bis 100°C entsprechen 0 bis 1.000Hz")},
+        {"rsprftc", QString::fromUtf8("0 bis 100°C")},
+        {"rsprf1", "0 bis "},
+        {"rsprf2_100", "  entsprechen 0 bis 100Hz"},
+        {"rsprf2_1k", "  entsprechen 0 bis 1.000Hz"},
+        {"rsaktiviert", "Aktiviert"},
+        {"rsdeaktiviert", "Deaktiviert"},
+        {"rsquellelf", "LF"},
+        {"rsquelletemp", "Temperatur"},
+        {"rsfunktionsp", "Schaltpunkt"},
+        {"rsfunktionpf", "Impulse prop Messwert"},
+        {"rsalarm", "Alarm"},
+        {"rsnormal", "Normal"},
+        {"rsfileexist",
+         QString::fromUtf8("Die Datei existiert schon, soll sie überschrieben werden?")},
+        {"rsoverride", QString::fromUtf8("Überschreiben")},
+        {"rseinschaltpunkt", "Einschaltpunkt"},
+        {"rsausschaltpunkt", "Ausschaltpunkt"},
+        {"rszeitverzoegerungein", QString::fromUtf8("Zeitverzögerung ein")},
+        {"rszeitverzoegerungaus", QString::fromUtf8("Zeitverzögerung aus")},
+        {"rstimeout", "Die Zeit ist abgelaufen. Verbindungsproblem."},
+    };
+    return texts;
+}
+
+const QHash<QString, QString>& germanByName()
+{
+    static const QHash<QString, QString> map = [] {
+        QHash<QString, QString> m;
+        for (const auto& [name, text] : table())
+            m.insert(name, text);
+        return m;
+    }();
+    return map;
+}
+
+} // namespace
+
+Texts::Texts(QObject* parent) : QObject(parent) {}
+
+const QList<QPair<QString, QString>>& Texts::namedTexts()
+{
+    return table();
+}
+
+QString Texts::german(QStringView name)
+{
+    const auto it = germanByName().constFind(name.toString());
+    return it == germanByName().cend() ? name.toString() : *it;
+}
+
+QString Texts::keyOf(QStringView name)
+{
+    if (name == QLatin1String("rstimeout"))
+        return QStringLiteral("kommunikation.rstimeout");
+    return QStringLiteral("unit_js_helper.") + name.toString().toLower();
+}
+
+QString Texts::rs(QStringView name) const
+{
+    return lookup(keyOf(name), german(name));
+}
+
+QString Texts::window(const QString& key, const QString& german) const
+{
+    const QString lowerKey = key.toLower();
+    if (!m_windowTextKeys.contains(lowerKey)) {
+        m_windowTextKeys.insert(lowerKey);
+        m_windowTexts.append({lowerKey, german});
+    }
+    return lookup(lowerKey, german);
+}
+
+QString Texts::lookup(const QString& key, const QString& german) const
+{
+    if (const auto it = m_byKey.constFind(key); it != m_byKey.cend() && !it->isEmpty())
+        return *it;
+    if (const auto it = m_byGerman.constFind(german); it != m_byGerman.cend() && !it->isEmpty())
+        return *it;
+    return german;
+}
+
+void Texts::setCatalog(QHash<QString, QString> byKey, QHash<QString, QString> byGerman)
+{
+    m_byKey = std::move(byKey);
+    m_byGerman = std::move(byGerman);
+    emit changed();
+}

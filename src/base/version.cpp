@@ -1,0 +1,8 @@
+#include "base/version.h"
+
+#include "konfig_version.h"
+
+QString GetFileVersion()
+{
+    return QString::fromUtf16(KONFIG_VERSION_TEXT);
+}

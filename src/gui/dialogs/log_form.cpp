@@ -1,0 +1,242 @@
+#include "gui/dialogs/log_form.h"
+
+#include "base/texts.h"
+#include "dialogs/dialog_actions.h"
+#include "model/readings.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+/// The CRC page's framed groups, in reading order.
+struct CrcGroup
+{
+    const char* name;
+    const char* caption;
+    LogList list;
+};
+const std::array<CrcGroup, 4> kCrcGroups = {{
+    {"GroupBox1", "CRC Letzter Empfang", LogList::MemoCRC_Last},
+    {"GroupBox2", "CRC Konfig empfang", LogList::MemoCRC_Konfig_Empf},
+    {"GroupBox3", "CRC Konfig gesendet", LogList::MemoCRC_Konfig_send},
+    {"GroupBox4", "CRC Berechnung", LogList::Memo_CRC_Debug},
+}};
+
+/// Buttons, their captions and actions, in the order they stand.
+struct ButtonRow
+{
+    const char* name;
+    const char* caption;
+    void (DialogActions::*action)();
+    bool onLogPage; ///< on page "Log" instead of the bottom row
+};
+const std::array<ButtonRow, 6> kButtons = {{
+    {"Button1", "Clear", &DialogActions::clearTraffic, false},
+    {"Button2", "CRC", &DialogActions::queryChecksums, false},
+    {"Button3", "Stop", &DialogActions::stopPolling, false},
+    {"Button4", "Start", &DialogActions::startPolling, false},
+    {"Button5", "Loop Test", &DialogActions::loopTest, false},
+    {"Button6", "alte MZ identifizieren", &DialogActions::identifyOld, true},
+}};
+
+/// What a live label shows until the first measured values arrive.
+QString placeholderOf(const QString& key)
+{
+    if (key == QLatin1String("LastRecv"))
+        return QStringLiteral("Last Recv. OK: ");
+    if (key == QLatin1String("LabelZKLive"))
+        return QStringLiteral("ZK: ?");
+    return key;
+}
+
+int slot(LogList list)
+{
+    return static_cast<int>(list);
+}
+
+/// The hex dumps line up only in a fixed-pitch font; some platforms offer a proportional one.
+/// Measured rather than asked, as some monospaced fonts do not declare themselves fixed.
+QFont dumpFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(QLatin1Char('i')) !=
+        metrics.horizontalAdvance(QLatin1Char('W'))) {
+        font.setFamilies({QStringLiteral("monospace")});
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    return font;
+}
+
+} // namespace
+
+LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, const Texts& texts,
+                 QWidget* parent)
+    : QWidget(parent, Qt::Window), m_logs(logs), m_readings(readings), m_actions(actions),
+      m_texts(texts, QStringLiteral("TLogForm"))
+{
+    setObjectName(QStringLiteral("LogForm"));
+    for (const ButtonRow& row : kButtons)
+        addButton(QString::fromLatin1(row.name), row.action);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+
+    // Page "Log": the running log beside the dumps, live labels underneath.
+    auto* logPage = new QWidget;
+    logPage->setObjectName(QStringLiteral("TabSheet1"));
+    auto* dumps = new QVBoxLayout;
+    dumps->addWidget(addList(LogList::MemoSend, logPage), 2);
+    dumps->addWidget(addList(LogList::MemoEmpf, logPage), 1);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(addList(LogList::MemoLog, logPage), 1);
+    lists->addLayout(dumps);
+
+    auto* labels = new QGridLayout;
+    labels->setHorizontalSpacing(16);
+    labels->addWidget(addLabel(QStringLiteral("LastRecv"), logPage), 0, 0, 1, 2);
+    labels->addWidget(addLabel(QStringLiteral("LabelZKLive"), logPage), 0, 2);
+    labels->addWidget(addLabel(QStringLiteral("Label43"), logPage), 0, 3);
+    labels->addWidget(addLabel(QStringLiteral("LabelRecCount"), logPage), 0, 4, 1, 2);
+    int column = 0;
+    for (const char* name : {"Label2", "Label3", "Label4", "Label5"})
+        labels->addWidget(addLabel(QString::fromLatin1(name), logPage), 1, column++);
+    labels->setColumnStretch(6, 1);
+    for (const ButtonRow& row : kButtons) {
+        if (row.onLogPage)
+            labels->addWidget(m_buttons.value(QString::fromLatin1(row.name)), 0, 7, 2, 1,
+                              Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    auto* logLayout = new QVBoxLayout(logPage);
+    logLayout->addLayout(lists, 1);
+    logLayout->addLayout(labels);
+    m_pages->addTab(logPage, QString());
+
+    // Page "CRC": four framed lists and one live label.
+    auto* crcPage = new QWidget;
+    crcPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto* groups = new QGridLayout;
+    for (std::size_t i = 0; i < kCrcGroups.size(); ++i) {
+        auto* group = new QGroupBox(crcPage);
+        group->setObjectName(QString::fromLatin1(kCrcGroups[i].name));
+        auto* inner = new QVBoxLayout(group);
+        inner->addWidget(addList(kCrcGroups[i].list, group));
+        m_groups[i] = group;
+        groups->addWidget(group, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    }
+    auto* crcLayout = new QVBoxLayout(crcPage);
+    crcLayout->addLayout(groups, 1);
+    crcLayout->addWidget(addLabel(QStringLiteral("Label1"), crcPage));
+    m_pages->addTab(crcPage, QString());
+
+    auto* buttons = new QHBoxLayout;
+    for (const ButtonRow& row : kButtons) {
+        if (!row.onLogPage)
+            buttons->addWidget(m_buttons.value(QString::fromLatin1(row.name)));
+    }
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(buttons);
+
+    connect(&logs, &Logs::appended, this, &LogForm::appendLine);
+    connect(&logs, &Logs::cleared, this, &LogForm::clearList);
+    connect(&readings, &Readings::labelChanged, this,
+            [this](const QString& key, const QString&) { showLabel(key); });
+    connect(&texts, &Texts::changed, this, &LogForm::retranslate);
+
+    retranslate();
+    resize(860, 560);
+}
+
+QPlainTextEdit* LogForm::addList(LogList list, QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setObjectName(Logs::name(list));
+    edit->setReadOnly(true);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setFont(dumpFont());
+    edit->setMaximumBlockCount(Logs::kMaxLogLines);
+    // Wide enough for one whole dump line (" 42 08 ... 63 : B.....Mc") and its scroll bar.
+    const int dumpLine = edit->fontMetrics().horizontalAdvance(QString(38, QLatin1Char('0')));
+    edit->setMinimumWidth(dumpLine + edit->verticalScrollBar()->sizeHint().width() +
+                          2 * edit->frameWidth() +
+                          2 * static_cast<int>(edit->document()->documentMargin()));
+    edit->setPlainText(m_logs.lines(list).join(QLatin1Char('\n')));
+    m_lists[static_cast<std::size_t>(slot(list))] = edit;
+    return edit;
+}
+
+QLabel* LogForm::addLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_labels.insert(name, label);
+    return label;
+}
+
+void LogForm::addButton(const QString& name, void (DialogActions::*action)())
+{
+    auto* button = new QPushButton(this);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, [this, action] { (m_actions.*action)(); });
+    m_buttons.insert(name, button);
+}
+
+void LogForm::retranslate()
+{
+    setWindowTitle(m_texts.caption(QStringLiteral("Log")));
+    m_pages->setTabText(0, m_texts.caption(QStringLiteral("TabSheet1"), QStringLiteral("Log")));
+    m_pages->setTabText(1, m_texts.caption(QStringLiteral("TabSheet2"), QStringLiteral("CRC")));
+    for (std::size_t i = 0; i < kCrcGroups.size(); ++i)
+        m_groups[i]->setTitle(m_texts.caption(QString::fromLatin1(kCrcGroups[i].name),
+                                              QString::fromUtf8(kCrcGroups[i].caption)));
+    for (const ButtonRow& row : kButtons) {
+        const QString name = QString::fromLatin1(row.name);
+        m_buttons.value(name)->setText(m_texts.caption(name, QString::fromUtf8(row.caption)));
+    }
+    for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
+        showLabel(it.key());
+}
+
+void LogForm::showLabel(const QString& key)
+{
+    QLabel* label = m_labels.value(key);
+    if (!label)
+        return;
+    // Live texts come from the readings; until then the label shows its translated caption.
+    if (m_readings.hasReading(key))
+        label->setText(m_readings.label(key));
+    else
+        label->setText(m_texts.caption(key, placeholderOf(key)));
+}
+
+void LogForm::appendLine(LogList list, const QString& line)
+{
+    if (QPlainTextEdit* edit = m_lists[static_cast<std::size_t>(slot(list))])
+        edit->appendPlainText(line);
+}
+
+void LogForm::clearList(LogList list)
+{
+    if (QPlainTextEdit* edit = m_lists[static_cast<std::size_t>(slot(list))])
+        edit->clear();
+}

@@ -1,0 +1,490 @@
+#include "gui/editor/main_form.h"
+
+#include "gui/widgets/window_support.h"
+
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "editor/config_file_actions.h"
+#include "editor/editor_actions.h"
+#include "gui/editor/main_form_binder.h"
+#include "gui/editor/main_form_builder.h"
+#include "gui/editor/main_form_pages.h"
+#include "gui/editor/switch_point_chart_widget.h"
+#include "model/app_state.h"
+#include "model/editor_model.h"
+#include "model/readings.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+const QString kWindow = QStringLiteral("tmainform");
+
+/// The live labels the receive dispatcher fills, with what they show before the first reading.
+struct LiveLabel
+{
+    const char* name;
+    const char* initial;
+};
+constexpr std::array<LiveLabel, 5> kLiveLabels = {{
+    {"TempLabel", "n/a"},
+    {"LFLabelUnKomp", "n/a"},
+    {"LFLabelKomp", "n/a"},
+    {"OhmLabel", "n/a"},
+    {"LabelZKrecv", "ZK: ?"},
+}};
+
+constexpr std::array<const char*, 12> kOutputTestButtons = {
+    "Btn0mA",  "Btn4mA",   "Btn10mA",  "Btn20mA",      "BtnMesswert", "Btn0mA2",
+    "Btn4mA2", "Btn10mA2", "Btn20mA2", "BtnMesswert4", "BtnSetFrq",   "BtnMesswert2"};
+
+/// The chart of one chart page.
+SwitchPointChartWidget* createSwitchPointChart(const QString& name, const Texts& texts,
+                                               QWidget* parent)
+{
+    auto* chart = new SwitchPointChartWidget(parent);
+    chart->setObjectName(name);
+    chart->setTexts(&texts);
+    return chart;
+}
+
+QFont liveFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(16);
+    return font;
+}
+
+} // namespace
+
+MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions& fileActions,
+                   Readings& readings, AppState& state, Logs& logs, const Texts& texts,
+                   UserMessages& messages, QWidget* parent)
+    : QMainWindow(parent), m_model(model), m_actions(actions), m_fileActions(fileActions),
+      m_readings(readings), m_state(state), m_logs(logs), m_texts(texts), m_messages(messages),
+      m_builder(std::make_unique<FormBuilder>(texts, kWindow)),
+      m_charts(SwitchPointGeometry::initialCharts())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    resize(kInitialWidth, kInitialHeight);
+
+    buildMenu();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* pages = new QTabWidget(central);
+    pages->setObjectName(QStringLiteral("ColorPanelOC1"));
+    pages->setUsesScrollButtons(true);
+    buildSettingsPages(*m_builder, pages);
+    layout->addWidget(pages);
+    layout->addWidget(buildLiveStrip());
+    layout->addWidget(buildCharts(), 1);
+    layout->addWidget(buildButtonBar());
+    setCentralWidget(central);
+    buildStatusBar();
+
+    // Window created: the choice lists in the current language.
+    m_model.TranslateChoiceLists();
+    m_binder = new ModelBinder(m_model, *this, this);
+    m_binder->bindAll();
+
+    connectButtons();
+    connectColorPanels();
+    connectLiveValues();
+
+    m_chartTimer.setSingleShot(true);
+    m_chartTimer.setInterval(kChartRedrawMs);
+    connect(&m_chartTimer, &QTimer::timeout, this, &MainForm::redrawChartsNow);
+    connect(&m_model, &EditorModel::switchPointChartsChanged, this,
+            [this] { scheduleChartRedraw(true, false, false); });
+    connect(&m_model, &EditorModel::positionMarkersChanged, this,
+            [this] { scheduleChartRedraw(false, true, false); });
+    connect(&m_model, &EditorModel::chartRangeChanged, this,
+            [this] { scheduleChartRedraw(false, false, true); });
+    scheduleChartRedraw(true, true, false);
+
+    connect(&m_model, &EditorModel::modifiedChanged, this, &MainForm::updateCaption);
+    connect(&m_texts, &Texts::changed, this, &MainForm::retranslate);
+    retranslate();
+}
+
+MainForm::~MainForm()
+{
+    // The owner may already be going away; nothing is announced while the window is torn down.
+    blockSignals(true);
+}
+
+// construction
+
+void MainForm::buildMenu()
+{
+    FormBuilder& b = *m_builder;
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QString());
+    file->setObjectName(QStringLiteral("Datei1"));
+    b.caption(b.keyOf(QStringLiteral("Datei1")), "Datei",
+              [file](const QString& t) { file->setTitle(t); });
+
+    const auto addItem = [&](const char* name, const char* german,
+                             const std::function<void()>& handler) {
+        auto* action = new QAction(file);
+        action->setObjectName(QString::fromLatin1(name));
+        file->addAction(action);
+        b.caption(b.keyOf(action->objectName()), german,
+                  [action](const QString& t) { action->setText(t); });
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addItem("ffnen1", "Öffnen", [this] { m_fileActions.ffnen1Click(); });
+    addItem("Speichern1", "Speichern", [this] { m_fileActions.Speichern1Click(); });
+    addItem("Speichernunter1", "Speichern unter", [this] { m_fileActions.Speichernunter1Click(); });
+    file->addSeparator();
+    addItem("Beenden1", "Beenden", [this] { close(); });
+}
+
+QWidget* MainForm::buildLiveStrip()
+{
+    FormBuilder& b = *m_builder;
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(panel);
+    grid->setVerticalSpacing(2);
+    const QFont font = liveFont();
+    const int valueWidth = QFontMetrics(font).horizontalAdvance(QString::fromUtf8("0.000,000 µS"));
+    struct Pair
+    {
+        const char* captionName;
+        const char* caption;
+        const char* value;
+        int row;
+        int column;
+    };
+    // Two rows, so the conductivities stand one above the other.
+    constexpr std::array<Pair, 4> pairs = {{
+        {"LabelTemperatur", "Temperatur:", "TempLabel", 0, 0},
+        {"LabelLFUnKomp", "LF-UnKompensiert:", "LFLabelUnKomp", 0, 2},
+        {"LabelLFKomp", "LF-Kompensiert:", "LFLabelKomp", 1, 2},
+        {"LabelOhm", "Ohm Unkompensiert:", "OhmLabel", 1, 0},
+    }};
+    for (const Pair& p : pairs) {
+        QLabel* caption = b.label(p.captionName, p.caption);
+        QLabel* value = b.label(p.value, "n/a");
+        caption->setFont(font);
+        value->setFont(font);
+        value->setMinimumWidth(valueWidth);
+        grid->addWidget(caption, p.row, p.column);
+        grid->addWidget(value, p.row, p.column + 1);
+    }
+    grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(4, 1);
+    grid->addWidget(b.label("LabelZKrecv", "ZK: ?"), 0, 5);
+    grid->addWidget(b.label("LabelLFHinweis", "alle Leitwertangaben pro cm"), 1, 5);
+    return panel;
+}
+
+QWidget* MainForm::buildCharts()
+{
+    FormBuilder& b = *m_builder;
+    auto* charts = new QTabWidget;
+    charts->setObjectName(QStringLiteral("PageControlMessung"));
+    const auto addChart = [&](const char* pageName, const char* caption, const char* chartName) {
+        QWidget* page = b.page(charts, pageName, caption);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        SwitchPointChartWidget* chart = createSwitchPointChart(chartName, m_texts, page);
+        chart->setMinimumHeight(120);
+        layout->addWidget(chart);
+        return chart;
+    };
+    m_chartLF = addChart("TabSheet1", "Messwert", "ChartLF");
+    m_chartTemp = addChart("TabSheet3", "Temperatur", "ChartTemp");
+    return charts;
+}
+
+QWidget* MainForm::buildButtonBar()
+{
+    FormBuilder& b = *m_builder;
+    QGroupBox* bar = b.group("GroupBox1", "");
+    auto* row = new QHBoxLayout(bar);
+    QPushButton* write = b.button("BtnSchreiben", "Schreiben");
+    QPushButton* read = b.button("BtnLesen", "Lesen");
+    m_printButton = b.button("BtnDrucken", "Drucken");
+    m_reportEditButton = b.button("BtnReportEdit", "Report Edit");
+    QPushButton* log = b.button("Button1", "USB Log");
+    for (QPushButton* button : {write, read, m_printButton, m_reportEditButton, log}) {
+        button->setMinimumWidth(96);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    // Filled by the configuration receiver for diagnosis; never shown.
+    m_memo1 = new QPlainTextEdit(bar);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
+    m_memo1->setReadOnly(true);
+    m_memo1->setVisible(false);
+    row->addWidget(m_memo1);
+    return bar;
+}
+
+void MainForm::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    auto* panel0 = new QLabel(bar);
+    panel0->setObjectName(QStringLiteral("StatusPanel0"));
+    panel0->setMinimumWidth(50);
+    auto* panel1 = new QLabel(bar);
+    panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    panel1->setMinimumWidth(50);
+    bar->addWidget(panel0);
+    bar->addWidget(panel1, 1);
+}
+
+void MainForm::connectButtons()
+{
+    const auto clicked = [this](const QString& name, const std::function<void()>& handler) {
+        if (auto* button = findChild<QPushButton*>(name))
+            connect(button, &QPushButton::clicked, this, handler);
+    };
+    clicked(QStringLiteral("BtnLesen"), [this] { m_actions.BtnLesenClick(); });
+    clicked(QStringLiteral("BtnSchreiben"),
+            [this] { m_actions.BtnSchreibenClick(m_state.selectedDeviceType()); });
+    for (const char* name : kOutputTestButtons) {
+        const QString button = QString::fromLatin1(name);
+        clicked(button, [this, button] { m_actions.outputTest(button); });
+    }
+    for (const char* name : {"Button5", "Button8"})
+        clicked(QString::fromLatin1(name), [this] { emit showCellTrimRequested(); });
+    clicked(QStringLiteral("Button7"), [this] { emit showTempTrimRequested(); });
+    clicked(QStringLiteral("Button1"), [this] { emit logWindowRequested(); });
+    clicked(QStringLiteral("BtnDrucken"), [this] {
+        if (m_print)
+            m_print();
+    });
+    clicked(QStringLiteral("BtnReportEdit"), [this] {
+        if (m_reportEdit)
+            m_reportEdit();
+    });
+}
+
+void MainForm::connectColorPanels()
+{
+    for (const QString& name : m_model.names()) {
+        if (m_model.control(name).kind != ControlKind::ColorPanel)
+            continue;
+        if (QWidget* panel = findChild<QWidget*>(name)) {
+            panel->installEventFilter(this);
+            m_colorPanels.insert(panel, name);
+        }
+    }
+}
+
+void MainForm::connectLiveValues()
+{
+    connect(&m_readings, &Readings::labelChanged, this,
+            [this](const QString& key, const QString&) { refreshLiveLabel(key); });
+    for (const QString& line : m_logs.lines(LogList::Memo1))
+        m_memo1->appendPlainText(line);
+    connect(&m_logs, &Logs::appended, this, [this](LogList list, const QString& line) {
+        if (list == LogList::Memo1)
+            m_memo1->appendPlainText(line);
+    });
+    connect(&m_logs, &Logs::cleared, this, [this](LogList list) {
+        if (list == LogList::Memo1)
+            m_memo1->clear();
+    });
+}
+
+// texts and caption
+
+QString MainForm::unsavedQuestion() const
+{
+    return m_builder->text(kWindow + QStringLiteral(".unsavedchanges.caption"),
+                           "Die Konfiguration wurde geändert. Sollen die Änderungen gespeichert "
+                           "werden?");
+}
+
+void MainForm::retranslate()
+{
+    m_builder->retranslate();
+    // Asked here too, so the translation template lists the question and the file filter.
+    unsavedQuestion();
+    m_fileActions.fileFilter();
+    for (const LiveLabel& live : kLiveLabels)
+        refreshLiveLabel(QString::fromLatin1(live.name));
+    updateReportButtons();
+    updateCaption();
+}
+
+void MainForm::refreshLiveLabel(const QString& name)
+{
+    for (const LiveLabel& live : kLiveLabels) {
+        if (name != QLatin1String(live.name))
+            continue;
+        // Until the first reading the label shows its placeholder in the current language.
+        const bool read = m_readings.hasReading(name);
+        if (auto* label = findChild<QLabel*>(name))
+            label->setText(read ? m_readings.label(name)
+                                : m_builder->text(m_builder->keyOf(name), live.initial));
+    }
+}
+
+void MainForm::setBaseCaption(const QString& caption)
+{
+    m_baseCaption = caption;
+    updateCaption();
+}
+
+QString MainForm::baseCaption() const
+{
+    return m_baseCaption.value_or(
+        m_builder->text(kWindow + QStringLiteral(".caption"), "Konfiguration"));
+}
+
+void MainForm::updateCaption()
+{
+    setWindowTitle(baseCaption() + (m_model.isModified() ? QStringLiteral(" *") : QString()));
+}
+
+void MainForm::setPrintHandler(std::function<void()> handler)
+{
+    m_print = std::move(handler);
+    updateReportButtons();
+}
+
+void MainForm::setReportEditHandler(std::function<void()> handler)
+{
+    m_reportEdit = std::move(handler);
+    updateReportButtons();
+}
+
+void MainForm::updateReportButtons()
+{
+    const QString unavailable =
+        m_builder->text(kWindow + QStringLiteral(".reportsunavailable.hint"),
+                        "Berichte sind in diesem Programm nicht verfügbar");
+    const std::array<std::pair<QPushButton*, bool>, 2> buttons = {
+        {{m_printButton, bool(m_print)}, {m_reportEditButton, bool(m_reportEdit)}}};
+    for (const auto& [button, available] : buttons) {
+        button->setEnabled(available);
+        button->setToolTip(available ? QString() : unavailable);
+    }
+}
+
+bool MainForm::confirmDiscardChanges()
+{
+    if (!m_model.isModified())
+        return true;
+    switch (m_messages.askSaveDiscardCancel(baseCaption(), unsavedQuestion())) {
+    case UserMessages::UnsavedChoice::Save:
+        m_fileActions.Speichernunter1Click();
+        // A cancelled or failed save keeps the program open.
+        return !m_model.isModified();
+    case UserMessages::UnsavedChoice::Discard:
+        return true;
+    case UserMessages::UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+QStringList MainForm::unboundControls() const
+{
+    return m_binder->unbound();
+}
+
+// events
+
+void MainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Centred on the desktop the first time; later shows keep where the user put it.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        centreOnScreen(*this);
+    }
+    // A window restored from the task bar was never hidden for the program.
+    if (!event->spontaneous())
+        emit shown();
+}
+
+void MainForm::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous())
+        emit hidden();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_colorPanels.contains(watched)) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            pickColor(m_colorPanels.value(watched));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainForm::pickColor(const QString& panel)
+{
+    if (const std::optional<int> color = m_messages.chooseColor())
+        m_model.userSetColor(panel, *color);
+    else
+        m_model.DrawSwitchPointCharts();
+}
+
+// charts
+
+LiveValues MainForm::liveValues() const
+{
+    return {m_readings.LatestConductivityNs, m_readings.LatestTemperature,
+            m_readings.ReportedDeviceType, m_state.selectedDeviceType()};
+}
+
+void MainForm::scheduleChartRedraw(bool polygons, bool markers, bool range)
+{
+    m_polygonsDirty = m_polygonsDirty || polygons;
+    m_markersDirty = m_markersDirty || markers;
+    m_rangeDirty = m_rangeDirty || range;
+    if (!m_chartTimer.isActive())
+        m_chartTimer.start();
+}
+
+void MainForm::redrawChartsNow()
+{
+    m_chartTimer.stop();
+    const bool whole = m_polygonsDirty || m_rangeDirty;
+    if (m_rangeDirty)
+        SwitchPointGeometry::RescaleConductivityChart(m_model.RangeFullScale, m_charts);
+    if (m_polygonsDirty)
+        SwitchPointGeometry::DrawSwitchPointCharts(m_model, m_charts);
+    // The markers reach up to the charts' vertical maxima, which the polygons set.
+    if (whole || m_markersDirty)
+        SwitchPointGeometry::DrawPositionMarkers(m_model, liveValues(), m_charts);
+    if (whole) {
+        m_chartLF->setChartGeometry(m_charts.ChartLF);
+        m_chartTemp->setChartGeometry(m_charts.ChartTemp);
+    } else if (m_markersDirty) {
+        m_chartLF->setMarker(m_charts.ChartLF.marker());
+        m_chartTemp->setMarker(m_charts.ChartTemp.marker());
+    }
+    m_polygonsDirty = m_markersDirty = m_rangeDirty = false;
+}

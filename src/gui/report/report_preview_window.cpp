@@ -1,0 +1,216 @@
+#include "gui/report/report_preview_window.h"
+
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "gui/report/report_engine.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+/// The pages one below the other on a grey desk.
+class ReportPageView : public QWidget
+{
+  public:
+    static constexpr int kGap = 16;
+
+    ReportPageView(const PreparedReport& report, QWidget* parent)
+        : QWidget(parent), m_report(report)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        updateSize();
+    }
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom)
+    {
+        m_zoom = zoom;
+        updateSize();
+        update();
+    }
+
+    QRectF pageRect(int page) const
+    {
+        const QSizeF size = m_report.pageSize() * m_zoom;
+        return QRectF(kGap, kGap + page * (size.height() + kGap), size.width(), size.height());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(128, 128, 128));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int page = 0; page < m_report.pageCount(); ++page) {
+            const QRectF rect = pageRect(page);
+            if (rect.intersects(event->rect()))
+                m_report.paintPage(painter, page, rect);
+        }
+    }
+
+  private:
+    void updateSize()
+    {
+        const int pages = std::max(1, m_report.pageCount());
+        const QRectF last = pageRect(pages - 1);
+        setFixedSize(qCeil(last.right()) + kGap, qCeil(last.bottom()) + kGap);
+    }
+
+    const PreparedReport& m_report;
+    double m_zoom = 1.0;
+};
+
+ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report, const Texts& texts,
+                                         UserMessages& messages, QWidget* parent)
+    : QMainWindow(parent), m_report(std::move(report)), m_texts(texts), m_messages(messages)
+{
+    setObjectName(QStringLiteral("Report1"));
+    resize(900, 1000);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PreviewPages"));
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_pages = new ReportPageView(*m_report, m_scroll);
+    m_scroll->setWidget(m_pages);
+    setCentralWidget(m_scroll);
+
+    auto* bar = addToolBar(QString());
+    bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setMovable(false);
+    bar->addAction(addButton("BtnZoomIn", [this] { zoomIn(); }));
+    bar->addAction(addButton("BtnZoomOut", [this] { zoomOut(); }));
+    bar->addAction(addButton("BtnZoomFit", [this] { zoomToFit(); }));
+    bar->addSeparator();
+    bar->addAction(addButton("BtnPrint", [this] { printReport(); }));
+    bar->addAction(addButton("BtnPdf", [this] { exportPdfClicked(); }));
+    bar->addAction(addButton("BtnText", [this] { exportTextClicked(); }));
+    bar->addSeparator();
+    bar->addAction(addButton("BtnClose", [this] { close(); }));
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("PreviewPageCount"));
+    statusBar()->addWidget(m_status);
+
+    findChild<QAction*>(QStringLiteral("BtnZoomIn"))->setShortcut(QKeySequence::ZoomIn);
+    findChild<QAction*>(QStringLiteral("BtnZoomOut"))->setShortcut(QKeySequence::ZoomOut);
+    findChild<QAction*>(QStringLiteral("BtnPrint"))->setShortcut(QKeySequence::Print);
+    findChild<QAction*>(QStringLiteral("BtnClose"))->setShortcut(QKeySequence::Close);
+    retranslate();
+    connect(&m_texts, &Texts::changed, this, &ReportPreviewWindow::retranslate);
+}
+
+ReportPreviewWindow::~ReportPreviewWindow() = default;
+
+QAction* ReportPreviewWindow::addButton(const char* objectName, std::function<void()> slot)
+{
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(objectName));
+    connect(action, &QAction::triggered, this, std::move(slot));
+    return action;
+}
+
+QString ReportPreviewWindow::text(const char* key, const char* german) const
+{
+    return m_texts.window(QStringLiteral("treportpreview.") + QString::fromLatin1(key),
+                          QString::fromUtf8(german));
+}
+
+void ReportPreviewWindow::retranslate()
+{
+    setWindowTitle(text("caption", "Vorschau"));
+    const struct
+    {
+        const char* name;
+        const char* german;
+    } buttons[] = {
+        {"BtnZoomIn", "Vergrößern"}, {"BtnZoomOut", "Verkleinern"}, {"BtnZoomFit", "Seitenbreite"},
+        {"BtnPrint", "Drucken"},     {"BtnPdf", "PDF speichern"},   {"BtnText", "Text speichern"},
+        {"BtnClose", "Schließen"},
+    };
+    for (const auto& b : buttons)
+        findChild<QAction*>(QString::fromLatin1(b.name))
+            ->setText(text((QByteArray(b.name).toLower() + ".caption").constData(), b.german));
+    m_status->setText(text("pagecount", "Seiten: %1").arg(m_report->pageCount()));
+    m_pdfFilter = text("pdffilter", "PDF-Datei|*.pdf");
+    m_textFilter = text("textfilter", "Textdatei|*.txt");
+    m_exportError = text("exporterror", "Die Datei \"%1\" kann nicht geschrieben werden: %2");
+    m_printError = text("printerror", "Der Bericht konnte nicht gedruckt werden.");
+}
+
+double ReportPreviewWindow::zoom() const
+{
+    return m_pages->zoom();
+}
+
+void ReportPreviewWindow::setZoom(double zoom)
+{
+    m_pages->setZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
+}
+
+void ReportPreviewWindow::zoomIn()
+{
+    setZoom(zoom() * kZoomStep);
+}
+
+void ReportPreviewWindow::zoomOut()
+{
+    setZoom(zoom() / kZoomStep);
+}
+
+void ReportPreviewWindow::zoomToFit()
+{
+    const double room = m_scroll->viewport()->width() - 2 * ReportPageView::kGap;
+    setZoom(room / m_report->pageSize().width());
+}
+
+void ReportPreviewWindow::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, m_report->pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int first = 0;
+    int last = -1;
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage() - 1;
+        last = printer.toPage() - 1;
+    }
+    if (!m_report->print(printer, first, last))
+        m_messages.showMessage(m_printError);
+}
+
+void ReportPreviewWindow::exportPdfClicked()
+{
+    exportTo(true);
+}
+
+void ReportPreviewWindow::exportTextClicked()
+{
+    exportTo(false);
+}
+
+void ReportPreviewWindow::exportTo(bool pdf)
+{
+    QString path = m_messages.chooseSaveFile(pdf ? m_pdfFilter : m_textFilter);
+    if (path.isEmpty())
+        return;
+    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    QString error;
+    const bool ok = pdf ? m_report->exportPdf(path, &error) : m_report->exportText(path, &error);
+    if (!ok)
+        m_messages.showMessage(m_exportError.arg(path, error));
+}

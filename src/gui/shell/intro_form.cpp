@@ -1,0 +1,495 @@
+#include "gui/shell/intro_form.h"
+
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "base/version.h"
+#include "gui/shell/live_chart_widget.h"
+#include "link/command_sender.h"
+#include "link/hid_link.h"
+#include "link/reply_dispatcher.h"
+#include "model/app_state.h"
+#include "model/control_states.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/readings.h"
+#include "shell/program_settings.h"
+#include "shell/workbench.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr int kPanelWidths[IntroForm::kStatusPanelCount] = {100, 100, 150, 150, 50};
+constexpr int kFlagSize = 16;
+
+const char* const kNoAccessText = "USB Gerät gefunden, kein Zugriff";
+const char* const kUdevHint =
+    "Der Messumformer ist angeschlossen, aber dieses Benutzerkonto darf ihn nicht öffnen.\n\n"
+    "Installieren Sie einmal die udev-Regel (README, Abschnitt \"Using a real transmitter on "
+    "Linux\"; \"konfig-cli udev-rule\" gibt sie aus) und stecken Sie den Messumformer danach "
+    "neu an.";
+
+QIcon flagIcon(const QString& path)
+{
+    const QPixmap flag(path);
+    if (flag.isNull())
+        return QIcon();
+    return QIcon(
+        flag.scaled(kFlagSize, kFlagSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget* parent)
+    : QMainWindow(parent), m_bench(bench), m_options(options)
+{
+    setObjectName(QStringLiteral("IntroForm"));
+    buildWidgets();
+    retranslate();
+    wireModels();
+
+    Texts& texts = m_bench.texts();
+    AppState& state = m_bench.state();
+
+    m_versionLabel->setText(texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
+    setWindowTitle(texts.rs(u"rsname") + QLatin1Char(' ') + GetFileVersion());
+    // The number format itself is the program-wide default locale, fixed before any window.
+
+    const ProgramSettings::Remembered remembered = ProgramSettings::read();
+    m_languageIndex = remembered.languageIndex;
+
+    fillLanguageList();
+    {
+        const QSignalBlocker block(m_languageList);
+        m_languageList->setCurrentIndex(
+            m_languageIndex >= 0 && m_languageIndex < m_languageList->count() ? m_languageIndex
+                                                                              : -1);
+    }
+    applyLanguage(true);
+
+    state.setDeviceListIndex(remembered.deviceIndex);
+    syncDeviceList(state.deviceListIndex());
+    state.SelectDeviceTypeFromList();
+
+    if (m_bench.init())
+        m_bench.setLinkActive(true);
+    else
+        m_bench.logs().append(LogList::IntroMemoLog,
+                              QStringLiteral("USB HID konnte nicht gestartet werden."));
+
+    state.setPolling(true);
+    state.setTransferPause(false);
+    m_startTimer.start();
+
+    resize(849, 450);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+IntroForm::~IntroForm() = default;
+
+void IntroForm::buildWidgets()
+{
+    m_startTimer.setObjectName(QStringLiteral("StartTimer"));
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(kStartTimerMs);
+    m_pollTimer.setObjectName(QStringLiteral("TimerAutoget"));
+    m_pollTimer.setInterval(kPollMs);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto* panel4 = new QFrame(central);
+    m_panel4 = panel4;
+    panel4->setObjectName(QStringLiteral("Panel4"));
+    panel4->setFrameShape(QFrame::StyledPanel);
+    panel4->setFixedWidth(264);
+    auto* left = new QVBoxLayout(panel4);
+    left->setContentsMargins(12, 12, 12, 12);
+    left->setSpacing(8);
+
+    m_label1 = new QLabel(panel4);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    QFont heading = m_label1->font();
+    heading.setBold(true);
+    m_label1->setFont(heading);
+    left->addWidget(m_label1);
+
+    m_deviceList = new QComboBox(panel4);
+    m_deviceList->setObjectName(QStringLiteral("CB_Gereateauswahl"));
+    m_deviceList->setFixedWidth(174);
+    for (const DeviceType& type : DeviceCatalog::all())
+        m_deviceList->addItem(QString::fromUtf8(type.listEntry));
+    m_deviceList->setEnabled(false);
+    left->addWidget(m_deviceList);
+
+    m_startButton = new QPushButton(panel4);
+    m_startButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_startButton->setFixedSize(152, 48);
+    m_startButton->setEnabled(false);
+    left->addWidget(m_startButton);
+
+    m_versionLabel = new QLabel(panel4);
+    m_versionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    left->addWidget(m_versionLabel);
+
+    m_pauseBox = new QCheckBox(panel4);
+    m_pauseBox->setObjectName(QStringLiteral("CBSendepause"));
+    m_pauseBox->setVisible(false);
+    left->addWidget(m_pauseBox);
+
+    left->addStretch(1);
+
+    m_languageGroup = new QGroupBox(panel4);
+    m_languageGroup->setObjectName(QStringLiteral("GroupBox7"));
+    auto* groupLayout = new QVBoxLayout(m_languageGroup);
+    m_languageList = new QComboBox(m_languageGroup);
+    m_languageList->setObjectName(QStringLiteral("Sprachwahl"));
+    m_languageList->setIconSize(QSize(kFlagSize, kFlagSize));
+    groupLayout->addWidget(m_languageList);
+    left->addWidget(m_languageGroup);
+
+    layout->addWidget(panel4);
+
+    m_pages = new QTabWidget(central);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_chart = new LiveChartWidget(m_bench.messages(), m_pages);
+    m_chart->setObjectName(QStringLiteral("TabSheetChart"));
+    m_pages->addTab(m_chart, QString());
+
+    auto* logPage = new QWidget(m_pages);
+    logPage->setObjectName(QStringLiteral("TabSheetLog"));
+    auto* logLayout = new QVBoxLayout(logPage);
+    m_memoLog = new QPlainTextEdit(logPage);
+    m_memoLog->setObjectName(QStringLiteral("MemoLog"));
+    m_memoLog->setReadOnly(true);
+    m_memoLog->setMaximumBlockCount(Logs::kMaxLogLines);
+    logLayout->addWidget(m_memoLog, 1);
+    auto* buttons = new QHBoxLayout;
+    m_clearButton = new QPushButton(logPage);
+    m_clearButton->setObjectName(QStringLiteral("BtnClear"));
+    m_logButton = new QPushButton(logPage);
+    m_logButton->setObjectName(QStringLiteral("Button1"));
+    buttons->addWidget(m_clearButton);
+    buttons->addWidget(m_logButton);
+    buttons->addStretch(1);
+    logLayout->addLayout(buttons);
+    m_pages->addTab(logPage, QString());
+    layout->addWidget(m_pages, 1);
+
+    setCentralWidget(central);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(kPanelWidths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(panel);
+        m_statusPanels[i] = panel;
+    }
+}
+
+void IntroForm::wireModels()
+{
+    AppState& state = m_bench.state();
+    Logs& logs = m_bench.logs();
+    Readings& readings = m_bench.readings();
+
+    connect(&m_startTimer, &QTimer::timeout, this, &IntroForm::StartTimerTimer);
+    connect(&m_pollTimer, &QTimer::timeout, this, &IntroForm::TimerAutogetTimer);
+    connect(&m_bench.dispatcher(), &ReplyDispatcher::startTimerStopped, this,
+            [this] { m_startTimer.stop(); });
+
+    connect(&state, &AppState::pollingChanged, this, [this](bool on) {
+        if (on)
+            m_pollTimer.start();
+        else
+            m_pollTimer.stop();
+    });
+    connect(&state, &AppState::selectionEnabledChanged, this, [this](bool enabled) {
+        m_deviceList->setEnabled(enabled);
+        m_startButton->setEnabled(enabled);
+    });
+    connect(&state, &AppState::deviceListIndexChanged, this, &IntroForm::syncDeviceList);
+    connect(&state, &AppState::transferPauseChanged, this, [this](bool on) {
+        const QSignalBlocker block(m_pauseBox);
+        m_pauseBox->setChecked(on);
+    });
+    connect(m_pauseBox, &QCheckBox::toggled, &state, &AppState::setTransferPause);
+
+    connect(m_deviceList, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_syncing)
+            CB_GereateauswahlChange();
+    });
+    connect(m_languageList, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_syncing)
+            SprachwahlChange();
+    });
+    connect(m_startButton, &QPushButton::clicked, this, &IntroForm::BitBtn1Click);
+    connect(m_clearButton, &QPushButton::clicked, &logs,
+            [&logs] { logs.clear(LogList::IntroMemoLog); });
+    connect(m_logButton, &QPushButton::clicked, this, &IntroForm::logWindowRequested);
+
+    for (const QString& line : logs.lines(LogList::IntroMemoLog))
+        m_memoLog->appendPlainText(line);
+    connect(&logs, &Logs::appended, this, [this](LogList list, const QString& line) {
+        if (list == LogList::IntroMemoLog)
+            m_memoLog->appendPlainText(line);
+    });
+    connect(&logs, &Logs::cleared, this, [this](LogList list) {
+        if (list == LogList::IntroMemoLog)
+            m_memoLog->clear();
+    });
+
+    connect(&readings, &Readings::temperaturePointAdded, m_chart,
+            &LiveChartWidget::addTemperaturePoint);
+    connect(&readings, &Readings::conductivityPointAdded, m_chart,
+            &LiveChartWidget::addConductivityPoint);
+    connect(&readings, &Readings::labelChanged, this,
+            [this](const QString& key, const QString& text) {
+                if (key == QLatin1String("StatusPanel2"))
+                    setStatusText(2, text);
+            });
+
+    THidLink& link = m_bench.link();
+    connect(&link, &THidLink::OnConnectionEvent, this, [this](bool connected) {
+        m_connection = connected ? Connection::Connected : Connection::Disconnected;
+        m_productString = connected ? m_bench.link().GetProductString() : QString();
+        showConnection();
+    });
+    connect(&link, &THidLink::deviceNotAccessible, this, &IntroForm::onDeviceNotAccessible);
+
+    connect(&m_bench.texts(), &Texts::changed, this, &IntroForm::retranslate);
+}
+
+QString IntroForm::windowText(const char* control, const char* german) const
+{
+    return m_bench.texts().window(QStringLiteral("tintroform.") + QLatin1String(control) +
+                                      QStringLiteral(".caption"),
+                                  QString::fromUtf8(german));
+}
+
+void IntroForm::retranslate()
+{
+    const Texts& texts = m_bench.texts();
+    m_label1->setText(windowText("label1", "Geräteauswahl"));
+    m_startButton->setText(windowText("bitbtn1", "Start"));
+    m_versionLabel->setText(texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
+    m_languageGroup->setTitle(windowText("groupbox7", "Sprachauswahl"));
+    m_pauseBox->setText(windowText("cbsendepause", "Sendepause"));
+    m_pages->setTabText(0, windowText("tabsheetchart", "Chart"));
+    m_pages->setTabText(1, windowText("tabsheetlog", "Log"));
+    m_clearButton->setText(windowText("btnclear", "Clear"));
+    m_logButton->setText(windowText("button1", "USB Log"));
+
+    const QString measured = windowText("panel2", "Messwert");
+    const QString temperature = windowText("panel3", "Temperatur");
+    if (auto* panel = m_chart->findChild<QLabel*>(QStringLiteral("Panel2")))
+        panel->setText(measured);
+    if (auto* panel = m_chart->findChild<QLabel*>(QStringLiteral("Panel3")))
+        panel->setText(temperature);
+    m_chart->chart()->yAxis->setLabel(measured);
+    m_chart->chart()->yAxis2->setLabel(temperature);
+    m_chart->chart()->replot(QCustomPlot::rpQueuedReplot);
+
+    m_noAccessText = texts.window(QStringLiteral("tintroform.statusbar1.noaccess"),
+                                  QString::fromUtf8(kNoAccessText));
+    m_udevHint =
+        texts.window(QStringLiteral("tintroform.udevhint.caption"), QString::fromUtf8(kUdevHint));
+
+    setWindowTitle(LanguageWindowTitle(texts));
+    showConnection();
+}
+
+void IntroForm::fillLanguageList()
+{
+    m_languages = BuildLanguageList(m_options.languagesFolder, m_options.programName);
+    const QSignalBlocker block(m_languageList);
+    m_languageList->clear();
+    for (const LanguageEntry& entry : std::as_const(m_languages))
+        m_languageList->addItem(flagIcon(entry.flagPath), entry.text);
+}
+
+void IntroForm::applyLanguage(bool atStart)
+{
+    const int selectedDevice = m_deviceList->currentIndex();
+    const int entry = m_languageList->currentIndex();
+    if (entry >= 0) {
+        const LanguageChoice choice = ApplyLanguageEntry(m_languageList->itemText(entry));
+        if (!choice.ok()) {
+            m_bench.messages().showMessage(choice.error);
+            return;
+        }
+        SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs());
+        m_languageIndex = entry;
+    }
+
+    setWindowTitle(LanguageWindowTitle(m_bench.texts()));
+    if (m_configurationWindow)
+        m_bench.editor().TranslateChoiceLists();
+    syncDeviceList(selectedDevice);
+    // During creation the selected type is not yet in force, so no restart message then.
+    if (ShowsRestartMessage(atStart ? 0 : m_bench.state().selectedDeviceType()))
+        m_bench.messages().showMessage(m_bench.texts().rs(u"rsneustart"));
+}
+
+void IntroForm::SprachwahlChange()
+{
+    applyLanguage(false);
+}
+
+void IntroForm::syncDeviceList(int index)
+{
+    m_syncing = true;
+    m_deviceList->setCurrentIndex(index);
+    m_syncing = false;
+}
+
+void IntroForm::CB_GereateauswahlChange()
+{
+    AppState& state = m_bench.state();
+    state.setDeviceListIndex(m_deviceList->currentIndex());
+    state.SelectDeviceTypeFromList();
+    state.setDeviceTypeChosen(true);
+}
+
+void IntroForm::StartTimerTimer()
+{
+    m_startTimer.stop();
+    // Unlocking must not enable the list while the configuration window is open.
+    if (!m_configurationWindow || !m_configurationWindow->isVisible())
+        m_bench.state().setSelectionEnabled(true);
+}
+
+void IntroForm::TimerAutogetTimer()
+{
+    m_bench.sender().SendCommand("M");
+}
+
+void IntroForm::BitBtn1Click()
+{
+    AppState& state = m_bench.state();
+    EditorModel& editor = m_bench.editor();
+    const QString caption = m_bench.texts().rs(u"rskonfiguration") + QStringLiteral(" - ") +
+                            m_deviceList->currentText();
+    if (m_hooks.setCaption)
+        m_hooks.setCaption(caption);
+    else if (m_configurationWindow)
+        m_configurationWindow->setWindowTitle(caption);
+    editor.setColor(QStringLiteral("GroupBox1"), kDefaultColor);
+    editor.setDeviceType(state.selectedDeviceType());
+    editor.ShowDeviceTabs();
+    editor.ApplyMeasuringRange();
+    editor.markUnmodified();
+
+    state.setDeviceTypeChosen(true);
+    state.setSelectionEnabled(false);
+    if (m_configurationWindow) {
+        m_configurationWindow->show();
+        m_configurationWindow->raise();
+        m_configurationWindow->activateWindow();
+    }
+}
+
+void IntroForm::setConfigurationWindow(QWidget* window, ConfigurationWindowHooks hooks)
+{
+    if (m_configurationWindow)
+        m_configurationWindow->removeEventFilter(this);
+    m_configurationWindow = window;
+    m_hooks = std::move(hooks);
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool IntroForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Minimising and restoring are spontaneous; only showing and hiding the window count.
+    if (watched == m_configurationWindow && !event->spontaneous()) {
+        if (event->type() == QEvent::Show)
+            m_bench.state().setSelectionEnabled(false);
+        else if (event->type() == QEvent::Hide)
+            m_bench.state().setSelectionEnabled(true);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString IntroForm::statusText(int panel) const
+{
+    if (panel < 0 || panel >= kStatusPanelCount)
+        return QString();
+    return m_statusPanels[panel]->toolTip();
+}
+
+void IntroForm::showConnection()
+{
+    const Texts& texts = m_bench.texts();
+    switch (m_connection) {
+    case Connection::Unknown:
+        break;
+    case Connection::Connected:
+        setStatusText(0, texts.rs(u"rsusb_verbunden"));
+        break;
+    case Connection::Disconnected:
+        setStatusText(0, texts.rs(u"rsusb_getrennt"));
+        break;
+    case Connection::NotAccessible:
+        setStatusText(0, m_noAccessText);
+        break;
+    }
+    setStatusText(1, m_productString);
+}
+
+void IntroForm::setStatusText(int panel, const QString& text)
+{
+    // The panels keep their fixed widths; a long text is cut with an ellipsis and shown
+    // whole as the tool tip.
+    QLabel* label = m_statusPanels[panel];
+    const int room = label->contentsRect().width() - 2 * label->margin() - 4;
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    label->setToolTip(text);
+}
+
+void IntroForm::onDeviceNotAccessible()
+{
+    m_connection = Connection::NotAccessible;
+    m_productString.clear();
+    showConnection();
+    if (m_accessMessageShown)
+        return;
+    m_accessMessageShown = true;
+    m_bench.messages().showMessage(m_udevHint);
+}
+
+void IntroForm::closeEvent(QCloseEvent* event)
+{
+    if (m_hooks.mayEnd && !m_hooks.mayEnd()) {
+        event->ignore();
+        return;
+    }
+    m_bench.state().setPolling(false);
+    m_bench.setLinkActive(false);
+    ProgramSettings::write({m_languageIndex, m_deviceList->currentIndex()});
+    event->accept();
+    emit programEnding();
+}

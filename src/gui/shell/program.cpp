@@ -1,0 +1,125 @@
+#include "gui/shell/program.h"
+
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "gui/dialogs/abgleich_temp_form.h"
+#include "gui/dialogs/abgleich_zk_form.h"
+#include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/kommunikation_form.h"
+#include "gui/dialogs/log_form.h"
+#include "gui/editor/main_form.h"
+#include "gui/editor/switch_point_chart_widget.h"
+#include "gui/report/report_actions.h"
+#include "link/reply_dispatcher.h"
+#include "model/app_state.h"
+#include "model/readings.h"
+#include "shell/pot_writer.h"
+#include "shell/workbench.h"
+
+#include <QComboBox>
+#include <QSettings>
+
+ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObject* parent)
+    : QObject(parent), m_bench(bench)
+{
+    m_intro = std::make_unique<IntroForm>(bench, options.intro);
+    m_mainForm = std::make_unique<MainForm>(bench.editor(), bench.editorActions(),
+                                            bench.fileActions(), bench.readings(), bench.state(),
+                                            bench.logs(), bench.texts(), bench.messages());
+    m_logForm = std::make_unique<LogForm>(bench.logs(), bench.readings(), bench.dialogActions(),
+                                          bench.texts());
+    m_kommunikationForm = std::make_unique<KommunikationForm>(bench.supervisor(), bench.texts());
+    m_abgleichZKForm =
+        std::make_unique<AbgleichZKForm>(bench.calibration(), bench.dialogActions(), bench.texts());
+    m_abgleichTempForm = std::make_unique<AbgleichTempForm>(bench.calibration(),
+                                                            bench.dialogActions(), bench.texts());
+    m_alteHWForm = std::make_unique<AlteHwForm>(bench.messages(), bench.texts());
+
+    m_reports = std::make_unique<ReportActions>(bench.editor(), bench.texts(), bench.logs(),
+                                                bench.messages());
+    if (!options.programDir.isEmpty())
+        m_reports->setProgramDir(options.programDir);
+    wire();
+}
+
+ProgramGui::~ProgramGui() = default;
+
+void ProgramGui::wire()
+{
+    MainForm* mainForm = m_mainForm.get();
+    m_intro->setConfigurationWindow(
+        mainForm, {[mainForm](const QString& caption) { mainForm->setBaseCaption(caption); },
+                   [mainForm] { return mainForm->confirmDiscardChanges(); }});
+    connect(m_intro.get(), &IntroForm::programEnding, this, &ProgramGui::endProgram);
+
+    LogForm* logForm = m_logForm.get();
+    connect(m_intro.get(), &IntroForm::logWindowRequested, logForm,
+            [logForm] { ShowWindow(*logForm); });
+    connect(mainForm, &MainForm::logWindowRequested, logForm, [logForm] { ShowWindow(*logForm); });
+    AbgleichZKForm* cellTrim = m_abgleichZKForm.get();
+    connect(mainForm, &MainForm::showCellTrimRequested, cellTrim,
+            [cellTrim] { ShowWindow(*cellTrim); });
+    AbgleichTempForm* tempTrim = m_abgleichTempForm.get();
+    connect(mainForm, &MainForm::showTempTrimRequested, tempTrim,
+            [tempTrim] { ShowWindow(*tempTrim); });
+    connect(&m_bench.dispatcher(), &ReplyDispatcher::oldHardwareIdentified, m_alteHWForm.get(),
+            &AlteHwForm::showNotice);
+
+    // Templates are chosen by the language the technician picked in the start window.
+    auto* languages = m_intro->findChild<QComboBox*>(QStringLiteral("Sprachwahl"));
+    m_reports->setLanguageCaptionProvider([languages] { return languages->currentText(); });
+    m_reports->setCharts(mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartLF")),
+                         mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartTemp")));
+    ReportActions* reports = m_reports.get();
+    mainForm->setPrintHandler([reports, mainForm] { reports->BtnDruckenClick(mainForm); });
+    mainForm->setReportEditHandler([reports, mainForm] { reports->BtnReportEditClick(mainForm); });
+}
+
+void ProgramGui::show()
+{
+    m_intro->show();
+}
+
+QList<QWidget*> ProgramGui::windows() const
+{
+    return {m_intro.get(),          m_mainForm.get(),
+            m_logForm.get(),        m_kommunikationForm.get(),
+            m_abgleichZKForm.get(), m_abgleichTempForm.get(),
+            m_alteHWForm.get()};
+}
+
+void ProgramGui::endProgram()
+{
+    const QList<QWidget*> all = windows();
+    for (QWidget* window : all.mid(1))
+        window->hide();
+    emit ended();
+}
+
+void ShowWindow(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+QString ProgramInstanceKey()
+{
+    return QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
+}
+
+QString WriteTranslationTemplate(const QString& path)
+{
+    // The simulated transmitter keeps the template run away from any real device.
+    WorkbenchOptions options;
+    options.simulate = true;
+    RecordingUserMessages quiet;
+    Workbench bench(options, quiet);
+    ProgramGui gui(bench);
+    // The report windows are made on demand; one of each is built here and closed again.
+    AskEveryReportText(bench.texts(), quiet);
+    // Every window retranslates on this, so each asks for all of its texts once more.
+    emit bench.texts().changed();
+    return WritePot(path, PotEntriesOf(bench.texts()));
+}

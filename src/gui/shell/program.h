@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/shell/intro_form.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class AbgleichTempForm;
+class AbgleichZKForm;
+class AlteHwForm;
+class KommunikationForm;
+class LogForm;
+class MainForm;
+class ReportActions;
+class Workbench;
+
+/// Where the program finds what lies beside its executable.
+struct ProgramGuiOptions
+{
+    IntroFormOptions intro;
+    /// The folder whose "reports" holds the report templates; empty: the executable's folder.
+    QString programDir;
+};
+
+/// The program's windows: creates the seven windows in their fixed order (the start window
+/// first, so it is the main window), wires them to each other and to the workbench, and hides
+/// the others when the start window ends the program.
+class ProgramGui : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit ProgramGui(Workbench& bench, const ProgramGuiOptions& options = {},
+                        QObject* parent = nullptr);
+    ~ProgramGui() override;
+
+    /// Shows the start window, the only window shown at start.
+    void show();
+
+    IntroForm& intro() { return *m_intro; }
+    MainForm& mainForm() { return *m_mainForm; }
+    LogForm& logForm() { return *m_logForm; }
+    KommunikationForm& kommunikationForm() { return *m_kommunikationForm; }
+    AbgleichZKForm& abgleichZKForm() { return *m_abgleichZKForm; }
+    AbgleichTempForm& abgleichTempForm() { return *m_abgleichTempForm; }
+    AlteHwForm& alteHWForm() { return *m_alteHWForm; }
+    ReportActions& reports() { return *m_reports; }
+
+    /// The seven windows in the order they were created.
+    QList<QWidget*> windows() const;
+
+  signals:
+    /// The start window has closed and the other windows are hidden: the program ends.
+    void ended();
+
+  private:
+    void wire();
+    void endProgram();
+
+    Workbench& m_bench;
+    // Declared in creation order; destroyed in reverse, the start window last.
+    std::unique_ptr<IntroForm> m_intro;
+    std::unique_ptr<MainForm> m_mainForm;
+    std::unique_ptr<LogForm> m_logForm;
+    std::unique_ptr<KommunikationForm> m_kommunikationForm;
+    std::unique_ptr<AbgleichZKForm> m_abgleichZKForm;
+    std::unique_ptr<AbgleichTempForm> m_abgleichTempForm;
+    std::unique_ptr<AlteHwForm> m_alteHWForm;
+    std::unique_ptr<ReportActions> m_reports;
+};
+
+/// Shows a window that may be hidden or behind others, without making it modal.
+void ShowWindow(QWidget& window);
+
+/// The name the single-instance check uses: one per settings store, so a program started with
+/// another store (another user, a test) is another instance.
+QString ProgramInstanceKey();
+
+/// Creates every window without showing it, so each has asked for its texts, and writes the
+/// translation template with every named text and every window text to `path`. Returns "" or
+/// an error text.
+QString WriteTranslationTemplate(const QString& path);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/user_messages.h"
+
+class QWidget;
+
+/// UserMessages answered with Qt's standard dialogs.
+class QtUserMessages : public UserMessages
+{
+  public:
+    /// `parent` returns the window the dialogs belong to (may return nullptr).
+    explicit QtUserMessages(QWidget* (*parent)() = nullptr) : m_parent(parent) {}
+
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& title, const QString& text) override;
+    QString chooseOpenFile(const QString& filter) override;
+    QString chooseSaveFile(const QString& filter) override;
+    std::optional<int> chooseColor() override;
+    void openUrl(const QString& url) override;
+    UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override;
+
+    /// "Description|*.ext" as Qt's "Description (*.ext)".
+    static QString qtFilter(const QString& filter);
+
+  private:
+    QWidget* parentWidget() const;
+
+    QWidget* (*m_parent)();
+};

@@ -1,8 +1,0 @@
-#include "link/version.h"
-
-#include "konfig_version.h"
-
-QString GetFileVersion()
-{
-    return QString::fromUtf16(KONFIG_VERSION_TEXT);
-}

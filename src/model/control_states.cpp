@@ -1,0 +1,260 @@
+#include "model/control_states.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+ControlStates::ControlStates(QObject* parent) : QObject(parent) {}
+
+void ControlStates::add(ControlState state)
+{
+    Q_ASSERT(!m_index.contains(state.name));
+    m_index.insert(state.name, m_controls.size());
+    m_controls.push_back(std::move(state));
+}
+
+const ControlState& ControlStates::control(const QString& name) const
+{
+    const auto it = m_index.constFind(name);
+    Q_ASSERT_X(it != m_index.cend(), "ControlStates", qPrintable(name));
+    return m_controls[*it];
+}
+
+ControlState& ControlStates::mutableControl(const QString& name)
+{
+    return const_cast<ControlState&>(control(name));
+}
+
+QStringList ControlStates::names() const
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(m_controls.size()));
+    for (const ControlState& c : m_controls)
+        list << c.name;
+    return list;
+}
+
+void ControlStates::setValue(const QString& name, double value)
+{
+    ControlState& c = mutableControl(name);
+    const double clamped = std::clamp(value, c.minimum, c.maximum);
+    if (c.value == clamped)
+        return;
+    c.value = clamped;
+    emit stateChanged(name);
+}
+
+void ControlStates::setMaximum(const QString& name, double maximum)
+{
+    ControlState& c = mutableControl(name);
+    if (c.maximum == maximum)
+        return;
+    c.maximum = maximum;
+    c.minimum = std::min(c.minimum, maximum);
+    c.value = std::clamp(c.value, c.minimum, c.maximum);
+    emit stateChanged(name);
+}
+
+void ControlStates::setMinimum(const QString& name, double minimum)
+{
+    ControlState& c = mutableControl(name);
+    if (c.minimum == minimum)
+        return;
+    c.minimum = minimum;
+    c.maximum = std::max(c.maximum, minimum);
+    c.value = std::clamp(c.value, c.minimum, c.maximum);
+    emit stateChanged(name);
+}
+
+QString ControlStates::valueText(const QString& name) const
+{
+    const ControlState& c = control(name);
+    // The program-wide locale gives "," as decimal separator; number boxes show no grouping.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(c.value, 'f', c.decimals);
+}
+
+bool ControlStates::setIndex(const QString& name, int index)
+{
+    ControlState& c = mutableControl(name);
+    if (index < -1 || index >= c.items.size())
+        return false;
+    if (c.index != index) {
+        c.index = index;
+        emit stateChanged(name);
+    }
+    return true;
+}
+
+QString ControlStates::currentText(const QString& name) const
+{
+    const ControlState& c = control(name);
+    return (c.index >= 0 && c.index < c.items.size()) ? c.items.at(c.index) : QString();
+}
+
+void ControlStates::setItems(const QString& name, const QStringList& items)
+{
+    ControlState& c = mutableControl(name);
+    c.items = items;
+    if (c.index >= c.items.size())
+        c.index = -1;
+    emit stateChanged(name);
+}
+
+void ControlStates::setChecked(const QString& name, bool checked)
+{
+    ControlState& c = mutableControl(name);
+    if (checked && c.kind == ControlKind::Radio) {
+        for (ControlState& other : m_controls) {
+            if (other.kind == ControlKind::Radio && other.group == c.group &&
+                other.name != c.name && other.checked) {
+                other.checked = false;
+                emit stateChanged(other.name);
+            }
+        }
+    }
+    if (c.checked == checked)
+        return;
+    c.checked = checked;
+    emit stateChanged(name);
+}
+
+QString ControlStates::checkedInGroup(const QString& group) const
+{
+    for (const ControlState& c : m_controls)
+        if (c.kind == ControlKind::Radio && c.group == group && c.checked)
+            return c.name;
+    return {};
+}
+
+void ControlStates::setText(const QString& name, const QString& text)
+{
+    ControlState& c = mutableControl(name);
+    if (c.text == text)
+        return;
+    c.text = text;
+    emit stateChanged(name);
+}
+
+void ControlStates::setVisible(const QString& name, bool visible)
+{
+    ControlState& c = mutableControl(name);
+    if (c.visible == visible)
+        return;
+    c.visible = visible;
+    emit stateChanged(name);
+}
+
+void ControlStates::setEnabled(const QString& name, bool enabled)
+{
+    ControlState& c = mutableControl(name);
+    if (c.enabled == enabled)
+        return;
+    c.enabled = enabled;
+    emit stateChanged(name);
+}
+
+void ControlStates::setColor(const QString& name, int color)
+{
+    ControlState& c = mutableControl(name);
+    if (c.color == color)
+        return;
+    c.color = color;
+    emit stateChanged(name);
+}
+
+void ControlStates::setTextColor(const QString& name, int color)
+{
+    ControlState& c = mutableControl(name);
+    if (c.textColor == color)
+        return;
+    c.textColor = color;
+    emit stateChanged(name);
+}
+
+ControlState spinState(const char* name, double value, double minimum, double maximum, int decimals)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Spin;
+    s.minimum = minimum;
+    s.maximum = maximum;
+    s.value = std::clamp(value, minimum, maximum);
+    s.decimals = decimals;
+    return s;
+}
+
+ControlState comboState(const char* name, QStringList items, int index)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Combo;
+    s.items = std::move(items);
+    s.index = index;
+    return s;
+}
+
+ControlState radioState(const char* name, const char* group, bool checked)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Radio;
+    s.group = QString::fromLatin1(group);
+    s.checked = checked;
+    return s;
+}
+
+ControlState checkState(const char* name, bool checked)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Check;
+    s.checked = checked;
+    return s;
+}
+
+ControlState editState(const char* name, const QString& text)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Edit;
+    s.text = text;
+    return s;
+}
+
+ControlState labelState(const char* name, const QString& text)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Label;
+    s.text = text;
+    return s;
+}
+
+ControlState colorPanelState(const char* name, int color)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::ColorPanel;
+    s.color = color;
+    return s;
+}
+
+ControlState pageState(const char* name)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Page;
+    return s;
+}
+
+ControlState widgetState(const char* name, bool visible)
+{
+    ControlState s;
+    s.name = QString::fromLatin1(name);
+    s.kind = ControlKind::Widget;
+    s.visible = visible;
+    return s;
+}
