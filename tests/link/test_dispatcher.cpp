@@ -443,3 +443,31 @@ TEST_F(DispatchTest, VerdictOfEachReport)
         events.clear();
     }
 }
+
+TEST_F(DispatchTest, EmitsValuesNotWidgetTexts)
+{
+    QList<int> types;
+    QList<MeasuredReading> readingsSent;
+    QObject::connect(&dispatcher, &ReplyDispatcher::deviceTypeReported,
+                     [&](int code) { types << code; });
+    QObject::connect(&dispatcher, &ReplyDispatcher::measuredValuesReceived,
+                     [&](const MeasuredReading& m) { readingsSent << m; });
+
+    const QByteArray measured =
+        DispatchReplyBuilder(8, 'M').u8(11, 2).u32(23, 1234567).u16(17, 250).build();
+    feed(measured);
+    ASSERT_EQ(readingsSent.size(), 1);
+    const MeasuredReading expected = ReadMeasuredValues(ReplyFrame(measured));
+    EXPECT_EQ(readingsSent[0].cellConstant.suffix, expected.cellConstant.suffix);
+    EXPECT_DOUBLE_EQ(readingsSent[0].compensatedUs, expected.compensatedUs);
+    EXPECT_DOUBLE_EQ(readingsSent[0].compensatedUs, 12.34567);
+    EXPECT_DOUBLE_EQ(readingsSent[0].temperatureC, 25.0);
+
+    // Other verified replies report the type only; a loop echo and a refused report nothing.
+    feed(DispatchReplyBuilder(3, 'C', 20).build());
+    feed(DispatchReplyBuilder(0, 'M').build());
+    feed(DispatchReplyBuilder(9, 'E').build());
+    feed(withByte(DispatchReplyBuilder(1, 'M').build(), 1, 0));
+    EXPECT_EQ(types, (QList<int>{8, 3}));
+    EXPECT_EQ(readingsSent.size(), 1);
+}
