@@ -4,6 +4,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/readings_presenter.h"
 
 #include <QByteArray>
 
@@ -38,7 +39,8 @@ void BM_DispatchMeasuredValues(benchmark::State& state)
     Readings readings;
     AppState appState;
     Texts texts;
-    ReplyDispatcher dispatcher(logs, readings, appState, texts);
+    ReplyDispatcher dispatcher(logs, appState, texts);
+    ReadingsPresenter presenter(dispatcher, readings, appState, texts);
     appState.setDeviceTypeChosen(true);
     const QByteArray report = measuredReply();
     for (auto _ : state)

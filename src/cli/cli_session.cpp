@@ -1,6 +1,5 @@
 #include "cli/cli_session.h"
 
-#include "base/crc.h"
 #include "base/logs.h"
 #include "cli/cli_output.h"
 #include "link/command_sender.h"
@@ -12,15 +11,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-
-bool IsIntactReply(const QByteArray& report)
-{
-    if (report.size() < 64)
-        return false;
-    const int l = static_cast<quint8>(report[1]);
-    const int n = static_cast<quint8>(report[6]);
-    return l == n + 1 && n <= 60 && CalcCrc16(QByteArrayView(report).sliced(4, n)) == 0;
-}
 
 CliSession::CliSession(const GlobalOptions& options, UserMessages* messages)
     : m_options(options), m_bench(options.bench, messages ? *messages : m_cliMessages)
@@ -41,10 +31,7 @@ void CliSession::connectSignals()
         m_reportLog << line;
     });
 
-    // Connected after the workbench's own wiring: these run once the dispatcher is done.
     THidLink& link = m_bench.link();
-    QObject::connect(&link, &THidLink::OnRecvData, &m_context,
-                     [this](const QByteArray& data, qint64) { afterReport(data.left(64)); });
     QObject::connect(&link, &THidLink::deviceNotAccessible, &m_context, [this] {
         finish(Wait::Failed,
                QStringLiteral("device found but not accessible — install the udev rule "
@@ -75,14 +62,18 @@ void CliSession::connectSignals()
                              QStringLiteral("an older transmitter answered: ") + notice +
                              (address.isEmpty() ? QString() : QStringLiteral(" ") + address);
                      });
+    // Sent once the dispatcher is done with a report, with the verdict it reached.
+    QObject::connect(
+        &dispatcher, &ReplyDispatcher::replyHandled, &m_context,
+        [this](ReplyVerdict verdict, const QByteArray& report) { afterReport(verdict, report); });
 }
 
-void CliSession::afterReport(const QByteArray& report)
+void CliSession::afterReport(ReplyVerdict verdict, const QByteArray& report)
 {
     const QString failure = std::exchange(m_reportFailure, QString());
     if (m_wait != Wait::Pending || !m_accept)
         return;
-    if (m_accept(report)) {
+    if (m_accept(verdict, ReplyFrame(report))) {
         m_accepted = report;
         finish(Wait::Done);
     } else if (!failure.isEmpty()) {
@@ -158,13 +149,14 @@ std::optional<QByteArray> CliSession::request(QByteArrayView payload, char code)
 {
     const QByteArray bytes = payload.toByteArray();
     return exchange([this, bytes] { m_bench.sender().SendCommand(bytes); },
-                    [code](const QByteArray& r) { return IsIntactReply(r) && r[7] == code; },
+                    [code](ReplyVerdict verdict, const ReplyFrame& r) {
+                        return verdict == ReplyVerdict::Intact && r.code() == code;
+                    },
                     QStringLiteral("command %1").arg(QString::fromLatin1(bytes.left(2))));
 }
 
 std::optional<QByteArray> CliSession::exchange(const std::function<void()>& send,
-                                               const std::function<bool(const QByteArray&)>& accept,
-                                               const QString& what)
+                                               const Acceptance& accept, const QString& what)
 {
     m_error.clear();
     if (!m_bench.link().IsConnected()) {

@@ -2,6 +2,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_user_messages.h"
+#include "link/reply_frame.h"
 #include "shell/workbench.h"
 
 #include <QByteArray>
@@ -13,9 +14,6 @@
 #include <optional>
 
 class QEventLoop;
-
-/// Whether a report passes the host's length and checksum tests of a current-format reply.
-bool IsIntactReply(const QByteArray& report);
 
 /// One run of a command against a transmitter: the workbench on hidapi or the simulator, the
 /// bounded waits for answers, and the error text when something went wrong. Every command that
@@ -42,12 +40,14 @@ class CliSession
     /// (nothing to do with --type).
     bool learnReportedType();
 
-    /// Sends a command and waits for an intact reply whose reply code (byte 7) is `code`.
+    /// Decides whether a received report is the awaited one, given the dispatcher's verdict.
+    using Acceptance = std::function<bool(ReplyVerdict, const ReplyFrame&)>;
+
+    /// Sends a command and waits for an intact reply whose reply code is `code`.
     std::optional<QByteArray> request(QByteArrayView payload, char code);
     /// Calls `send`, then waits until `accept` takes a received report (it sees every report,
     /// after the dispatcher has handled it). `what` names the wait in the time-out message.
-    std::optional<QByteArray> exchange(const std::function<void()>& send,
-                                       const std::function<bool(const QByteArray&)>& accept,
+    std::optional<QByteArray> exchange(const std::function<void()>& send, const Acceptance& accept,
                                        const QString& what);
     /// MemoLog lines written while the last report was handled ("Recv.: " first).
     QStringList lastReportLog() const { return m_reportLog; }
@@ -65,7 +65,7 @@ class CliSession
     void connectSignals();
     bool runWait(const QString& timeoutMessage);
     void finish(Wait outcome, const QString& error = QString());
-    void afterReport(const QByteArray& report);
+    void afterReport(ReplyVerdict verdict, const QByteArray& report);
 
     const GlobalOptions m_options;
     CliUserMessages m_cliMessages;
@@ -73,7 +73,7 @@ class CliSession
     QObject m_context;
 
     Wait m_wait = Wait::Idle;
-    std::function<bool(const QByteArray&)> m_accept;
+    Acceptance m_accept;
     std::function<bool()> m_settled; // for waits that are not about a report
     QByteArray m_accepted;
     QString m_reportFailure;

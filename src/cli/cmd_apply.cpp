@@ -4,21 +4,19 @@
 #include "cli/cli_session.h"
 
 #include "config/config_receiver.h"
-#include "link/command_frame.h"
+#include "link/reply_frame.h"
 #include "model/device_catalog.h"
 
 namespace {
 
 constexpr char kReadAnswer = 0x52;
-constexpr int kPayloadStart = 7;
-constexpr int kTypeByte = 3;
 
 // The receiver takes whole reports: the block goes where a reply carries its payload.
 QByteArray asReport(const QByteArray& block, int code)
 {
     QByteArray report(kFrameSize, '\0');
-    report[kTypeByte] = static_cast<char>(code);
-    report.replace(kPayloadStart, block.size(), block);
+    report[ReplyFrame::kTypeByte] = static_cast<char>(code);
+    report.replace(ReplyFrame::kCodeByte, block.size(), block);
     return report;
 }
 

@@ -7,8 +7,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
-
-#include <algorithm>
+#include "shell/readings_presenter.h"
 
 namespace {
 
@@ -85,17 +84,16 @@ void printEffects(QObject& context, Workbench& bench)
                      [](const QString& m) { call(QStringLiteral("TransferFailed"), Quoted(m)); });
     QObject::connect(&d, &ReplyDispatcher::transferDone, &context,
                      [] { call(QStringLiteral("TransferDone")); });
-    QObject::connect(&d, &ReplyDispatcher::startTimerStopped, &context,
+    ReadingsPresenter& p = bench.presenter();
+    QObject::connect(&p, &ReadingsPresenter::startTimerStopped, &context,
                      [] { call(QStringLiteral("StopStartTimer")); });
-    QObject::connect(&d, &ReplyDispatcher::matchMarked, &context,
+    QObject::connect(&p, &ReadingsPresenter::matchMarked, &context,
                      [](bool matches) { call(QStringLiteral("MarkTypeMatch"), flag(matches)); });
-    QObject::connect(&d, &ReplyDispatcher::drawPositionMarkers, &context,
+    QObject::connect(&p, &ReadingsPresenter::drawPositionMarkers, &context,
                      [] { call(QStringLiteral("DrawPositionMarkers")); });
     QObject::connect(&d, &ReplyDispatcher::configReply, &context, [](const QByteArray& r) {
         // The payload as far as the reply's data reach (byte N + 1).
-        const int end = std::clamp(static_cast<int>(static_cast<quint8>(r[6])) + 2, 8, 64);
-        call(QStringLiteral("ReceiveConfiguration"),
-             FormatHex(QByteArrayView(r).sliced(7, end - 7)));
+        call(QStringLiteral("ReceiveConfiguration"), FormatHex(ReplyFrame(r).body()));
     });
 }
 

@@ -6,35 +6,31 @@
 #include "link/old_hardware.h"
 #include "link/reply_dispatcher.h"
 
-namespace {
-
-bool isIdentificationAnswer(const QByteArray& r)
-{
-    return !IsIntactReply(r) && r[5] == 1;
-}
-
-} // namespace
-
 int RunIdentify(const CommandLine& line)
 {
     CliSession session(line.global);
     if (const std::optional<int> exitCode = OpenForPlainCommand(line, session))
         return *exitCode;
     // A current transmitter answers the request in its own format (a device error).
-    const auto answer = session.exchange(
-        [&session] { session.bench().sender().SendIdentifyOld(); },
-        [](const QByteArray& r) { return isIdentificationAnswer(r) || IsIntactReply(r); },
-        QStringLiteral("identification"));
+    bool identified = false;
+    const auto answer = session.exchange([&session] { session.bench().sender().SendIdentifyOld(); },
+                                         [&identified](ReplyVerdict verdict, const ReplyFrame&) {
+                                             identified =
+                                                 verdict == ReplyVerdict::OldIdentification;
+                                             return identified || verdict == ReplyVerdict::Intact;
+                                         },
+                                         QStringLiteral("identification"));
     if (!answer)
         return session.failed();
-    if (!isIdentificationAnswer(*answer)) {
+    const ReplyFrame reply(*answer);
+    if (!identified) {
         printError(QStringLiteral("not an older transmitter: one of the current generation "
                                   "(type %1) answered")
-                       .arg(static_cast<quint8>(answer->at(3))));
+                       .arg(reply.deviceType()));
         return CliExit::Failed;
     }
 
-    const int family = static_cast<quint8>(answer->at(4));
+    const int family = reply.oldFamily();
     const QString name = OldHardware::familyName(family);
     const QString address = session.bench().dispatcher().oldHardware().downloadAddress(family);
     printLine(QStringLiteral("family: %1 %2")

@@ -11,7 +11,9 @@ int RunLoopTest(const CommandLine& line)
         return *exitCode;
     const auto echo =
         session.exchange([&session] { session.bench().sender().SendLoopTest(); },
-                         [](const QByteArray& r) { return IsIntactReply(r) && r[3] == 0; },
+                         [](ReplyVerdict verdict, const ReplyFrame& r) {
+                             return verdict == ReplyVerdict::Intact && r.deviceType() == 0;
+                         },
                          QStringLiteral("loop test"));
     if (!echo)
         return session.failed();

@@ -3,7 +3,7 @@
 #include "cli/cli_session.h"
 
 #include "link/measured_values.h"
-#include "model/device_catalog.h"
+#include "link/reply_frame.h"
 
 #include <QLocale>
 #include <QTime>
@@ -25,17 +25,14 @@ struct MonitorSample
 
 MonitorSample sampleOf(const QByteArray& reply)
 {
-    const MeasuredValues v = MeasuredValues::decode(reply);
-    const DeviceType* type = DeviceCatalog::byCode(static_cast<quint8>(reply[3]));
-    const bool is1000mS = type && type->is1000mS;
-    const CellConstant cc = cellConstantOf(is1000mS ? 0 : v.cellConstantCode);
-    const double m = cc.multiplier;
-    return {v.compensatedRaw / 1000.0 / m,
-            v.uncompensatedRaw / 1000.0 / m,
-            is1000mS ? v.resistanceRaw / 1000.0 : v.resistanceRaw / 10.0 * m,
-            v.temperatureRaw / 10.0,
+    const MeasuredReading m = ReadMeasuredValues(ReplyFrame(reply));
+    const CellConstant& cc = m.cellConstant;
+    return {m.compensatedUs,
+            m.uncompensatedUs,
+            m.resistanceOhm,
+            m.temperatureC,
             cc.suffix.isEmpty() ? QStringLiteral("?") : cc.suffix.mid(2),
-            1.0 / m};
+            1.0 / cc.multiplier};
 }
 
 QString csvLine(const QTime& time, const MonitorSample& s)

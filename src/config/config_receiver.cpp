@@ -5,6 +5,7 @@
 #include "base/texts.h"
 #include "config/config_block.h"
 #include "config/device_units.h"
+#include "link/reply_frame.h"
 #include "model/calibration_model.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kPayloadStart = 7;
 // The cable-compensation answer carries its value in P6 and P7.
 constexpr int kMinPayload = 8;
 
@@ -210,8 +210,7 @@ ConfigReceiver::ConfigReceiver(EditorModel& model, CalibrationModel& calibration
 
 void ConfigReceiver::ReceiveConfiguration(const QByteArray& report)
 {
-    receivePayload(
-        QByteArrayView(report).sliced(std::min<qsizetype>(kPayloadStart, report.size())));
+    receivePayload(ReplyFrame(report).payload());
 }
 
 void ConfigReceiver::receivePayload(QByteArrayView payload)

@@ -33,33 +33,3 @@ void SealFrame(QByteArray& frame, std::uint16_t crc);
 /// The raw identification request of older transmitters, ready for WriteReport: report number
 /// 0, then 42 01 4D, zeros up to 65 bytes; no checksum.
 QByteArray IdentifyOldReport();
-
-/// Read-only view of a received 64-byte report. Positions outside the bytes read as 0.
-class ReplyFrame
-{
-  public:
-    explicit ReplyFrame(QByteArrayView bytes) : m_bytes(bytes) {}
-
-    /// Byte `index` as unsigned, 0 outside the report.
-    std::uint8_t byte(qsizetype index) const
-    {
-        return index >= 0 && index < m_bytes.size() ? static_cast<std::uint8_t>(m_bytes[index]) : 0;
-    }
-    /// L, byte 1; a well-formed reply has L = N + 1.
-    int length() const { return byte(1); }
-    /// Device-type code of the answering transmitter, byte 3 (0 in a loop-test echo).
-    int deviceType() const { return byte(3); }
-    /// N, byte 6.
-    int dataCount() const { return byte(6); }
-    /// Reply code, byte 7.
-    char code() const { return static_cast<char>(byte(7)); }
-    /// The bytes from byte 7 (reply code first) to the end of the report.
-    QByteArrayView payload() const
-    {
-        return m_bytes.size() > 7 ? m_bytes.sliced(7) : QByteArrayView();
-    }
-    QByteArrayView bytes() const { return m_bytes; }
-
-  private:
-    QByteArrayView m_bytes;
-};

@@ -1,6 +1,8 @@
 #include "link/measured_values.h"
 
 #include "base/crc.h"
+#include "link/reply_frame.h"
+#include "model/device_catalog.h"
 
 #include <QLocale>
 
@@ -58,6 +60,23 @@ CellConstant cellConstantOf(int code)
     default:
         return {1, QString()};
     }
+}
+
+MeasuredReading ReadMeasuredValues(const ReplyFrame& reply)
+{
+    MeasuredReading m;
+    m.raw = MeasuredValues::decode(reply.bytes());
+    const DeviceType* type = DeviceCatalog::byCode(reply.deviceType());
+    m.is1000mS = type && type->is1000mS;
+    m.cellConstant = cellConstantOf(m.is1000mS ? 0 : m.raw.cellConstantCode);
+    // The cell constant scales the conductivities down and the resistance up.
+    const int multiplier = m.cellConstant.multiplier;
+    m.resistanceOhm =
+        m.is1000mS ? m.raw.resistanceRaw / 1000.0 : m.raw.resistanceRaw / 10.0 * multiplier;
+    m.temperatureC = m.raw.temperatureRaw / 10.0;
+    m.uncompensatedUs = m.raw.uncompensatedRaw / 1000.0 / multiplier;
+    m.compensatedUs = m.raw.compensatedRaw / 1000.0 / multiplier;
+    return m;
 }
 
 QString formatFixed(double value, int decimals)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class ReplyFrame;
+
 /// The raw fields of a measured-values reply (reply code "M"), all little-endian and unsigned.
 struct MeasuredValues
 {
@@ -32,6 +34,23 @@ struct CellConstant
     QString suffix; ///< ": 1", ": 01", ": 001"; empty for the unassigned code
 };
 CellConstant cellConstantOf(int code);
+
+/// A measured-values reply in display units, scaled as the program shows it everywhere.
+struct MeasuredReading
+{
+    MeasuredValues raw;
+    /// A 1000 mS type (codes 7, 10, 11): no cell constant in the scaling.
+    bool is1000mS = false;
+    /// The cell constant the reading is scaled with; the 1000 mS types always use code 0.
+    CellConstant cellConstant;
+    double resistanceOhm = 0.0;
+    double temperatureC = 0.0;
+    double uncompensatedUs = 0.0;
+    double compensatedUs = 0.0;
+};
+
+/// Decodes and scales a measured-values reply; its type byte decides the 1000 mS scaling.
+MeasuredReading ReadMeasuredValues(const ReplyFrame& reply);
 
 /// Fixed decimals with thousands separators in the default locale ("1.234,567").
 QString formatFixed(double value, int decimals);

@@ -1,39 +1,34 @@
 #pragma once
 
+#include "link/measured_values.h"
 #include "link/old_hardware.h"
+#include "link/reply_frame.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTime>
-
-#include <functional>
 
 class AppState;
 class Logs;
-class Readings;
 class Texts;
 
 /// The receive dispatcher: every report the transmitter sends is logged, classified, verified
 /// and either decoded here (measured values, checksum report, loop-test echo, device error) or
 /// handed on through the signals below. Signals are emitted at the point of the algorithm where
-/// the call out happens, so receivers see every effect in order.
+/// the call out happens, so receivers see every effect in order. It emits values; what a window
+/// shows of them is decided above the link.
 class ReplyDispatcher : public QObject
 {
     Q_OBJECT
   public:
-    ReplyDispatcher(Logs& logs, Readings& readings, AppState& state, const Texts& texts,
-                    QObject* parent = nullptr);
+    ReplyDispatcher(Logs& logs, AppState& state, const Texts& texts, QObject* parent = nullptr);
 
     /// Handles one received report; only the first 64 bytes are taken (a shorter buffer is
-    /// padded with zeros). `count` is not used.
-    void HidLink1RecvData(const QByteArray& data, qint64 count);
+    /// padded with zeros). `count` is not used. Returns the verdict replyHandled carries.
+    ReplyVerdict HidLink1RecvData(const QByteArray& data, qint64 count);
 
     /// Hands a verified configuration-kind reply on: wrong type, "OK" acknowledgement or block.
     void DispatchConfigReply(const QByteArray& report);
-
-    /// Source of the time shown in "Last Recv. OK: "; the current time by default.
-    void setClock(std::function<QTime()> clock);
 
     /// Download site for older transmitters' software; only https is accepted (see OldHardware).
     bool setDownloadBase(const QString& base) { return m_oldHardware.setDownloadBase(base); }
@@ -51,31 +46,28 @@ class ReplyDispatcher : public QObject
     void transferFailed(const QString& message);
     /// TransferDone of the progress dialog.
     void transferDone();
-    /// Automatic selection happened: stop the start window's StartTimer.
-    void startTimerStopped();
-    /// Whether the reported type equals the selected one (GroupBox1 colour, read/write buttons).
-    void matchMarked(bool matches);
-    /// DrawPositionMarkers of the configuration window (reads the latest readings).
-    void drawPositionMarkers();
+    /// A verified reply of a transmitter with this non-zero type code arrived.
+    void deviceTypeReported(int code);
+    /// A verified measured-values reply, after its lines are logged.
+    void measuredValuesReceived(const MeasuredReading& reading);
     /// A configuration-kind reply from another type than the selected one ("Falsche Hardware").
     void wrongHardware();
     /// A configuration block for ReceiveConfiguration of the type in byte 3.
     void configReply(const QByteArray& report);
+    /// The report (its first 64 bytes) has been handled, with everything it caused.
+    void replyHandled(ReplyVerdict verdict, const QByteArray& report);
 
   private:
-    bool classify(const QByteArray& r);
-    bool checksumOk(const QByteArray& r);
-    void handleVerified(const QByteArray& r);
-    void selectReportedType(int code);
-    void handleMeasuredValues(const QByteArray& r);
-    void handleChecksumReply(const QByteArray& r);
+    ReplyVerdict checkFraming(const ReplyFrame& r);
+    bool checksumOk(const ReplyFrame& r);
+    void handleVerified(const ReplyFrame& r);
+    void handleMeasuredValues(const ReplyFrame& r);
+    void handleChecksumReply(const ReplyFrame& r);
     void handleOldFamily(int code);
 
     Logs& m_logs;
-    Readings& m_readings;
     AppState& m_state;
     const Texts& m_texts;
     OldHardware m_oldHardware;
-    std::function<QTime()> m_clock;
     bool m_is1000mS = false;
 };

@@ -18,14 +18,13 @@
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
 #include "shell/program_settings.h"
+#include "shell/readings_presenter.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
 
 namespace {
 
 const QString kSimulate = QStringLiteral("--simulate");
-constexpr int kTypeByte = 3;
-constexpr int kReplyCodeByte = 7;
 
 } // namespace
 
@@ -92,7 +91,9 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
     m_link->USBSettings().setVID(kVendorId);
     m_link->USBSettings().setPID(kProductId);
     m_sender = std::make_unique<CommandSender>(*m_link, *m_state, *m_logs);
-    m_dispatcher = std::make_unique<ReplyDispatcher>(*m_logs, *m_readings, *m_state, *m_texts);
+    m_dispatcher = std::make_unique<ReplyDispatcher>(*m_logs, *m_state, *m_texts);
+    m_presenter =
+        std::make_unique<ReadingsPresenter>(*m_dispatcher, *m_readings, *m_state, *m_texts);
     m_dispatcher->setDownloadBase(ProgramSettings::downloadBase());
     m_supervisor = std::make_unique<TransferSupervisor>(*m_state, *m_texts);
     m_calibration = std::make_unique<CalibrationModel>();
@@ -136,9 +137,9 @@ void Workbench::wire()
     connect(m_link.get(), &THidLink::OnRecvData, dispatcher, &ReplyDispatcher::HidLink1RecvData);
     connect(dispatcher, &ReplyDispatcher::identifyOldRequested, m_sender.get(),
             &CommandSender::SendIdentifyOld);
-    connect(dispatcher, &ReplyDispatcher::drawPositionMarkers, m_editor.get(),
+    connect(m_presenter.get(), &ReadingsPresenter::drawPositionMarkers, m_editor.get(),
             &EditorModel::DrawPositionMarkers);
-    connect(dispatcher, &ReplyDispatcher::matchMarked, m_editorActions.get(),
+    connect(m_presenter.get(), &ReadingsPresenter::matchMarked, m_editorActions.get(),
             &EditorActions::markDeviceMatch);
     connect(dispatcher, &ReplyDispatcher::wrongHardware, this,
             [this] { m_messages.showMessage(wrongHardwareText()); });
@@ -164,12 +165,13 @@ void Workbench::wire()
 
 void Workbench::receiveConfigReply(const QByteArray& report)
 {
-    if (report.size() <= kReplyCodeByte || !DeviceCatalog::byCode(report.at(kTypeByte)))
+    const ReplyFrame reply(report);
+    if (report.size() <= ReplyFrame::kCodeByte || !DeviceCatalog::byCode(reply.deviceType()))
         return;
     m_replyVerified = false;
     m_receiver->ReceiveConfiguration(report);
     // A verified read answer or write echo means the window now shows the device's state.
-    const char code = report.at(kReplyCodeByte);
+    const char code = reply.code();
     if (m_replyVerified && (code == 'R' || code == 'W'))
         m_editorActions->configurationTransferred();
     m_replyVerified = false;

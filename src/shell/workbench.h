@@ -16,6 +16,7 @@ class EditorModel;
 class HidBackend;
 class Logs;
 class Readings;
+class ReadingsPresenter;
 class ReplyDispatcher;
 class SimulatedHidBackend;
 class THidLink;
@@ -76,6 +77,8 @@ class Workbench : public QObject
     THidLink& link() { return *m_link; }
     CommandSender& sender() { return *m_sender; }
     ReplyDispatcher& dispatcher() { return *m_dispatcher; }
+    /// What the windows show of the dispatcher's values (live labels, automatic selection).
+    ReadingsPresenter& presenter() { return *m_presenter; }
     /// The progress dialog's state machine; every supervised transfer runs through it.
     TransferSupervisor& supervisor() { return *m_supervisor; }
     /// The two calibration values of the fine-tuning dialogs.
@@ -112,6 +115,7 @@ class Workbench : public QObject
     std::unique_ptr<THidLink> m_link;
     std::unique_ptr<CommandSender> m_sender;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;
+    std::unique_ptr<ReadingsPresenter> m_presenter;
     std::unique_ptr<TransferSupervisor> m_supervisor;
     std::unique_ptr<CalibrationModel> m_calibration;
     std::unique_ptr<ConfigReceiver> m_receiver;

@@ -1,6 +1,7 @@
 #include "sim/reply_builder.h"
 
 #include "base/crc.h"
+#include "link/reply_frame.h"
 
 namespace {
 
@@ -56,25 +57,27 @@ QByteArray BuildReply(int deviceType, QByteArrayView body)
 {
     if (body.isEmpty() || body.size() > kMaxReplyBody)
         return QByteArray();
-    const int n = 5 + static_cast<int>(body.size()); // the body ends at byte N + 1
+    // The body ends at byte N + 1.
+    const int n = ReplyFrame::kCodeByte - 2 + static_cast<int>(body.size());
     QByteArray reply(kReportSize, '\0');
     reply[0] = 0x43;
-    reply[1] = static_cast<char>(n + 1);
-    reply[3] = static_cast<char>(deviceType);
+    reply[ReplyFrame::kLengthByte] = static_cast<char>(n + 1);
+    reply[ReplyFrame::kTypeByte] = static_cast<char>(deviceType);
     // Bytes 4 and 5 mirror the command header: to the host, from the transmitter.
     reply[4] = 0x02;
     reply[5] = 0x03;
-    reply[6] = static_cast<char>(n);
-    reply.replace(7, body.size(), body.data(), body.size());
-    PutLe16(reply, n + 2, CalcCrc16(QByteArrayView(reply).sliced(4, n - 2)));
+    reply[ReplyFrame::kCountByte] = static_cast<char>(n);
+    reply.replace(ReplyFrame::kCodeByte, body.size(), body.data(), body.size());
+    const ReplyFrame frame(reply);
+    PutLe16(reply, frame.checksumPos(), CalcCrc16(frame.checksummedRange()));
     return reply;
 }
 
 void CorruptReplyChecksum(QByteArray& reply)
 {
-    const int n = at(reply, 6);
-    if (n + 2 < reply.size())
-        reply[n + 2] = static_cast<char>(reply[n + 2] ^ 0x5A);
+    const int pos = ReplyFrame(reply).checksumPos();
+    if (pos < reply.size())
+        reply[pos] = static_cast<char>(reply[pos] ^ 0x5A);
 }
 
 QByteArray OldErrorAnswer()
@@ -90,9 +93,9 @@ QByteArray OldIdentificationAnswer(int family)
 {
     QByteArray reply(kReportSize, '\0');
     reply[0] = kStartByte;
-    reply[1] = 0x03;
-    reply[4] = static_cast<char>(family);
-    reply[5] = 0x01;
+    reply[ReplyFrame::kLengthByte] = 0x03;
+    reply[ReplyFrame::kFamilyByte] = static_cast<char>(family);
+    reply[ReplyFrame::kOldMarkerByte] = 0x01;
     return reply;
 }
 

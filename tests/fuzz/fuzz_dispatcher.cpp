@@ -4,6 +4,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/readings_presenter.h"
 
 #include <QByteArray>
 
@@ -16,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Readings readings;
     AppState state;
     Texts texts;
-    ReplyDispatcher dispatcher(logs, readings, state, texts);
-    dispatcher.setClock([] { return QTime(12, 0, 0); });
+    ReplyDispatcher dispatcher(logs, state, texts);
+    ReadingsPresenter presenter(dispatcher, readings, state, texts);
+    presenter.setClock([] { return QTime(12, 0, 0); });
 
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // The whole input as one buffer (only 64 bytes count), then as a sequence of reports.

@@ -6,6 +6,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/readings_presenter.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -74,7 +75,8 @@ class DispatchReplyBuilder
     int m_n;
 };
 
-/// A fresh model set around one dispatcher, with a fixed clock and a recorder that writes every
+/// A fresh model set around one dispatcher and the presenter that shows its values, with a fixed
+/// clock and a recorder that writes every
 /// observable effect, in order, as one line ("log MemoLog: ...", "label TempLabel=...", "emit
 /// ...").
 class DispatchTest : public ::testing::Test
@@ -94,6 +96,7 @@ class DispatchTest : public ::testing::Test
     Readings readings;
     AppState state;
     Texts texts;
-    ReplyDispatcher dispatcher{logs, readings, state, texts};
+    ReplyDispatcher dispatcher{logs, state, texts};
+    ReadingsPresenter presenter{dispatcher, readings, state, texts};
     QStringList events;
 };

@@ -61,7 +61,8 @@ TEST_F(DispatchTest, MeasuredValueScales)
         Logs l;
         Readings rd;
         AppState st;
-        ReplyDispatcher d(l, rd, st, texts);
+        ReplyDispatcher d(l, st, texts);
+        ReadingsPresenter p(d, rd, st, texts);
         d.HidLink1RecvData(measured(c.type, c.byte11, c.ohmRaw, c.tempRaw, c.ukRaw, c.kRaw).build(),
                            64);
 
@@ -98,26 +99,29 @@ TEST_F(DispatchTest, MeasuredValuesInOrder)
 
     const QStringList typeEffects{"emit startTimerStopped", "selection enabled 1",
                                   "emit matchMarked 1", "label StatusPanel2=VKT-LED "};
-    ASSERT_GE(effects.size(), typeEffects.size() + 1);
+    // The dispatcher logs the reply, then the presenter shows its values.
+    const QStringList logged{
+        "log MemoLog: MESSDATEN:",         "log MemoLog: ZK: 01",
+        "log MemoLog: Ohm: 12345",         "log MemoLog: Temp: 23,5",
+        "log MemoLog: LF UK: 2000000",     "log MemoLog: LF Komp.: 1234567",
+        "log IntroMemoLog: Raw: 000000AB",
+    };
+    const qsizetype lastRecv = typeEffects.size() + logged.size();
+    ASSERT_GE(effects.size(), lastRecv + 1);
     EXPECT_EQ(effects.mid(0, typeEffects.size()), typeEffects);
+    EXPECT_EQ(effects.mid(typeEffects.size(), logged.size()), logged);
     // The time's zone suffix follows the system's long format; the clock is fixed.
-    EXPECT_TRUE(effects[typeEffects.size()].startsWith("label LastRecv=Last Recv. OK: 14:03:07"))
-        << qPrintable(effects[typeEffects.size()]);
+    EXPECT_TRUE(effects[lastRecv].startsWith("label LastRecv=Last Recv. OK: 14:03:07"))
+        << qPrintable(effects[lastRecv]);
 
-    const QStringList expected{
-        "log MemoLog: MESSDATEN:",
+    const QStringList shown{
         "label LabelZKLive=ZK: 01",
-        "log MemoLog: ZK: 01",
         "label LabelZKrecv=ZK: 01",
         "label Label1=2",
-        "log MemoLog: Ohm: 12345",
         "label OhmLabel=12.345,0 Ohm",
-        "log MemoLog: Temp: 23,5",
         utf8("label TempLabel=23,5 °C"),
         "temp point 1 23.5",
-        "log MemoLog: LF UK: 2000000",
         utf8("label LFLabelUnKomp=200,000 µS"),
-        "log MemoLog: LF Komp.: 1234567",
         utf8("label LFLabelKomp=123,457 µS"),
         "cond point 1 123456.7",
         "emit drawPositionMarkers 123456.7 23.5 1",
@@ -126,10 +130,9 @@ TEST_F(DispatchTest, MeasuredValuesInOrder)
         "label Label3=4660 : 0x1234",
         "label Label4=48879 : 0xBEEF",
         "label Label5=0 : 0x0000",
-        "log IntroMemoLog: Raw: 000000AB",
         "label LabelRecCount=Rec_OK Count: 171",
     };
-    EXPECT_EQ(effects.mid(typeEffects.size() + 1), expected);
+    EXPECT_EQ(effects.mid(lastRecv + 1), shown);
 }
 
 TEST_F(DispatchTest, ChartPointsCountFromOne)

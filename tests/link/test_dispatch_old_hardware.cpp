@@ -131,9 +131,8 @@ TEST_F(DispatchTest, DownloadBase)
     };
     for (const Case& c : cases) {
         Logs l;
-        Readings rd;
         AppState st;
-        ReplyDispatcher d(l, rd, st, texts);
+        ReplyDispatcher d(l, st, texts);
         EXPECT_EQ(d.setDownloadBase(QString::fromLatin1(c.base)), c.accepted) << c.base;
         QString address = "unset";
         QObject::connect(&d, &ReplyDispatcher::oldHardwareIdentified,

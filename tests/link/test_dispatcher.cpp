@@ -11,7 +11,7 @@ QString num(double v)
 
 DispatchTest::DispatchTest()
 {
-    dispatcher.setClock([] { return QTime(14, 3, 7); });
+    presenter.setClock([] { return QTime(14, 3, 7); });
     QObject::connect(&logs, &Logs::appended, [this](LogList list, const QString& line) {
         // The checksum debug list changes with every computation; tests look at it directly.
         if (list != LogList::Memo_CRC_Debug)
@@ -51,11 +51,11 @@ DispatchTest::DispatchTest()
     });
     QObject::connect(&dispatcher, &ReplyDispatcher::transferDone,
                      [this] { events << QStringLiteral("emit transferDone"); });
-    QObject::connect(&dispatcher, &ReplyDispatcher::startTimerStopped,
+    QObject::connect(&presenter, &ReadingsPresenter::startTimerStopped,
                      [this] { events << QStringLiteral("emit startTimerStopped"); });
-    QObject::connect(&dispatcher, &ReplyDispatcher::matchMarked,
+    QObject::connect(&presenter, &ReadingsPresenter::matchMarked,
                      [this](bool m) { events << QStringLiteral("emit matchMarked %1").arg(m); });
-    QObject::connect(&dispatcher, &ReplyDispatcher::drawPositionMarkers, [this] {
+    QObject::connect(&presenter, &ReadingsPresenter::drawPositionMarkers, [this] {
         // Markers read the latest values, so they must already be in place here.
         events << QStringLiteral("emit drawPositionMarkers %1 %2 %3")
                       .arg(num(readings.LatestConductivityNs), num(readings.LatestTemperature))
@@ -92,16 +92,19 @@ QByteArray withByte(QByteArray r, int pos, int value)
     return r;
 }
 
+/// N = 61 with L = N + 1 would put the checksum beyond the report.
+QByteArray n61Report()
+{
+    return withByte(withByte(QByteArray(64, '\0'), 1, 62), 6, 61);
+}
+
 } // namespace
 
 TEST_F(DispatchTest, LengthRules)
 {
     const QByteArray loopN11 = DispatchReplyBuilder(0, 'T', 11).build();
     const QByteArray loopN60 = DispatchReplyBuilder(0, 'T', 60).build();
-    // N = 61 with L = N + 1 would put the checksum beyond the report.
-    QByteArray n61(64, '\0');
-    n61[1] = 62;
-    n61[6] = 61;
+    const QByteArray n61 = n61Report();
     struct Case
     {
         const char* what;
@@ -234,10 +237,11 @@ TEST_F(DispatchTest, AutomaticSelectionFollowsReportedType)
         Logs l;
         Readings rd;
         AppState st;
-        ReplyDispatcher d(l, rd, st, texts);
+        ReplyDispatcher d(l, st, texts);
+        ReadingsPresenter p(d, rd, st, texts);
         QStringList emitted;
-        QObject::connect(&d, &ReplyDispatcher::startTimerStopped, [&] { emitted << "stop"; });
-        QObject::connect(&d, &ReplyDispatcher::matchMarked,
+        QObject::connect(&p, &ReadingsPresenter::startTimerStopped, [&] { emitted << "stop"; });
+        QObject::connect(&p, &ReadingsPresenter::matchMarked,
                          [&](bool m) { emitted << QStringLiteral("match %1").arg(m); });
         d.HidLink1RecvData(DispatchReplyBuilder(c.code, 'X').build(), 64);
         EXPECT_EQ(rd.ReportedDeviceType, c.code);
@@ -387,4 +391,83 @@ TEST_F(DispatchTest, DispatchConfigReplyPadsAShortReport)
     QObject::connect(&dispatcher, &ReplyDispatcher::transferDone, [&] { emitted << "done"; });
     dispatcher.DispatchConfigReply(r);
     EXPECT_EQ(emitted, QStringList{"done"});
+}
+
+TEST_F(DispatchTest, VerdictOfEachReport)
+{
+    const QByteArray loopN11 = DispatchReplyBuilder(0, 'T', 11).build();
+    QByteArray badCrc = DispatchReplyBuilder(1, 'M').build();
+    badCrc[36] = static_cast<char>(badCrc[36] ^ 0xFF);
+    // Byte 5 = 1 only marks an older transmitter's answer when the length bytes disagree.
+    QByteArray markedBadCrc = DispatchReplyBuilder(1, 'M').u8(5, 1).build();
+    markedBadCrc[36] = static_cast<char>(markedBadCrc[36] ^ 0xFF);
+    const QByteArray identification =
+        withByte(withByte(withByte(QByteArray(64, '\0'), 1, 3), 4, 2), 5, 1);
+    struct Case
+    {
+        const char* what;
+        QByteArray report;
+        ReplyVerdict verdict;
+    };
+    const Case cases[] = {
+        {"measured values", DispatchReplyBuilder(1, 'M').build(), ReplyVerdict::Intact},
+        {"loop-test echo", loopN11, ReplyVerdict::Intact},
+        {"device error", DispatchReplyBuilder(1, 'E').build(), ReplyVerdict::Intact},
+        {"20 bytes padded with zeros", loopN11.left(20), ReplyVerdict::Intact},
+        {"L = N", withByte(loopN11, 1, 11), ReplyVerdict::LengthMismatch},
+        {"N > 60", n61Report(), ReplyVerdict::LengthMismatch},
+        {"three bytes", QByteArray("\x42\x05\x00", 3), ReplyVerdict::LengthMismatch},
+        {"checksum", badCrc, ReplyVerdict::ChecksumError},
+        {"byte 5 = 1, checksum", markedBadCrc, ReplyVerdict::ChecksumError},
+        {"older family", identification, ReplyVerdict::OldIdentification},
+        {"older error answer", QByteArray("\x43\x02\x00\x45\x07", 5), ReplyVerdict::OldErrorAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ReplyVerdict> handled;
+        QByteArray handledReport;
+        const QMetaObject::Connection connection =
+            QObject::connect(&dispatcher, &ReplyDispatcher::replyHandled,
+                             [&](ReplyVerdict verdict, const QByteArray& report) {
+                                 handled << verdict;
+                                 handledReport = report;
+                                 events << QStringLiteral("handled");
+                             });
+        const ReplyVerdict verdict = dispatcher.HidLink1RecvData(c.report, c.report.size());
+        QObject::disconnect(connection);
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(handled, QList<ReplyVerdict>{c.verdict});
+        EXPECT_EQ(handledReport, ReplyFrame::padded(c.report));
+        // Sent when everything else the report caused is done.
+        EXPECT_EQ(events.last(), QStringLiteral("handled"));
+        events.clear();
+    }
+}
+
+TEST_F(DispatchTest, EmitsValuesNotWidgetTexts)
+{
+    QList<int> types;
+    QList<MeasuredReading> readingsSent;
+    QObject::connect(&dispatcher, &ReplyDispatcher::deviceTypeReported,
+                     [&](int code) { types << code; });
+    QObject::connect(&dispatcher, &ReplyDispatcher::measuredValuesReceived,
+                     [&](const MeasuredReading& m) { readingsSent << m; });
+
+    const QByteArray measured =
+        DispatchReplyBuilder(8, 'M').u8(11, 2).u32(23, 1234567).u16(17, 250).build();
+    feed(measured);
+    ASSERT_EQ(readingsSent.size(), 1);
+    const MeasuredReading expected = ReadMeasuredValues(ReplyFrame(measured));
+    EXPECT_EQ(readingsSent[0].cellConstant.suffix, expected.cellConstant.suffix);
+    EXPECT_DOUBLE_EQ(readingsSent[0].compensatedUs, expected.compensatedUs);
+    EXPECT_DOUBLE_EQ(readingsSent[0].compensatedUs, 12.34567);
+    EXPECT_DOUBLE_EQ(readingsSent[0].temperatureC, 25.0);
+
+    // Other verified replies report the type only; a loop echo and a refused report nothing.
+    feed(DispatchReplyBuilder(3, 'C', 20).build());
+    feed(DispatchReplyBuilder(0, 'M').build());
+    feed(DispatchReplyBuilder(9, 'E').build());
+    feed(withByte(DispatchReplyBuilder(1, 'M').build(), 1, 0));
+    EXPECT_EQ(types, (QList<int>{8, 3}));
+    EXPECT_EQ(readingsSent.size(), 1);
 }

@@ -2,6 +2,7 @@
 #include "base/texts.h"
 #include "link/command_frame.h"
 #include "link/command_table.h"
+#include "link/reply_frame.h"
 #include "model/device_catalog.h"
 #include "model/trim_value.h"
 
@@ -113,6 +114,45 @@ TEST(ReplyFrame, ShortBufferReadsZerosBeyondIt)
     EXPECT_EQ(reply.dataCount(), 0);
     EXPECT_EQ(reply.code(), '\0');
     EXPECT_TRUE(reply.payload().isEmpty());
+}
+
+TEST(ReplyFrame, ChecksumPositionsFollowN)
+{
+    struct Case
+    {
+        int n;
+        int length;
+        bool matches;
+        int bodySize; ///< reply code and data, bytes 7..N+1
+    };
+    const Case cases[] = {
+        {0, 1, true, 1},     {11, 12, true, 6},  {60, 61, true, 55},
+        {61, 62, false, 56}, {11, 11, false, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        QByteArray bytes(64, '\0');
+        for (int i = 0; i < 64; ++i)
+            bytes[i] = static_cast<char>(i);
+        bytes[ReplyFrame::kLengthByte] = static_cast<char>(c.length);
+        bytes[ReplyFrame::kCountByte] = static_cast<char>(c.n);
+        const ReplyFrame reply(bytes);
+        EXPECT_EQ(reply.lengthMatches(), c.matches);
+        EXPECT_EQ(reply.checksumPos(), c.n + 2);
+        EXPECT_EQ(reply.checkedRange(), QByteArrayView(bytes).sliced(4, std::min(c.n, 60)));
+        EXPECT_EQ(reply.checksummedRange(), QByteArrayView(bytes).sliced(4, std::max(c.n - 2, 0)));
+        EXPECT_EQ(reply.body(), QByteArrayView(bytes).sliced(7, c.bodySize));
+        if (c.n + 3 < 64)
+            EXPECT_EQ(reply.receivedChecksum(), (c.n + 2) | ((c.n + 3) << 8));
+    }
+}
+
+TEST(ReplyFrame, PaddedTakesSixtyFourBytes)
+{
+    EXPECT_EQ(ReplyFrame::padded(QByteArray("\x42\x05", 2)),
+              QByteArray("\x42\x05", 2) + QByteArray(62, '\0'));
+    const QByteArray long70(70, '\x01');
+    EXPECT_EQ(ReplyFrame::padded(long70), QByteArray(64, '\x01'));
 }
 
 struct TrimCase

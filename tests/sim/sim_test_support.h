@@ -7,6 +7,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/readings_presenter.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QByteArray>
@@ -53,7 +54,8 @@ struct HostSide
     Readings readings;
     AppState state;
     Texts texts;
-    ReplyDispatcher dispatcher{logs, readings, state, texts};
+    ReplyDispatcher dispatcher{logs, state, texts};
+    ReadingsPresenter presenter{dispatcher, readings, state, texts};
 
     void receive(const QByteArray& reply) { dispatcher.HidLink1RecvData(reply, reply.size()); }
     bool logged(const QString& line) const { return logs.lines(LogList::MemoLog).contains(line); }

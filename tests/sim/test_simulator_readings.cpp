@@ -3,6 +3,7 @@
 #include "sim/sim_test_support.h"
 
 #include "link/measured_values.h"
+#include "link/reply_frame.h"
 #include "model/device_catalog.h"
 #include "sim/default_block.h"
 
@@ -32,11 +33,9 @@ struct Shown
 
 Shown shown(const QByteArray& reply, int code)
 {
-    const MeasuredValues v = MeasuredValues::decode(reply);
-    const bool is1000mS = DeviceCatalog::byCode(code)->is1000mS;
-    const int m = is1000mS ? 1 : cellConstantOf(v.cellConstantCode).multiplier;
-    return {v.compensatedRaw / 1000.0 / m, v.uncompensatedRaw / 1000.0 / m, v.temperatureRaw / 10.0,
-            is1000mS ? v.resistanceRaw / 1000.0 : v.resistanceRaw / 10.0 * m};
+    EXPECT_EQ(ReplyFrame(reply).deviceType(), code);
+    const MeasuredReading m = ReadMeasuredValues(ReplyFrame(reply));
+    return {m.compensatedUs, m.uncompensatedUs, m.temperatureC, m.resistanceOhm};
 }
 
 } // namespace

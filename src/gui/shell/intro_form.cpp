@@ -7,13 +7,13 @@
 #include "gui/shell/live_chart_widget.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
-#include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/control_states.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "shell/program_settings.h"
+#include "shell/readings_presenter.h"
 #include "shell/workbench.h"
 
 #include <QCheckBox>
@@ -218,7 +218,7 @@ void IntroForm::wireModels()
 
     connect(&m_startTimer, &QTimer::timeout, this, &IntroForm::StartTimerTimer);
     connect(&m_pollTimer, &QTimer::timeout, this, &IntroForm::TimerAutogetTimer);
-    connect(&m_bench.dispatcher(), &ReplyDispatcher::startTimerStopped, this,
+    connect(&m_bench.presenter(), &ReadingsPresenter::startTimerStopped, this,
             [this] { m_startTimer.stop(); });
 
     connect(&state, &AppState::pollingChanged, this, [this](bool on) {
