@@ -131,6 +131,7 @@ void ReplyDispatcher::handleVerified(const QByteArray& r)
     const int code = at(r, 3);
     if (code == 0) {
         m_logs.append(LogList::MemoLog, QStringLiteral("Looptest OK"));
+        emit loopTestPassed();
         return;
     }
 
@@ -239,12 +240,16 @@ void ReplyDispatcher::handleChecksumReply(const QByteArray& r)
         "Flash CRC aktuell: ", "Flash CRC beim start: ",  "Flash CRC nach Prog: ",
         "Konfig CRC soll: ",   "Konfig CRC beim start: ", "Konfig CRC aktuel: ",
     };
+    static_assert(std::size(kLines) == std::tuple_size_v<decltype(DeviceChecksums::words)>);
+    DeviceChecksums checksums;
     int pos = 10;
-    for (const char* line : kLines) {
+    for (std::size_t i = 0; i < checksums.words.size(); ++i) {
         const auto word = static_cast<std::uint16_t>(at(r, pos) + 256 * at(r, pos + 1));
-        m_logs.append(LogList::MemoLog, QString::fromLatin1(line) + Hex4(word));
+        m_logs.append(LogList::MemoLog, QString::fromLatin1(kLines[i]) + Hex4(word));
+        checksums.words[i] = word;
         pos += 2;
     }
+    emit checksumsReceived(checksums);
     // A successful checksum query completes its supervised transfer.
     emit transferDone();
 }
