@@ -6,11 +6,11 @@
 
 #include "base/texts.h"
 #include "config/kez_file.h"
+#include "editor/begin_configuration.h"
 #include "editor/config_file_actions.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
-#include "model/editor_model.h"
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
 #include "shell/workbench.h"
@@ -107,11 +107,7 @@ class TransferWatch
 void PrepareEditor(CliSession& session, int code)
 {
     session.selectType(code);
-    EditorModel& editor = session.bench().editor();
-    editor.setDeviceType(code);
-    editor.ShowDeviceTabs();
-    editor.ApplyMeasuringRange();
-    editor.markUnmodified();
+    BeginConfiguration(session.bench().editor(), session.bench().state());
 }
 
 std::optional<int> RequireOfflineType(const CommandLine& line, int& code)

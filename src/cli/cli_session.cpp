@@ -1,6 +1,5 @@
 #include "cli/cli_session.h"
 
-#include "base/logs.h"
 #include "cli/cli_output.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
@@ -8,9 +7,21 @@
 #include "model/app_state.h"
 #include "model/device_catalog.h"
 #include "model/readings.h"
+#include "shell/start_poller.h"
 
 #include <QEventLoop>
 #include <QTimer>
+
+namespace {
+
+CliSession::Acceptance replyWithCode(char code)
+{
+    return [code](ReplyVerdict verdict, const ReplyFrame& r) {
+        return verdict == ReplyVerdict::Intact && r.code() == code;
+    };
+}
+
+} // namespace
 
 CliSession::CliSession(const GlobalOptions& options, UserMessages* messages)
     : m_options(options), m_bench(options.bench, messages ? *messages : m_cliMessages)
@@ -22,15 +33,7 @@ CliSession::~CliSession() = default;
 
 void CliSession::connectSignals()
 {
-    Logs& logs = m_bench.logs();
-    QObject::connect(&logs, &Logs::appended, &m_context, [this](LogList list, const QString& line) {
-        if (list != LogList::MemoLog)
-            return;
-        if (line == QLatin1String("Recv.: "))
-            m_reportLog.clear();
-        m_reportLog << line;
-    });
-
+    // Connected after the workbench's own wiring: these run once the dispatcher is done.
     THidLink& link = m_bench.link();
     QObject::connect(&link, &THidLink::deviceNotAccessible, &m_context, [this] {
         finish(Wait::Failed,
@@ -148,10 +151,7 @@ bool CliSession::learnReportedType()
 std::optional<QByteArray> CliSession::request(QByteArrayView payload, char code)
 {
     const QByteArray bytes = payload.toByteArray();
-    return exchange([this, bytes] { m_bench.sender().SendCommand(bytes); },
-                    [code](ReplyVerdict verdict, const ReplyFrame& r) {
-                        return verdict == ReplyVerdict::Intact && r.code() == code;
-                    },
+    return exchange([this, bytes] { m_bench.sender().SendCommand(bytes); }, replyWithCode(code),
                     QStringLiteral("command %1").arg(QString::fromLatin1(bytes.left(2))));
 }
 
@@ -174,11 +174,23 @@ std::optional<QByteArray> CliSession::exchange(const std::function<void()>& send
     return m_accepted;
 }
 
-void CliSession::pause(int ms)
+std::optional<QByteArray> CliSession::nextPolledReply(StartPoller& poller, bool first)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    const auto send = [this, &poller, first] {
+        if (first) {
+            poller.TimerAutogetTimer();
+            return;
+        }
+        // The time-out counts from the poll, so the wait for the tick itself is not bounded
+        // by it; a lost connection or the end of the poll ends it.
+        QEventLoop tick;
+        QObject::connect(&poller, &StartPoller::polled, &tick, &QEventLoop::quit);
+        QObject::connect(&m_bench.state(), &AppState::pollingChanged, &tick, &QEventLoop::quit);
+        m_loop = &tick;
+        tick.exec();
+        m_loop = nullptr;
+    };
+    return exchange(send, replyWithCode('M'), QStringLiteral("command M"));
 }
 
 int CliSession::failed() const

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QEventLoop;
+class StartPoller;
 
 /// One run of a command against a transmitter: the workbench on hidapi or the simulator, the
 /// bounded waits for answers, and the error text when something went wrong. Every command that
@@ -49,11 +50,10 @@ class CliSession
     /// after the dispatcher has handled it). `what` names the wait in the time-out message.
     std::optional<QByteArray> exchange(const std::function<void()>& send, const Acceptance& accept,
                                        const QString& what);
-    /// MemoLog lines written while the last report was handled ("Recv.: " first).
-    QStringList lastReportLog() const { return m_reportLog; }
-
-    /// Lets events run for `ms` milliseconds (the reader keeps delivering).
-    void pause(int ms);
+    /// The next measured-values answer while `poller` polls: the first is asked for at once,
+    /// every further one is sent by the poller's own tick. The answer is awaited for --timeout
+    /// after its poll went out.
+    std::optional<QByteArray> nextPolledReply(StartPoller& poller, bool first);
 
     QString error() const { return m_error; }
     /// Prints error() and returns CliExit::Failed.
@@ -77,7 +77,6 @@ class CliSession
     std::function<bool()> m_settled; // for waits that are not about a report
     QByteArray m_accepted;
     QString m_reportFailure;
-    QStringList m_reportLog;
     QString m_error;
     QEventLoop* m_loop = nullptr;
 };

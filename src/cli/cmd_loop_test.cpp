@@ -3,20 +3,21 @@
 #include "cli/cli_session.h"
 
 #include "link/command_sender.h"
+#include "link/reply_dispatcher.h"
 
 int RunLoopTest(const CommandLine& line)
 {
     CliSession session(line.global);
     if (const std::optional<int> exitCode = OpenForPlainCommand(line, session))
         return *exitCode;
-    const auto echo =
-        session.exchange([&session] { session.bench().sender().SendLoopTest(); },
-                         [](ReplyVerdict verdict, const ReplyFrame& r) {
-                             return verdict == ReplyVerdict::Intact && r.deviceType() == 0;
-                         },
-                         QStringLiteral("loop test"));
-    if (!echo)
+    bool passed = false;
+    QObject context;
+    QObject::connect(&session.bench().dispatcher(), &ReplyDispatcher::loopTestPassed, &context,
+                     [&passed] { passed = true; });
+    if (!session.exchange([&session] { session.bench().sender().SendLoopTest(); },
+                          [&passed](ReplyVerdict, const ReplyFrame&) { return passed; },
+                          QStringLiteral("loop test")))
         return session.failed();
-    printLine(session.lastReportLog().value(session.lastReportLog().size() - 1));
+    printLine(QStringLiteral("Looptest OK"));
     return CliExit::Ok;
 }

@@ -2,8 +2,13 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
+#include "base/ticker.h"
 #include "link/measured_values.h"
 #include "link/reply_frame.h"
+#include "model/app_state.h"
+#include "model/device_catalog.h"
+#include "shell/start_poller.h"
+#include "shell/workbench.h"
 
 #include <QLocale>
 #include <QTime>
@@ -73,13 +78,16 @@ int RunMonitor(const CommandLine& line)
     if (csv)
         printLine(QStringLiteral("time,compensated_uS,uncompensated_uS,resistance_ohm,"
                                  "temperature_C,cell_constant_per_cm"));
+    Workbench& bench = session.bench();
+    StartPoller poller(bench.state(), bench.sender(), bench.presenter(), TickSource::qtTimers());
+    poller.setPollInterval(intervalMs);
     // Without --count the poll runs until the tool is stopped.
     for (int i = 0; count == 0 || i < count; ++i) {
-        if (i > 0)
-            session.pause(intervalMs);
-        const std::optional<QByteArray> reply = session.request("M", 'M');
+        const std::optional<QByteArray> reply = session.nextPolledReply(poller, i == 0);
         if (!reply)
             return session.failed();
+        // From the first answer on, the poller's tick asks for the next.
+        bench.state().setPolling(true);
         const MonitorSample sample = sampleOf(*reply);
         const QTime now = QTime::currentTime();
         printLine(csv ? csvLine(now, sample) : textLine(now, sample));

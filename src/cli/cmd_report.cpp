@@ -1,15 +1,15 @@
 #include "cli/cmd_report.h"
 
 #include "cli/cli_commands.h"
+#include "cli/cli_config.h"
 #include "cli/cli_output.h"
-#include "cli/cli_user_messages.h"
+#include "cli/cli_session.h"
 
-#include "base/logs.h"
-#include "base/texts.h"
 #include "config/kez_file.h"
 #include "gui/report/report_actions.h"
 #include "model/editor_model.h"
 #include "shell/language_list.h"
+#include "shell/workbench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,38 +63,38 @@ int RunReport(const CommandLine& line)
 
     const int code = *line.global.type;
     const QString programDir = QCoreApplication::applicationDirPath();
-    Texts texts;
-    Logs logs;
-    CliUserMessages messages;
+    // The models come from the composition root; nothing here talks to a transmitter.
+    CliSession session(line.global);
+    Workbench& bench = session.bench();
     if (language != QLatin1String("de")) {
         const QList<LanguageEntry> catalogues =
             BuildLanguageList(QDir(programDir).filePath(QStringLiteral("languages")), kProgramName);
-        if (!SwitchLanguage(language, catalogues, texts, logs))
+        if (!SwitchLanguage(language, catalogues, bench.texts(), bench.logs()))
             printError(
                 QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language));
     }
 
-    EditorModel model(texts);
-    model.setDeviceType(code);
+    EditorModel& model = bench.editor();
     model.TranslateChoiceLists();
-    model.ShowDeviceTabs();
-    model.ApplyMeasuringRange();
+    PrepareEditor(session, code);
     // As "Öffnen" does: the name is the report's file name even if the loader refuses it.
     model.setFileName(file);
-    if (!LoadKez(file, model, code, messages))
+    if (!LoadKez(file, model, code, bench.messages()))
         return CliExit::Failed;
 
-    ReportActions actions(model, texts, logs, messages);
+    ReportActions actions(model, bench.texts(), bench.logs(), bench.messages());
     actions.setProgramDir(programDir);
     actions.setLanguageCaptionProvider([language] { return language; });
+    std::optional<QString> chosenTemplate;
+    QObject::connect(&actions, &ReportActions::templateChosen, &actions,
+                     [&chosenTemplate](const QString& path) { chosenTemplate = path; });
     QString error;
     if (!actions.exportTo(*output, &error)) {
         printError(OneLine(error));
         return CliExit::Failed;
     }
-    const QStringList trace = logs.lines(LogList::IntroMemoLog);
-    if (!trace.isEmpty())
-        printLine(QStringLiteral("template: ") + trace.last().mid(QStringLiteral("Alles:").size()));
+    if (chosenTemplate)
+        printLine(QStringLiteral("template: ") + *chosenTemplate);
     printLine(QStringLiteral("written: ") + *output);
     return CliExit::Ok;
 }

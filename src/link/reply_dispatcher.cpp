@@ -97,6 +97,7 @@ void ReplyDispatcher::handleVerified(const ReplyFrame& r)
     const int code = r.deviceType();
     if (code == 0) {
         m_logs.append(LogList::MemoLog, QStringLiteral("Looptest OK"));
+        emit loopTestPassed();
         return;
     }
 
@@ -143,11 +144,16 @@ void ReplyDispatcher::handleChecksumReply(const ReplyFrame& r)
         "Flash CRC aktuell: ", "Flash CRC beim start: ",  "Flash CRC nach Prog: ",
         "Konfig CRC soll: ",   "Konfig CRC beim start: ", "Konfig CRC aktuel: ",
     };
+    static_assert(std::size(kLines) == std::tuple_size_v<decltype(DeviceChecksums::words)>);
+    DeviceChecksums checksums;
     int pos = 10;
-    for (const char* line : kLines) {
-        m_logs.append(LogList::MemoLog, QString::fromLatin1(line) + Hex4(r.word(pos)));
+    for (std::size_t i = 0; i < checksums.words.size(); ++i) {
+        const std::uint16_t word = r.word(pos);
+        m_logs.append(LogList::MemoLog, QString::fromLatin1(kLines[i]) + Hex4(word));
+        checksums.words[i] = word;
         pos += 2;
     }
+    emit checksumsReceived(checksums);
     // A successful checksum query completes its supervised transfer.
     emit transferDone();
 }

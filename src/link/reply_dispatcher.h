@@ -8,9 +8,18 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 class AppState;
 class Logs;
 class Texts;
+
+/// The six words of a checksum reply in reply order: flash now, flash at start, flash after
+/// programming, configuration expected, configuration at start, configuration now.
+struct DeviceChecksums
+{
+    std::array<quint16, 6> words{};
+};
 
 /// The receive dispatcher: every report the transmitter sends is logged, classified, verified
 /// and either decoded here (measured values, checksum report, loop-test echo, device error) or
@@ -54,6 +63,10 @@ class ReplyDispatcher : public QObject
     void wrongHardware();
     /// A configuration block for ReceiveConfiguration of the type in byte 3.
     void configReply(const QByteArray& report);
+    /// A verified checksum reply, after its lines are logged.
+    void checksumsReceived(const DeviceChecksums& checksums);
+    /// A verified loop-test echo (type byte 0), after it is logged.
+    void loopTestPassed();
     /// The report (its first 64 bytes) has been handled, with everything it caused.
     void replyHandled(ReplyVerdict verdict, const QByteArray& report);
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,22 @@ TEST_F(ReportActionsTest, ChoosesTheTemplateByTypeAndLanguage)
     QFile file(txt);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("english VKT-LED\n"));
+}
+
+TEST_F(ReportActionsTest, EveryChoiceOfTemplateIsSignalledWithItsPath)
+{
+    writeTemplate("<p>[Gereat]</p>", "vkt_lf_led_en.lrf");
+    const QString reports = m_program.filePath(QStringLiteral("reports/"));
+    QSignalSpy chosen(&actions, &ReportActions::templateChosen);
+    QString error;
+
+    // The choice falls back to default.lrf, which is missing: still chosen, then refused.
+    EXPECT_FALSE(actions.exportTo(path("a.txt"), &error));
+    actions.setLanguageCaptionProvider([] { return QStringLiteral("en - English"); });
+    EXPECT_TRUE(actions.exportTo(path("b.txt"), &error)) << error.toStdString();
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen[0][0].toString(), reports + QStringLiteral("default.lrf"));
+    EXPECT_EQ(chosen[1][0].toString(), reports + QStringLiteral("vkt_lf_led_en.lrf"));
 }
 
 TEST_F(ReportActionsTest, AMissingTemplateIsReportedAndOpensNothing)

@@ -75,6 +75,19 @@ class DispatchReplyBuilder
     int m_n;
 };
 
+/// A checksum reply (N = 20) whose six words are A211, 00FF, 1234, BEEF, 0001, C0DE.
+[[maybe_unused]] static QByteArray ChecksumReply(int type)
+{
+    DispatchReplyBuilder c(type, 'C', 20);
+    c.u16(10, 0xA211)
+        .u16(12, 0x00FF)
+        .u16(14, 0x1234)
+        .u16(16, 0xBEEF)
+        .u16(18, 0x0001)
+        .u16(20, 0xC0DE);
+    return c.build();
+}
+
 /// A fresh model set around one dispatcher and the presenter that shows its values, with a fixed
 /// clock and a recorder that writes every
 /// observable effect, in order, as one line ("log MemoLog: ...", "label TempLabel=...", "emit

@@ -321,14 +321,7 @@ TEST_F(DispatchTest, MatchMarking)
 
 TEST_F(DispatchTest, ChecksumReplyLinesThenTransferDone)
 {
-    DispatchReplyBuilder c(1, 'C', 20);
-    c.u16(10, 0xA211)
-        .u16(12, 0x00FF)
-        .u16(14, 0x1234)
-        .u16(16, 0xBEEF)
-        .u16(18, 0x0001)
-        .u16(20, 0xC0DE);
-    QStringList effects = feed(c.build());
+    QStringList effects = feed(ChecksumReply(1));
     // Type-recognition effects come first; the checksum lines close the report.
     effects = effects.mid(effects.indexOf("label StatusPanel2=VKT-LED ") + 1);
     const QStringList expected{

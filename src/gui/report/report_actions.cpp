@@ -56,7 +56,9 @@ void ReportActions::setCharts(SwitchPointChartWidget* chartLF, SwitchPointChartW
 QString ReportActions::templatePath()
 {
     const QString caption = m_languageCaption ? m_languageCaption() : m_texts.languageCode();
-    return ReportTemplatePath(m_model.deviceType(), caption, m_programDir, m_logs);
+    const QString path = ReportTemplatePath(m_model.deviceType(), caption, m_programDir, m_logs);
+    emit templateChosen(path);
+    return path;
 }
 
 QString ReportActions::Report1GetValue(const QString& name) const

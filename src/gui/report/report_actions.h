@@ -89,6 +89,10 @@ class ReportActions : public QObject
     /// Asks the message texts in the current language.
     void retranslate();
 
+  signals:
+    /// templatePath() chose this template file.
+    void templateChosen(const QString& path);
+
   private:
     QString loadError(const QString& path, const QString& why) const;
 

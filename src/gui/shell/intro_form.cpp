@@ -2,10 +2,11 @@
 
 #include "base/logs.h"
 #include "base/texts.h"
+#include "base/ticker.h"
 #include "base/user_messages.h"
 #include "base/version.h"
+#include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
-#include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
 #include "model/control_states.h"
@@ -96,7 +97,7 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
 
     state.setPolling(true);
     state.setTransferPause(false);
-    m_startTimer.start();
+    m_poller->startUnlockCount();
 
     resize(849, 450);
     if (const QScreen* s = screen())
@@ -107,11 +108,11 @@ IntroForm::~IntroForm() = default;
 
 void IntroForm::buildWidgets()
 {
-    m_startTimer.setObjectName(QStringLiteral("StartTimer"));
-    m_startTimer.setSingleShot(true);
-    m_startTimer.setInterval(kStartTimerMs);
-    m_pollTimer.setObjectName(QStringLiteral("TimerAutoget"));
-    m_pollTimer.setInterval(kPollMs);
+    m_poller = new StartPoller(m_bench.state(), m_bench.sender(), m_bench.presenter(),
+                               TickSource::qtTimers(), this);
+    // Unlocking must not enable the list while the configuration window is open.
+    m_poller->setUnlockAllowed(
+        [this] { return !m_configurationWindow || !m_configurationWindow->isVisible(); });
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -216,17 +217,6 @@ void IntroForm::wireModels()
     Logs& logs = m_bench.logs();
     Readings& readings = m_bench.readings();
 
-    connect(&m_startTimer, &QTimer::timeout, this, &IntroForm::StartTimerTimer);
-    connect(&m_pollTimer, &QTimer::timeout, this, &IntroForm::TimerAutogetTimer);
-    connect(&m_bench.presenter(), &ReadingsPresenter::startTimerStopped, this,
-            [this] { m_startTimer.stop(); });
-
-    connect(&state, &AppState::pollingChanged, this, [this](bool on) {
-        if (on)
-            m_pollTimer.start();
-        else
-            m_pollTimer.stop();
-    });
     connect(&state, &AppState::selectionEnabledChanged, this, [this](bool enabled) {
         m_deviceList->setEnabled(enabled);
         m_startButton->setEnabled(enabled);
@@ -376,15 +366,12 @@ void IntroForm::CB_GereateauswahlChange()
 
 void IntroForm::StartTimerTimer()
 {
-    m_startTimer.stop();
-    // Unlocking must not enable the list while the configuration window is open.
-    if (!m_configurationWindow || !m_configurationWindow->isVisible())
-        m_bench.state().setSelectionEnabled(true);
+    m_poller->StartTimerTimer();
 }
 
 void IntroForm::TimerAutogetTimer()
 {
-    m_bench.sender().SendCommand("M");
+    m_poller->TimerAutogetTimer();
 }
 
 void IntroForm::BitBtn1Click()
@@ -398,12 +385,7 @@ void IntroForm::BitBtn1Click()
     else if (m_configurationWindow)
         m_configurationWindow->setWindowTitle(caption);
     editor.setColor(QStringLiteral("GroupBox1"), kDefaultColor);
-    editor.setDeviceType(state.selectedDeviceType());
-    editor.ShowDeviceTabs();
-    editor.ApplyMeasuringRange();
-    editor.markUnmodified();
-
-    state.setDeviceTypeChosen(true);
+    BeginConfiguration(editor, state);
     state.setSelectionEnabled(false);
     if (m_configurationWindow) {
         m_configurationWindow->show();

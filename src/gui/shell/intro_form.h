@@ -1,10 +1,10 @@
 #pragma once
 
 #include "shell/language_list.h"
+#include "shell/start_poller.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -41,8 +41,6 @@ class IntroForm : public QMainWindow
 {
     Q_OBJECT
   public:
-    static constexpr int kStartTimerMs = 2000;
-    static constexpr int kPollMs = 1000;
     static constexpr int kStatusPanelCount = 5;
 
     /// Runs the whole creation sequence: settings read, language applied, link switched on,
@@ -115,8 +113,8 @@ class IntroForm : public QMainWindow
     QPointer<QWidget> m_configurationWindow;
     ConfigurationWindowHooks m_hooks;
 
-    QTimer m_startTimer{this};
-    QTimer m_pollTimer{this};
+    // The timers are its children, found as "StartTimer" and "TimerAutoget".
+    StartPoller* m_poller = nullptr;
 
     QWidget* m_panel4 = nullptr;
     QLabel* m_label1 = nullptr;
