@@ -46,16 +46,9 @@ int RunApply(const CommandLine& line)
     CliSession session(line.global);
     Workbench& bench = session.bench();
     PrepareEditor(session, code);
-    ConfigReceiver& receiver = bench.receiver();
-    bool verified = false;
     QString failure;
-    QObject context;
-    QObject::connect(&receiver, &ConfigReceiver::transferDone, &context,
-                     [&verified] { verified = true; });
-    QObject::connect(&receiver, &ConfigReceiver::transferFailed, &context,
-                     [&failure](const QString& message) { failure = message; });
-    receiver.ReceiveConfiguration(asReport(*block, code));
-    if (!verified) {
+    if (bench.receiver().ReceiveConfiguration(asReport(*block, code), &failure) !=
+        ConfigReceipt::Verified) {
         for (const QString& part : failure.split(QLatin1Char('\r')))
             printError(part);
         return CliExit::Failed;

@@ -75,7 +75,7 @@ struct BlockResult
 /// with its log lines. A delay that is not an integer from 0 to 255 stops the build at that
 /// field: nothing further is logged and the block stays empty. An unknown code gives an empty
 /// result without an error.
-BlockResult BuildConfigurationBlock(const EditorModel& model, int code, Logs& logs);
+[[nodiscard]] BlockResult BuildConfigurationBlock(const EditorModel& model, int code, Logs& logs);
 
 /// Builds the block and hands it to send; returns the error message (empty when sent or when
 /// the code is unknown and nothing was sent).

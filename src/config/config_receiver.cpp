@@ -208,17 +208,17 @@ ConfigReceiver::ConfigReceiver(EditorModel& model, CalibrationModel& calibration
 {
 }
 
-void ConfigReceiver::ReceiveConfiguration(const QByteArray& report)
+ConfigReceipt ConfigReceiver::ReceiveConfiguration(const QByteArray& report, QString* error)
 {
-    receivePayload(ReplyFrame(report).payload());
+    return receivePayload(ReplyFrame(report).payload(), error);
 }
 
-void ConfigReceiver::receivePayload(QByteArrayView payload)
+ConfigReceipt ConfigReceiver::receivePayload(QByteArrayView payload, QString* error)
 {
     const BlockLayout* layout = BlockLayoutFor(m_model.deviceType());
     const DeviceType* type = DeviceCatalog::byCode(m_model.deviceType());
     if (!layout || !type)
-        return;
+        return ConfigReceipt::Ignored;
     QByteArray p = payload.toByteArray();
     const int length = std::max(type->blockLength, kMinPayload);
     if (p.size() < length)
@@ -227,34 +227,40 @@ void ConfigReceiver::receivePayload(QByteArrayView payload)
     const quint8 p0 = at(p, 0);
     const quint8 p1 = at(p, 1);
     if (p0 == 0x21)
-        return;
+        return ConfigReceipt::Ignored;
     if (layout->cableTrim && p0 == 0x54 && p1 == 0x67) {
         m_logs.append(LogList::MemoLog, QStringLiteral("T Kompwert empfangen"));
         emit transferDone();
         m_calibration.applyTempTrim(at(p, 6), at(p, 7));
-    } else if (p0 == 0x54 && p1 == 0x7A) {
+        return ConfigReceipt::Verified;
+    }
+    if (p0 == 0x54 && p1 == 0x7A) {
         m_logs.append(LogList::MemoLog, QStringLiteral("ZK Kompwert empfangen"));
         emit transferDone();
         m_calibration.applyCellTrim(at(p, 2), at(p, 3));
-    } else if (p0 == 0x57) {
-        receiveWriteEcho(*layout, p);
-    } else if (p0 == 0x52) {
-        receiveReadAnswer(*layout, p);
+        return ConfigReceipt::Verified;
     }
+    if (p0 == 0x57)
+        return receiveWriteEcho(*layout, p, error);
+    if (p0 == 0x52)
+        return receiveReadAnswer(*layout, p, error);
+    return ConfigReceipt::Ignored;
 }
 
-void ConfigReceiver::receiveWriteEcho(const BlockLayout& layout, const QByteArray& p)
+ConfigReceipt ConfigReceiver::receiveWriteEcho(const BlockLayout& layout, const QByteArray& p,
+                                               QString* error)
 {
     const int length = DeviceCatalog::byCode(layout.code)->blockLength;
     m_logs.append(LogList::Memo1, QStringLiteral("Konfig Schreiben"));
     m_logs.append(LogList::MemoLog, QStringLiteral("Konfig Schreiben"));
-    if (CalcCrc16(QByteArrayView(p).sliced(1, length - 1), m_logs) == 0)
-        emit transferDone();
-    else
-        reportMismatch(p, length, QStringLiteral("CRC Empf. Soll: "));
+    if (CalcCrc16(QByteArrayView(p).sliced(1, length - 1), m_logs) != 0)
+        return reportMismatch(p, length, QStringLiteral("CRC Empf. Soll: "), error);
+    emit transferDone();
+    return ConfigReceipt::Verified;
 }
 
-void ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArray& p)
+ConfigReceipt ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArray& p,
+                                                QString* error)
 {
     const int length = DeviceCatalog::byCode(layout.code)->blockLength;
     m_logs.append(LogList::Memo1, QStringLiteral("Konfig empfangen"));
@@ -265,21 +271,26 @@ void ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArr
     if (CalcCrc16(QByteArrayView(p).sliced(1, length - 1), m_logs) != 0) {
         if (layout.logsReceivedCrc)
             m_logs.append(LogList::Memo1, QStringLiteral("CRC Fehler"));
-        reportMismatch(p, length, n(layout.readCrcLabel));
-        return;
+        return reportMismatch(p, length, n(layout.readCrcLabel), error);
     }
     emit transferDone();
     BlockApplier(m_model, layout, m_logs, p).apply();
+    return ConfigReceipt::Verified;
 }
 
-void ConfigReceiver::reportMismatch(const QByteArray& p, int length, const QString& label)
+ConfigReceipt ConfigReceiver::reportMismatch(const QByteArray& p, int length, const QString& label,
+                                             QString* error)
 {
     const std::uint16_t received = word(p, length - 2);
     m_logs.append(LogList::MemoLog, QStringLiteral("CRC Fehler"));
     m_logs.append(LogList::MemoLog, label + Hex4(received));
     const std::uint16_t expected = CalcCrc16(QByteArrayView(p).sliced(1, length - 3), m_logs);
     m_logs.append(LogList::MemoLog, QStringLiteral("CRC Empf: ") + Hex4(expected));
-    emit transferFailed(m_texts.rs(u"rscrc1") + QLatin1Char('\r') + m_texts.rs(u"rscrc2") +
-                        Hex4(expected) + QLatin1Char('\r') + m_texts.rs(u"rscrc3") +
-                        Hex4(received));
+    const QString message = m_texts.rs(u"rscrc1") + QLatin1Char('\r') + m_texts.rs(u"rscrc2") +
+                            Hex4(expected) + QLatin1Char('\r') + m_texts.rs(u"rscrc3") +
+                            Hex4(received);
+    if (error)
+        *error = message;
+    emit transferFailed(message);
+    return ConfigReceipt::Mismatch;
 }

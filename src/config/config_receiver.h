@@ -11,6 +11,13 @@ class Logs;
 class Texts;
 struct BlockLayout;
 
+/// What one configuration-kind answer came to.
+enum class ConfigReceipt {
+    Ignored,  ///< nothing for the selected type (also the 0x21 answer): nothing changed
+    Verified, ///< a calibration value, a write echo or a read answer whose checksum held
+    Mismatch, ///< a write echo or read answer whose checksum failed; the editor is unchanged
+};
+
 /// Takes the transmitter's configuration-kind answers for the editor's device type: calibration
 /// values, the echo of a configuration write and the configuration read answer, which is
 /// verified and then applied to the editor model field by field.
@@ -22,10 +29,12 @@ class ConfigReceiver : public QObject
                    const Texts& texts, QObject* parent = nullptr);
 
     /// A verified 64-byte report of the selected type (the dispatcher checked type and frame);
-    /// its payload starts at byte 7.
-    void ReceiveConfiguration(const QByteArray& report);
+    /// its payload starts at byte 7. On Mismatch, `error` (if given) gets the message that
+    /// transferFailed carries. The signals tell the progress dialog; the result tells the caller.
+    [[nodiscard]] ConfigReceipt ReceiveConfiguration(const QByteArray& report,
+                                                     QString* error = nullptr);
     /// The same for the payload alone (P0 first). Bytes beyond its end read as 0.
-    void receivePayload(QByteArrayView payload);
+    [[nodiscard]] ConfigReceipt receivePayload(QByteArrayView payload, QString* error = nullptr);
 
   signals:
     /// TransferDone of the progress dialog.
@@ -34,9 +43,10 @@ class ConfigReceiver : public QObject
     void transferFailed(const QString& message);
 
   private:
-    void receiveWriteEcho(const BlockLayout& layout, const QByteArray& p);
-    void receiveReadAnswer(const BlockLayout& layout, const QByteArray& p);
-    void reportMismatch(const QByteArray& p, int length, const QString& label);
+    ConfigReceipt receiveWriteEcho(const BlockLayout& layout, const QByteArray& p, QString* error);
+    ConfigReceipt receiveReadAnswer(const BlockLayout& layout, const QByteArray& p, QString* error);
+    ConfigReceipt reportMismatch(const QByteArray& p, int length, const QString& label,
+                                 QString* error);
 
     EditorModel& m_model;
     CalibrationModel& m_calibration;

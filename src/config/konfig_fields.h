@@ -144,12 +144,12 @@ void applyValueText(EditorModel& model, const KonfigField& f, int code,
                     const std::optional<QString>& text);
 
 /// A whole number, optionally signed, within 32 bits.
-std::optional<int> parseInteger(const QString& text);
+[[nodiscard]] std::optional<int> parseInteger(const QString& text);
 /// A decimal with "," as separator and an optional exponent; "." or anything else -> nothing.
-std::optional<double> parseDecimal(const QString& text);
+[[nodiscard]] std::optional<double> parseDecimal(const QString& text);
 /// General decimal form: up to 15 significant digits, no trailing zeros, "," separator.
 QString formatDecimal(double value);
 /// A relay or signaller delay: whole seconds 0..255. On failure, `error` names the text.
-std::optional<int> parseDelay(const QString& text, QString* error);
+[[nodiscard]] std::optional<int> parseDelay(const QString& text, QString* error);
 
 } // namespace TKonfig

@@ -40,8 +40,9 @@ void ConfigFileActions::ffnen1Click()
 
 void ConfigFileActions::Speichern1Click()
 {
+    // A failed save has been shown by SaveConfigFile; the window keeps its name and state.
     if (!m_model.fileName().isEmpty())
-        SaveConfigFile(m_model.fileName());
+        static_cast<void>(SaveConfigFile(m_model.fileName()));
 }
 
 void ConfigFileActions::Speichernunter1Click()
@@ -55,7 +56,7 @@ void ConfigFileActions::Speichernunter1Click()
         if (!m_messages.askYesNo(texts.rs(u"rsoverride"), texts.rs(u"rsfileexist")))
             return;
     }
-    SaveConfigFile(path);
+    static_cast<void>(SaveConfigFile(path)); // a failure has been shown, as above
 }
 
 bool ConfigFileActions::SaveConfigFile(const QString& chosen)

@@ -28,7 +28,7 @@ class ConfigFileActions
     void Speichernunter1Click();
     /// The common save step. On success the path (with ".kez") becomes the current file name;
     /// on failure the error is shown and name, menu and status stay as they were.
-    bool SaveConfigFile(const QString& path);
+    [[nodiscard]] bool SaveConfigFile(const QString& path);
 
   private:
     void showFileName(const QString& path);

@@ -16,24 +16,24 @@ bool CommandSender::mayWrite() const
     return m_port.IsConnected() && !m_state.transferPause();
 }
 
-void CommandSender::SendCommand(QByteArrayView payload)
+bool CommandSender::SendCommand(QByteArrayView payload)
 {
     if (!mayWrite())
-        return;
+        return false;
     QByteArray frame = UnsealedCommandFrame(m_state.selectedDeviceType(), payload);
     if (frame.isEmpty())
-        return;
-    sendSealed(std::move(frame));
+        return false;
+    return sendSealed(std::move(frame));
 }
 
-void CommandSender::SendLoopTest()
+bool CommandSender::SendLoopTest()
 {
     if (!mayWrite())
-        return;
-    sendSealed(UnsealedLoopTestFrame());
+        return false;
+    return sendSealed(UnsealedLoopTestFrame());
 }
 
-void CommandSender::sendSealed(QByteArray frame)
+bool CommandSender::sendSealed(QByteArray frame)
 {
     const std::uint16_t crc = CalcCrc16(FrameChecksumRange(frame), m_logs);
     m_logs.append(LogList::MemoCRC_Last, QStringLiteral("CRC Send: ") + Hex4(crc));
@@ -41,25 +41,24 @@ void CommandSender::sendSealed(QByteArray frame)
     // The dump shows the frame followed by one zero byte: nine lines, as the log always had.
     m_logs.appendHexDump(LogList::MemoSend, frame + QByteArray(1, '\0'));
     m_lastFrame = frame;
-    write(frame);
+    return write(QByteArray(1, '\0') + frame);
 }
 
-void CommandSender::ResendLastFrame()
+bool CommandSender::ResendLastFrame()
 {
     if (!m_port.IsConnected())
-        return;
-    write(m_lastFrame);
+        return false;
+    return write(QByteArray(1, '\0') + m_lastFrame);
 }
 
-void CommandSender::SendIdentifyOld()
+bool CommandSender::SendIdentifyOld()
 {
-    const QByteArray report = IdentifyOldReport();
-    m_port.WriteReport(report);
+    return write(IdentifyOldReport());
+}
+
+bool CommandSender::write(const QByteArray& report)
+{
+    const bool written = m_port.WriteReport(report) >= 0;
     emit frameSent(report.sliced(1));
-}
-
-void CommandSender::write(const QByteArray& frame)
-{
-    m_port.WriteReport(QByteArray(1, '\0') + frame);
-    emit frameSent(frame);
+    return written;
 }

@@ -16,16 +16,21 @@ class CommandSender : public QObject
   public:
     CommandSender(ReportPort& port, AppState& state, Logs& logs, QObject* parent = nullptr);
 
+    // Each Send returns whether the report was written: false when nothing went out (not
+    // connected, transfer pause, a payload that makes no frame) or when the write failed. A
+    // failed write is told to the technician by the link's OnError, so callers that only wait
+    // for an answer need not look.
+
     /// Frames `payload` (n = its size, 1..55) for the selected device type and writes it.
     /// Does nothing at all while not connected or while the transfer pause is on.
-    void SendCommand(QByteArrayView payload);
+    bool SendCommand(QByteArrayView payload);
     /// Writes LastFrame again; only needs a connection (the pause holder is the caller).
-    void ResendLastFrame();
+    bool ResendLastFrame();
     /// Writes the loop-test frame, with the guards and logs of SendCommand.
-    void SendLoopTest();
+    bool SendLoopTest();
     /// Writes the raw identification request of older transmitters, unguarded and unlogged;
     /// LastFrame stays as it is.
-    void SendIdentifyOld();
+    bool SendIdentifyOld();
 
     /// The 64 bytes of the last frame written by SendCommand or SendLoopTest; zeros at start.
     QByteArray LastFrame() const { return m_lastFrame; }
@@ -36,8 +41,8 @@ class CommandSender : public QObject
 
   private:
     bool mayWrite() const;
-    void sendSealed(QByteArray frame);
-    void write(const QByteArray& frame);
+    bool sendSealed(QByteArray frame);
+    bool write(const QByteArray& report);
 
     ReportPort& m_port;
     AppState& m_state;

@@ -15,7 +15,7 @@ class HidBackend
     virtual ~HidBackend() = default;
 
     /// Once per program (hid_init / hid_exit).
-    virtual bool init() = 0;
+    [[nodiscard]] virtual bool init() = 0;
     virtual void exit() = 0;
 
     /// hid_open by vendor and product ID, no serial number; nullptr on failure.
@@ -24,7 +24,8 @@ class HidBackend
     /// hid_read_timeout
     virtual int read(Handle device, unsigned char* buffer, std::size_t length, int timeoutMs) = 0;
     /// hid_write; `length` counts the report-number byte in front.
-    virtual int write(Handle device, const unsigned char* buffer, std::size_t length) = 0;
+    [[nodiscard]] virtual int write(Handle device, const unsigned char* buffer,
+                                    std::size_t length) = 0;
     /// hid_get_product_string (up to 255 wide characters).
     virtual QString productString(Handle device) = 0;
     /// hid_enumerate: is a device with these IDs attached (whether or not it can be opened)?

@@ -139,11 +139,7 @@ class TUsbHidBackgroundThread
                                   static_cast<qsizetype>(m_buffer.size()));
             const qint64 length = result;
             THidLink* link = &m_link;
-            if (!handOff([link, data, length] { emit link->OnRecvData(data, length); }))
-                return;
-            const QString text =
-                QString::fromLatin1(data.constData(), std::min<qsizetype>(length, data.size()));
-            handOff([link, text] { emit link->OnRecvText(text); });
+            handOff([link, data, length] { emit link->OnRecvData(data, length); });
         } else if (result < 0) {
             handOffStatus(QStringLiteral("%1, %2 : Device link broken / unplugged")
                               .arg(m_receivedCount)
@@ -223,8 +219,8 @@ class TUsbHidBackgroundThread
     }
 
     /// Runs `call` on the link's thread and waits until it returned, or until asked to end
-    /// (then false, and the call will not run any more).
-    bool handOff(std::function<void()> call)
+    /// (then the call will not run any more; the read loop sees the stop flag).
+    void handOff(std::function<void()> call)
     {
         const quint64 ticket = ++m_tickets;
         std::shared_ptr<ReaderGate> gate = m_gate;
@@ -246,7 +242,6 @@ class TUsbHidBackgroundThread
             Qt::QueuedConnection);
         std::unique_lock<std::mutex> lock(gate->mutex);
         gate->changed.wait(lock, [&] { return gate->served >= ticket || gate->stop; });
-        return !gate->stop;
     }
 
     void handOffStatus(const QString& status)

@@ -62,7 +62,7 @@ class THidLink : public QObject, public ReportPort
     qint64 OutputReportByteLength() const { return 64; }
     /// `report` = report number 0 + 64 bytes; writes OutputReportByteLength bytes of it.
     /// Result of hid_write, -1 when no device is open.
-    qint64 WriteReport(const QByteArray& report) override;
+    [[nodiscard]] qint64 WriteReport(const QByteArray& report) override;
     /// Product string of the open device, empty when none is open.
     QString GetProductString();
 
@@ -76,9 +76,8 @@ class THidLink : public QObject, public ReportPort
     /// number of bytes read.
     void OnRecvData(const QByteArray& data, qint64 length);
     void OnShowStatus(const QString& status);
+    /// A failed write, with the result of hid_write.
     void OnError(const QString& error);
-    /// The same report as text, one character per byte read.
-    void OnRecvText(const QString& text);
     /// The device is attached but cannot be opened (missing permission); once per arrival.
     void deviceNotAccessible();
 

@@ -7,12 +7,13 @@
 class HidapiBackend : public HidBackend
 {
   public:
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void exit() override;
     Handle open(std::uint16_t vid, std::uint16_t pid) override;
     void close(Handle device) override;
     int read(Handle device, unsigned char* buffer, std::size_t length, int timeoutMs) override;
-    int write(Handle device, const unsigned char* buffer, std::size_t length) override;
+    [[nodiscard]] int write(Handle device, const unsigned char* buffer,
+                            std::size_t length) override;
     QString productString(Handle device) override;
     bool isPresent(std::uint16_t vid, std::uint16_t pid) override;
 };

@@ -11,5 +11,5 @@ class ReportPort
     virtual bool IsConnected() const = 0;
     /// `report` is the HID report number (0) followed by the 64 report bytes; the result is
     /// that of hid_write, -1 when no device is open.
-    virtual qint64 WriteReport(const QByteArray& report) = 0;
+    [[nodiscard]] virtual qint64 WriteReport(const QByteArray& report) = 0;
 };

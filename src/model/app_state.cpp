@@ -6,10 +6,7 @@ AppState::AppState(QObject* parent) : QObject(parent) {}
 
 void AppState::setDeviceTypeChosen(bool chosen)
 {
-    if (m_deviceTypeChosen == chosen)
-        return;
     m_deviceTypeChosen = chosen;
-    emit deviceTypeChosenChanged(chosen);
 }
 
 void AppState::setDeviceListIndex(int index)

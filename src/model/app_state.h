@@ -40,7 +40,6 @@ class AppState : public QObject
     void selectionEnabledChanged(bool enabled);
     void transferPauseChanged(bool on);
     void pollingChanged(bool on);
-    void deviceTypeChosenChanged(bool chosen);
 
   private:
     int m_selectedDeviceType = 1;

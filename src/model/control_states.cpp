@@ -1,9 +1,19 @@
 #include "model/control_states.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcControls, "konfig.controls")
+
+/// What a lookup by an unknown name reads: a visible, enabled widget with no value.
+const ControlState kNoControl;
+
+} // namespace
 
 ControlStates::ControlStates(QObject* parent) : QObject(parent) {}
 
@@ -14,16 +24,36 @@ void ControlStates::add(ControlState state)
     m_controls.push_back(std::move(state));
 }
 
-const ControlState& ControlStates::control(const QString& name) const
+const ControlState* ControlStates::find(const QString& name) const
 {
     const auto it = m_index.constFind(name);
-    Q_ASSERT_X(it != m_index.cend(), "ControlStates", qPrintable(name));
-    return m_controls[*it];
+    if (it != m_index.cend())
+        return &m_controls[*it];
+    // A misspelt name in a table or a caller: said, and then treated as a control that is not
+    // there, so the program goes on with defaults instead of reading outside the list.
+    qCWarning(lcControls, "unknown control \"%s\"", qUtf8Printable(name));
+    return nullptr;
 }
 
-ControlState& ControlStates::mutableControl(const QString& name)
+const ControlState& ControlStates::control(const QString& name) const
 {
-    return const_cast<ControlState&>(control(name));
+    const ControlState* c = find(name);
+    return c ? *c : kNoControl;
+}
+
+ControlState* ControlStates::mutableControl(const QString& name)
+{
+    return const_cast<ControlState*>(find(name));
+}
+
+template <typename T>
+void ControlStates::assign(const QString& name, T ControlState::*field, const T& value)
+{
+    ControlState* c = mutableControl(name);
+    if (!c || c->*field == value)
+        return;
+    c->*field = value;
+    emit stateChanged(name);
 }
 
 QStringList ControlStates::names() const
@@ -37,33 +67,24 @@ QStringList ControlStates::names() const
 
 void ControlStates::setValue(const QString& name, double value)
 {
-    ControlState& c = mutableControl(name);
-    const double clamped = std::clamp(value, c.minimum, c.maximum);
-    if (c.value == clamped)
+    ControlState* c = mutableControl(name);
+    if (!c)
         return;
-    c.value = clamped;
+    const double clamped = std::clamp(value, c->minimum, c->maximum);
+    if (c->value == clamped)
+        return;
+    c->value = clamped;
     emit stateChanged(name);
 }
 
 void ControlStates::setMaximum(const QString& name, double maximum)
 {
-    ControlState& c = mutableControl(name);
-    if (c.maximum == maximum)
+    ControlState* c = mutableControl(name);
+    if (!c || c->maximum == maximum)
         return;
-    c.maximum = maximum;
-    c.minimum = std::min(c.minimum, maximum);
-    c.value = std::clamp(c.value, c.minimum, c.maximum);
-    emit stateChanged(name);
-}
-
-void ControlStates::setMinimum(const QString& name, double minimum)
-{
-    ControlState& c = mutableControl(name);
-    if (c.minimum == minimum)
-        return;
-    c.minimum = minimum;
-    c.maximum = std::max(c.maximum, minimum);
-    c.value = std::clamp(c.value, c.minimum, c.maximum);
+    c->maximum = maximum;
+    c->minimum = std::min(c->minimum, maximum);
+    c->value = std::clamp(c->value, c->minimum, c->maximum);
     emit stateChanged(name);
 }
 
@@ -78,11 +99,13 @@ QString ControlStates::valueText(const QString& name) const
 
 bool ControlStates::setIndex(const QString& name, int index)
 {
-    ControlState& c = mutableControl(name);
-    if (index < -1 || index >= c.items.size())
+    ControlState* c = mutableControl(name);
+    if (!c)
         return false;
-    if (c.index != index) {
-        c.index = index;
+    if (index < -1 || index >= c->items.size())
+        return false;
+    if (c->index != index) {
+        c->index = index;
         emit stateChanged(name);
     }
     return true;
@@ -96,28 +119,32 @@ QString ControlStates::currentText(const QString& name) const
 
 void ControlStates::setItems(const QString& name, const QStringList& items)
 {
-    ControlState& c = mutableControl(name);
-    c.items = items;
-    if (c.index >= c.items.size())
-        c.index = -1;
+    ControlState* c = mutableControl(name);
+    if (!c)
+        return;
+    c->items = items;
+    if (c->index >= c->items.size())
+        c->index = -1;
     emit stateChanged(name);
 }
 
 void ControlStates::setChecked(const QString& name, bool checked)
 {
-    ControlState& c = mutableControl(name);
-    if (checked && c.kind == ControlKind::Radio) {
+    ControlState* c = mutableControl(name);
+    if (!c)
+        return;
+    if (checked && c->kind == ControlKind::Radio) {
         for (ControlState& other : m_controls) {
-            if (other.kind == ControlKind::Radio && other.group == c.group &&
-                other.name != c.name && other.checked) {
+            if (other.kind == ControlKind::Radio && other.group == c->group &&
+                other.name != c->name && other.checked) {
                 other.checked = false;
                 emit stateChanged(other.name);
             }
         }
     }
-    if (c.checked == checked)
+    if (c->checked == checked)
         return;
-    c.checked = checked;
+    c->checked = checked;
     emit stateChanged(name);
 }
 
@@ -131,47 +158,27 @@ QString ControlStates::checkedInGroup(const QString& group) const
 
 void ControlStates::setText(const QString& name, const QString& text)
 {
-    ControlState& c = mutableControl(name);
-    if (c.text == text)
-        return;
-    c.text = text;
-    emit stateChanged(name);
+    assign(name, &ControlState::text, text);
 }
 
 void ControlStates::setVisible(const QString& name, bool visible)
 {
-    ControlState& c = mutableControl(name);
-    if (c.visible == visible)
-        return;
-    c.visible = visible;
-    emit stateChanged(name);
+    assign(name, &ControlState::visible, visible);
 }
 
 void ControlStates::setEnabled(const QString& name, bool enabled)
 {
-    ControlState& c = mutableControl(name);
-    if (c.enabled == enabled)
-        return;
-    c.enabled = enabled;
-    emit stateChanged(name);
+    assign(name, &ControlState::enabled, enabled);
 }
 
 void ControlStates::setColor(const QString& name, int color)
 {
-    ControlState& c = mutableControl(name);
-    if (c.color == color)
-        return;
-    c.color = color;
-    emit stateChanged(name);
+    assign(name, &ControlState::color, color);
 }
 
 void ControlStates::setTextColor(const QString& name, int color)
 {
-    ControlState& c = mutableControl(name);
-    if (c.textColor == color)
-        return;
-    c.textColor = color;
-    emit stateChanged(name);
+    assign(name, &ControlState::textColor, color);
 }
 
 ControlState spinState(const char* name, double value, double minimum, double maximum, int decimals)

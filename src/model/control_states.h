@@ -49,6 +49,10 @@ struct ControlState
 ///
 /// Setters change state only; they do not run change handlers. `stateChanged` tells a view
 /// which control to refresh.
+///
+/// A name that is not in the table is a defined error: it is logged as a warning of category
+/// "konfig.controls", getters read the defaults of an empty control (value 0, index -1, empty
+/// text, visible and enabled) and setters change nothing.
 class ControlStates : public QObject
 {
     Q_OBJECT
@@ -62,12 +66,11 @@ class ControlStates : public QObject
     double value(const QString& name) const { return control(name).value; }
     void setValue(const QString& name, double value);
     void setMaximum(const QString& name, double maximum);
-    void setMinimum(const QString& name, double minimum);
     /// The text the number box shows: the value with its decimals and the program's separator.
     QString valueText(const QString& name) const;
 
     int index(const QString& name) const { return control(name).index; }
-    /// False (and nothing changes) when the index is outside -1..count-1.
+    /// False (and nothing changes) when the index is outside -1..count-1 or the name unknown.
     bool setIndex(const QString& name, int index);
     int itemCount(const QString& name) const
     {
@@ -101,9 +104,13 @@ class ControlStates : public QObject
 
   protected:
     void add(ControlState state);
-    ControlState& mutableControl(const QString& name);
+    /// nullptr (and the warning) for an unknown name.
+    ControlState* mutableControl(const QString& name);
 
   private:
+    const ControlState* find(const QString& name) const;
+    template <typename T> void assign(const QString& name, T ControlState::*field, const T& value);
+
     std::vector<ControlState> m_controls;
     QHash<QString, std::size_t> m_index;
 };

@@ -170,10 +170,7 @@ EditorModel::EditorModel(const Texts& texts, QObject* parent)
 
 void EditorModel::setFileName(const QString& name)
 {
-    if (m_fileName == name)
-        return;
     m_fileName = name;
-    emit fileNameChanged(name);
 }
 
 int EditorModel::cellConstantMultiplier() const

@@ -80,7 +80,6 @@ class EditorModel : public ControlStates
     void positionMarkersChanged();
     /// The conductivity chart's horizontal range follows RangeFullScale.
     void chartRangeChanged();
-    void fileNameChanged(const QString& name);
     /// isModified() flipped.
     void modifiedChanged(bool modified);
 

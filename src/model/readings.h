@@ -35,7 +35,6 @@ class Readings : public QObject
     double addTemperaturePoint(double value);
     double addConductivityPoint(double value);
     double lastTemperatureX() const { return m_lastTempX; }
-    double lastConductivityX() const { return m_lastCondX; }
 
   signals:
     void labelChanged(const QString& key, const QString& text);

@@ -49,10 +49,10 @@ class ReportTemplate
 
     /// Reads a template from UTF-8 text. Without a result, `error` says why in one line.
     /// Box sides must lie in 0..maxBoxSide (exclusive 0), in the unit of the text.
-    static std::optional<ReportTemplate> parse(const QByteArray& data, QString* error,
-                                               double maxBoxSide = kMaxBoxMm);
+    [[nodiscard]] static std::optional<ReportTemplate> parse(const QByteArray& data, QString* error,
+                                                             double maxBoxSide = kMaxBoxMm);
     /// Reads a template file; an unreadable file is an error as well.
-    static std::optional<ReportTemplate> load(const QString& path, QString* error);
+    [[nodiscard]] static std::optional<ReportTemplate> load(const QString& path, QString* error);
 
     const QString& html() const { return m_html; }
     const QList<ReportVariableUse>& variables() const { return m_variables; }

@@ -135,6 +135,10 @@ void Workbench::wire()
     ReplyDispatcher* dispatcher = m_dispatcher.get();
     TransferSupervisor* supervisor = m_supervisor.get();
     connect(m_link.get(), &THidLink::OnRecvData, dispatcher, &ReplyDispatcher::HidLink1RecvData);
+    // A failed hid_write goes to the start window's own log: it is on screen whenever the
+    // program runs, and the commands' clearing of the log window's lists does not wipe it.
+    connect(m_link.get(), &THidLink::OnError, m_logs.get(),
+            [this](const QString& error) { m_logs->append(LogList::IntroMemoLog, error); });
     connect(dispatcher, &ReplyDispatcher::identifyOldRequested, m_sender.get(),
             &CommandSender::SendIdentifyOld);
     connect(m_presenter.get(), &ReadingsPresenter::drawPositionMarkers, m_editor.get(),
@@ -153,8 +157,6 @@ void Workbench::wire()
             &TransferSupervisor::TransferDone);
     connect(m_receiver.get(), &ConfigReceiver::transferFailed, supervisor,
             &TransferSupervisor::TransferFailed);
-    connect(m_receiver.get(), &ConfigReceiver::transferDone, this,
-            [this] { m_replyVerified = true; });
     connect(supervisor, &TransferSupervisor::resendRequested, m_sender.get(),
             &CommandSender::ResendLastFrame);
 
@@ -168,13 +170,11 @@ void Workbench::receiveConfigReply(const QByteArray& report)
     const ReplyFrame reply(report);
     if (report.size() <= ReplyFrame::kCodeByte || !DeviceCatalog::byCode(reply.deviceType()))
         return;
-    m_replyVerified = false;
-    m_receiver->ReceiveConfiguration(report);
+    const ConfigReceipt receipt = m_receiver->ReceiveConfiguration(report);
     // A verified read answer or write echo means the window now shows the device's state.
     const char code = reply.code();
-    if (m_replyVerified && (code == 'R' || code == 'W'))
+    if (receipt == ConfigReceipt::Verified && (code == 'R' || code == 'W'))
         m_editorActions->configurationTransferred();
-    m_replyVerified = false;
 }
 
 bool Workbench::init()

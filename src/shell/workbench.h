@@ -38,10 +38,11 @@ struct WorkbenchOptions
 /// Reads one command-line argument. Returns false when it is not a --simulate argument;
 /// otherwise updates `options` and sets `error` (empty when the value was understood).
 /// Accepted: "--simulate", "--simulate=CODE" (a catalogue code), "--simulate=old:F" (1..255).
-bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, QString& error);
+[[nodiscard]] bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options,
+                                         QString& error);
 
 /// Takes every --simulate argument out of `arguments`; returns the first error, empty if none.
-QString TakeSimulateArguments(QStringList& arguments, WorkbenchOptions& options);
+[[nodiscard]] QString TakeSimulateArguments(QStringList& arguments, WorkbenchOptions& options);
 
 /// The composition root: owns the models, the HID backend (hidapi or the simulated transmitter)
 /// and the link, creates them in one place and wires them in one place. Windows and the
@@ -61,7 +62,7 @@ class Workbench : public QObject
     ~Workbench() override;
 
     /// Initialises the HID backend (hid_init). False when it cannot be used.
-    bool init();
+    [[nodiscard]] bool init();
     /// Switches the link's reader on or off (searches and opens the device).
     void setLinkActive(bool active);
 
@@ -123,6 +124,4 @@ class Workbench : public QObject
     std::unique_ptr<EditorActions> m_editorActions;
     std::unique_ptr<DialogActions> m_dialogActions;
     bool m_backendReady = false;
-    // Set by the receiver's transferDone while it handles one reply.
-    bool m_replyVerified = false;
 };

@@ -36,13 +36,14 @@ class SimulatedHidBackend : public HidBackend
                                  std::uint16_t pid = 9);
     ~SimulatedHidBackend() override;
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void exit() override;
     Handle open(std::uint16_t vid, std::uint16_t pid) override;
     void close(Handle device) override;
     int read(Handle device, unsigned char* buffer, std::size_t length, int timeoutMs) override;
     /// Hands the bytes after the report number, zero-filled to 64, to the device.
-    int write(Handle device, const unsigned char* buffer, std::size_t length) override;
+    [[nodiscard]] int write(Handle device, const unsigned char* buffer,
+                            std::size_t length) override;
     QString productString(Handle device) override;
     bool isPresent(std::uint16_t vid, std::uint16_t pid) override;
 

@@ -62,7 +62,7 @@ class TransmitterSimulator : public SimulatedDevice
     QByteArray block() const;
     /// Replaces the stored block as a write would, but without the checksum test; false (and
     /// nothing changed) when the length is not that of the type's block.
-    bool setBlock(const QByteArray& block);
+    [[nodiscard]] bool setBlock(const QByteArray& block);
     /// Cell-constant correction in tenths of a per cent, cable compensation in tenths of an ohm.
     qint16 cellTrim() const;
     qint16 tempTrim() const;

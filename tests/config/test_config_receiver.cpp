@@ -108,9 +108,20 @@ class ConfigReceiverTest : public testing::Test
         clearLogs(bench->logs);
     }
 
-    void receive(const QByteArray& payload)
+    /// Hands the payload over; the result always agrees with what the progress dialog is told.
+    ConfigReceipt receive(const QByteArray& payload)
     {
-        bench->receiver.ReceiveConfiguration(report(payload));
+        const auto doneBefore = bench->done.count();
+        const auto failedBefore = bench->failed.count();
+        error = QStringLiteral("untouched");
+        const ConfigReceipt receipt = bench->receiver.ReceiveConfiguration(report(payload), &error);
+        EXPECT_EQ(bench->done.count() - doneBefore, receipt == ConfigReceipt::Verified ? 1 : 0);
+        EXPECT_EQ(bench->failed.count() - failedBefore, receipt == ConfigReceipt::Mismatch ? 1 : 0);
+        if (receipt == ConfigReceipt::Mismatch)
+            EXPECT_EQ(error, bench->failed.last().at(0).toString());
+        else
+            EXPECT_EQ(error, QStringLiteral("untouched"));
+        return receipt;
     }
 
     /// A block built by another window laid out for the same type.
@@ -126,6 +137,7 @@ class ConfigReceiverTest : public testing::Test
 
     Texts texts;
     std::unique_ptr<Bench> bench;
+    QString error; ///< the error text of the last receive()
 };
 
 TEST_F(ConfigReceiverTest, Code9ReadAnswerIsApplied)
@@ -142,7 +154,7 @@ TEST_F(ConfigReceiverTest, Code9ReadAnswerIsApplied)
     bench->model.setIndex("CB_analog2_quelle", 1);
     bench->model.setIndex("CB_Analog2Out", 0);
 
-    receive(withCode(kCode9Block, 0x52));
+    EXPECT_EQ(receive(withCode(kCode9Block, 0x52)), ConfigReceipt::Verified);
 
     EXPECT_EQ(bench->done.count(), 1);
     EXPECT_EQ(bench->failed.count(), 0);
@@ -165,7 +177,7 @@ TEST_F(ConfigReceiverTest, WriteEchoOnlyConfirms)
     prepare(9);
     bench->model.setIndex("CB_Messbereich", 3);
     const QStringList before = snapshot(bench->model);
-    receive(kCode9Block);
+    EXPECT_EQ(receive(kCode9Block), ConfigReceipt::Verified);
     EXPECT_EQ(bench->done.count(), 1);
     EXPECT_EQ(bench->failed.count(), 0);
     EXPECT_EQ(snapshot(bench->model), before);
@@ -195,11 +207,12 @@ TEST_F(ConfigReceiverTest, ChecksumMismatchIsReportedAndNothingApplied)
         bench->done.clear();
         bench->failed.clear();
         const QStringList before = snapshot(bench->model);
-        receive(withCode(broken, c.kind));
+        EXPECT_EQ(receive(withCode(broken, c.kind)), ConfigReceipt::Mismatch);
         EXPECT_EQ(bench->done.count(), 0);
         ASSERT_EQ(bench->failed.count(), 1);
         EXPECT_EQ(bench->failed.at(0).at(0).toString(),
                   QStringLiteral("CRC Fehler. \rErwartet: EF9E\rEmpfangen: 1234"));
+        EXPECT_EQ(error, QStringLiteral("CRC Fehler. \rErwartet: EF9E\rEmpfangen: 1234"));
         EXPECT_EQ(bench->logs.lines(LogList::MemoLog), c.memoLog);
         EXPECT_EQ(snapshot(bench->model), before);
     }
@@ -224,7 +237,7 @@ TEST_F(ConfigReceiverTest, ReadMismatchLabelPerType)
         const int n = static_cast<int>(block.size());
         const QString received = Hex4(static_cast<std::uint16_t>(
             static_cast<quint8>(block[n - 2]) | (static_cast<quint8>(block[n - 1]) << 8)));
-        receive(block);
+        EXPECT_EQ(receive(block), ConfigReceipt::Mismatch);
         EXPECT_TRUE(
             bench->logs.lines(LogList::MemoLog).contains(QString::fromLatin1(c.label) + received));
         const bool opto = c.code == 3;
@@ -259,7 +272,7 @@ TEST_F(ConfigReceiverTest, CalibrationAnswers)
         prepare(c.code);
         bench->calibration.setValue(c.field, 7.0);
         bench->done.clear();
-        receive(c.payload);
+        EXPECT_EQ(receive(c.payload), ConfigReceipt::Verified);
         EXPECT_DOUBLE_EQ(bench->calibration.value(c.field), c.expected);
         EXPECT_EQ(bench->logs.lines(LogList::MemoLog), QStringList{c.line});
         EXPECT_EQ(bench->done.count(), 1);
@@ -284,7 +297,7 @@ TEST_F(ConfigReceiverTest, IgnoredAnswers)
         prepare(c.code);
         const QStringList before = snapshot(bench->model) + snapshot(bench->calibration);
         bench->done.clear();
-        receive(c.payload);
+        EXPECT_EQ(receive(c.payload), ConfigReceipt::Ignored);
         EXPECT_EQ(snapshot(bench->model) + snapshot(bench->calibration), before);
         EXPECT_EQ(bench->done.count(), 0);
         EXPECT_EQ(bench->failed.count(), 0);
@@ -299,7 +312,7 @@ TEST_F(ConfigReceiverTest, BothFunctionBitsKeepTheRelayFunction)
     QByteArray block = blockFrom({}, 1, 0x52);
     block[35] = 0x06;
     bench->model.setIndex("CB_relais_funktion", 1);
-    receive(sealed(block));
+    EXPECT_EQ(receive(sealed(block)), ConfigReceipt::Verified);
     EXPECT_EQ(bench->done.count(), 1);
     EXPECT_EQ(bench->model.index("CB_relais_funktion"), 1);
 }
@@ -312,7 +325,7 @@ TEST_F(ConfigReceiverTest, Code1RelayDelaysAndAnalogFlags)
     block[45] = 7;
     block[46] = 0x03;
     bench->model.setIndex("CB_analog1_quelle", 0);
-    receive(sealed(block));
+    EXPECT_EQ(receive(sealed(block)), ConfigReceipt::Verified);
     EXPECT_EQ(bench->model.text("edit_relais_verz_ein"), "5");
     EXPECT_EQ(bench->model.text("edit_relais_verz_aus"), "7");
     EXPECT_EQ(bench->model.currentText("CB_analog1_quelle"), "Temperatur");
@@ -327,7 +340,7 @@ TEST_F(ConfigReceiverTest, Code1LedPointsAndLogOrder)
     PutBlockInt32(block, 12, 1000);
     PutBlockInt32(block, 16, 5);
     PutBlockInt32(block, 20, 2000); // beyond the full scale: the box limits it
-    receive(sealed(block));
+    EXPECT_EQ(receive(sealed(block)), ConfigReceipt::Verified);
     EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_r_min"), 20.0);
     EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_r_max"), 100.0);
     EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_gr_min"), 0.5);
@@ -364,7 +377,7 @@ TEST_F(ConfigReceiverTest, FullScaleLinesPerType)
         SCOPED_TRACE(c.code);
         prepare(c.code);
         const QByteArray block = blockFrom({}, c.code, 0x52);
-        receive(block);
+        EXPECT_EQ(receive(block), ConfigReceipt::Verified);
         QStringList memoLog = bench->logs.lines(LogList::MemoLog);
         memoLog.removeIf([](const QString& l) { return l.startsWith("LED "); });
         EXPECT_EQ(memoLog, QStringList{"Konfig empfangen"} + c.memoLog);
@@ -407,7 +420,7 @@ TEST_F(ConfigReceiverTest, HeadVariantsTouchDisjointControls)
         prepare(c.code);
         bench->model.setChecked("RB_ZK_01", true);
         const QStringList before = snapshot(bench->model, c.untouched);
-        receive(block);
+        EXPECT_EQ(receive(block), ConfigReceipt::Verified);
         EXPECT_EQ(snapshot(bench->model, c.untouched), before);
         EXPECT_EQ(snapshot(bench->model, c.carried), snapshot(source, c.carried));
     }
@@ -428,7 +441,7 @@ TEST_F(ConfigReceiverTest, OptoPointsFollowTheirNewSource)
     prepare(3);
     bench->model.setIndex("CB_opto_quelle_1", 1);
     bench->model.ApplyMeasuringRange();
-    receive(block);
+    EXPECT_EQ(receive(block), ConfigReceipt::Verified);
     EXPECT_EQ(bench->model.index("CB_opto_quelle_1"), 0);
     EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_opto_max_1"), 150.0);
 }
@@ -545,7 +558,7 @@ TEST_F(ConfigReceiverTest, EveryTypeReadsBackWhatItWrites)
 
         prepare(c.code);
         const QStringList initial = snapshot(bench->model, c.fields);
-        receive(block);
+        EXPECT_EQ(receive(block), ConfigReceipt::Verified);
 
         EXPECT_EQ(bench->done.count(), 1);
         EXPECT_EQ(snapshot(bench->model, c.fields), snapshot(source, c.fields));

@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -39,6 +44,42 @@ bool waitWithoutEvents(const std::function<bool()>& done, int boundMs = 5000)
     }
     return true;
 }
+
+/// Ends the whole test process with a message when its scope is not left within `bound`, so a
+/// deadlock fails in seconds instead of hanging until the test runner's limit.
+class DeadlockWatchdog
+{
+  public:
+    DeadlockWatchdog(const char* what, std::chrono::seconds bound)
+        : m_thread([this, what, bound] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, bound, [this] { return m_left; })) {
+                  std::fprintf(stderr, "DEADLOCK: %s did not return within %lld s\n", what,
+                               static_cast<long long>(bound.count()));
+                  std::fflush(stderr);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~DeadlockWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_left = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    DeadlockWatchdog(const DeadlockWatchdog&) = delete;
+    DeadlockWatchdog& operator=(const DeadlockWatchdog&) = delete;
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_left = false;
+    std::thread m_thread;
+};
 
 /// A transmitter that echoes what the host writes, or stays silent.
 class EchoDevice : public SimulatedDevice
@@ -128,17 +169,18 @@ TEST_F(HidLinkTest, ConnectAnnouncesOnce)
     EXPECT_EQ(link->GetProductString(), QStringLiteral("Test-Transmitter"));
 }
 
-TEST_F(HidLinkTest, ReceivedReportArrivesAsDataAndText)
+// Each report is handed over once, whole and in order, before the reader reads the next.
+TEST_F(HidLinkTest, ReceivedReportsArriveOnceEachInOrder)
 {
     QSignalSpy data(link.get(), &THidLink::OnRecvData);
-    QSignalSpy text(link.get(), &THidLink::OnRecvText);
     connectLink();
     backend.pushReply(pattern('A'));
-    ASSERT_TRUE(waitUntil([&] { return text.size() == 1; }));
-    ASSERT_EQ(data.size(), 1);
+    backend.pushReply(pattern('B'));
+    ASSERT_TRUE(waitUntil([&] { return data.size() == 2; }));
     EXPECT_EQ(data[0][0].toByteArray(), pattern('A'));
     EXPECT_EQ(data[0][1].toLongLong(), 64);
-    EXPECT_EQ(text[0][0].toString(), QString::fromLatin1(pattern('A')));
+    EXPECT_EQ(data[1][0].toByteArray(), pattern('B'));
+    EXPECT_EQ(data[1][1].toLongLong(), 64);
 }
 
 TEST_F(HidLinkTest, WrittenReportReachesTheDeviceAndItsEchoComesBack)
@@ -285,13 +327,19 @@ TEST_P(HidLinkStopTest, StopReturnsWhileAHandOffIsPending)
     }));
 
     if (GetParam() == StopBy::Deactivate) {
-        link->setActive(false);
+        {
+            const DeadlockWatchdog watchdog("stopping the reader", std::chrono::seconds(5));
+            link->setActive(false);
+        }
         EXPECT_FALSE(link->Active());
         QTest::qWait(50);
         EXPECT_TRUE(data.isEmpty());         // the given-up hand-off does not run later
         EXPECT_EQ(backend.openHandles(), 1); // stopping the reader leaves the device open
     } else {
-        link.reset();
+        {
+            const DeadlockWatchdog watchdog("destroying the link", std::chrono::seconds(5));
+            link.reset();
+        }
         EXPECT_EQ(backend.openHandles(), 0);
     }
 }

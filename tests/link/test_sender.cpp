@@ -33,7 +33,7 @@ TEST_F(CommandSenderTest, SendCommandWritesLogsAndKeepsTheFrame)
     const QStringList crcBefore = lines(LogList::MemoCRC_Last);
     QSignalSpy sent(&sender, &CommandSender::frameSent);
 
-    sender.SendCommand("M");
+    EXPECT_TRUE(sender.SendCommand("M"));
 
     ASSERT_EQ(port.written.size(), 1);
     EXPECT_EQ(port.written[0], QByteArray(1, '\0') + kReadMeasurement);
@@ -95,8 +95,8 @@ TEST_F(CommandSenderTest, GuardsDropCommandsSilently)
         const QStringList crcBefore = lines(LogList::MemoCRC_Last);
         const QStringList debugBefore = lines(LogList::Memo_CRC_Debug);
 
-        sender.SendCommand("R");
-        sender.SendLoopTest();
+        EXPECT_FALSE(sender.SendCommand("R")) << c.what;
+        EXPECT_FALSE(sender.SendLoopTest()) << c.what;
 
         EXPECT_TRUE(port.written.isEmpty()) << c.what;
         EXPECT_EQ(lines(LogList::MemoSend), sendBefore) << c.what;
@@ -125,7 +125,7 @@ TEST_F(CommandSenderTest, ResendNeedsAConnection)
     sender.SendCommand("M");
     port.connected = false;
     port.written.clear();
-    sender.ResendLastFrame();
+    EXPECT_FALSE(sender.ResendLastFrame());
     EXPECT_TRUE(port.written.isEmpty());
 }
 
@@ -144,7 +144,8 @@ TEST_F(CommandSenderTest, IdentifyOldIsRawUnguardedAndLeavesLastFrame)
     port.written.clear();
     const QStringList sendBefore = lines(LogList::MemoSend);
 
-    sender.SendIdentifyOld();
+    // Written although unconnected, so the port's failure comes back.
+    EXPECT_FALSE(sender.SendIdentifyOld());
 
     ASSERT_EQ(port.written.size(), 1);
     EXPECT_EQ(port.written[0], QByteArray::fromHex("0042014D") + QByteArray(61, '\0'));
@@ -154,7 +155,7 @@ TEST_F(CommandSenderTest, IdentifyOldIsRawUnguardedAndLeavesLastFrame)
 
 TEST_F(CommandSenderTest, OversizedPayloadIsNotSent)
 {
-    sender.SendCommand(QByteArray(56, 'W'));
+    EXPECT_FALSE(sender.SendCommand(QByteArray(56, 'W')));
     EXPECT_TRUE(port.written.isEmpty());
     EXPECT_EQ(sender.LastFrame(), QByteArray(64, '\0'));
 }

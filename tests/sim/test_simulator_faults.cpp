@@ -156,8 +156,10 @@ TEST(SimulatorFaults, UnplugOnNextCommandPullsTheCableInsteadOfAnswering)
     sim.unplugOnNextCommand();
     QByteArray report(1, '\0');
     report += BuildCommandFrame(1, "R");
-    backend.write(h, reinterpret_cast<const unsigned char*>(report.constData()),
-                  static_cast<std::size_t>(report.size()));
+    // The command reaches the transmitter; its answer is the pulled cable.
+    EXPECT_EQ(backend.write(h, reinterpret_cast<const unsigned char*>(report.constData()),
+                            static_cast<std::size_t>(report.size())),
+              static_cast<int>(report.size()));
     EXPECT_FALSE(backend.plugged());
     unsigned char buf[64] = {};
     EXPECT_EQ(backend.read(h, buf, sizeof buf, 0), -1);

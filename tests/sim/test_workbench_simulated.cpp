@@ -1,5 +1,6 @@
 // The composition root on the simulated transmitter: options, wiring, and the link end to end.
 
+#include "base/logs.h"
 #include "base/user_messages.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
@@ -147,6 +148,26 @@ TEST(WorkbenchSimulated, OldTransmitterIsAskedForItsFamily)
     EXPECT_EQ(identified.first().at(1).toString(),
               s.bench.dispatcher().oldHardware().downloadAddress(7));
     EXPECT_EQ(s.bench.simulator()->receivedCommands(), QList<QByteArray>{"M"});
+}
+
+TEST(WorkbenchSimulated, AFailedWriteIsShownInTheStartWindowLog)
+{
+    SimulatedBench s;
+    ASSERT_TRUE(s.connect());
+    s.bench.logs().clear(LogList::IntroMemoLog);
+    ASSERT_TRUE(s.roundTrip("M"));
+    // A written command adds only its answer's lines.
+    EXPECT_TRUE(
+        s.bench.logs().lines(LogList::IntroMemoLog).filter(QStringLiteral("HID")).isEmpty());
+
+    QSignalSpy events(&s.bench.link(), &THidLink::OnConnectionEvent);
+    s.bench.simulator()->unplug();
+    ASSERT_TRUE(events.wait(kWaitMs));
+    s.bench.logs().clear(LogList::IntroMemoLog);
+    // The request of older transmitters is written unguarded, so it reaches hid_write.
+    EXPECT_FALSE(s.bench.sender().SendIdentifyOld());
+    EXPECT_EQ(s.bench.logs().lines(LogList::IntroMemoLog),
+              QStringList{QStringLiteral("HID write operation failed with result -1.")});
 }
 
 TEST(WorkbenchSimulated, UnplugAndReplugReachTheLink)

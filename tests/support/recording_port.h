@@ -13,7 +13,7 @@ class RecordingPort : public ReportPort
 {
   public:
     bool IsConnected() const override { return connected; }
-    qint64 WriteReport(const QByteArray& report) override
+    [[nodiscard]] qint64 WriteReport(const QByteArray& report) override
     {
         written.append(report);
         return connected ? report.size() : -1;

@@ -11,8 +11,10 @@ using TestApplication = QCoreApplication;
 
 #include <gtest/gtest.h>
 
+#include "support/control_warnings.h"
+
 // Every test runs inside an application object (widget tests offscreen) with the program's
-// number format.
+// number format, and fails on a lookup of a control name that does not exist.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
@@ -20,5 +22,6 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::failOnUnknownControls();
     return RUN_ALL_TESTS();
 }
