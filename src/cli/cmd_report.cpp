@@ -12,7 +12,6 @@
 #include "shell/language_list.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -62,13 +61,12 @@ int RunReport(const CommandLine& line)
     }
 
     const int code = *line.global.type;
-    const QString programDir = QCoreApplication::applicationDirPath();
     Texts texts;
     Logs logs;
     CliUserMessages messages;
     if (language != QLatin1String("de")) {
         const QList<LanguageEntry> catalogues =
-            BuildLanguageList(QDir(programDir).filePath(QStringLiteral("languages")), kProgramName);
+            BuildLanguageList(DefaultLanguagesFolders(), kProgramName);
         if (!SwitchLanguage(language, catalogues, texts, logs))
             printError(
                 QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language));
@@ -85,7 +83,6 @@ int RunReport(const CommandLine& line)
         return CliExit::Failed;
 
     ReportActions actions(model, texts, logs, messages);
-    actions.setProgramDir(programDir);
     actions.setLanguageCaptionProvider([language] { return language; });
     QString error;
     if (!actions.exportTo(*output, &error)) {
