@@ -44,15 +44,16 @@ bool SingleInstance::handOverToRunning(const QStringList& arguments, int timeout
 
 bool SingleInstance::listen()
 {
+    // A live instance keeps its name: with socket options set, listen() would replace its
+    // socket file rather than fail.
+    QLocalSocket probe;
+    probe.connectToServer(m_name);
+    if (probe.waitForConnected(200))
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
-        // A killed instance leaves its socket file behind. Only when nobody answers on it is it
-        // stale and removed; a live instance keeps its name.
-        QLocalSocket probe;
-        probe.connectToServer(m_name);
-        if (probe.waitForConnected(200))
-            return false;
+        // A killed instance leaves its socket file behind; nobody answered on it, so it is stale.
         QLocalServer::removeServer(m_name);
         if (!m_server->listen(m_name))
             return false;
