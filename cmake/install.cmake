@@ -33,7 +33,7 @@ if(HELP2MAN)
       OUTPUT ${_page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-              ${HELP2MAN} --no-info --no-discard-stderr --section=1
+              ${HELP2MAN} --no-info --section=1
               --include=${_packaging}/man/${program}.h2m --output=${_page} $<TARGET_FILE:${program}>
       DEPENDS ${program} ${_packaging}/man/${program}.h2m
       COMMENT "Generating the man page of ${program}")

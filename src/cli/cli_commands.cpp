@@ -61,9 +61,10 @@ const CliCommand* FindCliCommand(const QString& name)
 
 void PrintUsage()
 {
-    printLine(QStringLiteral("usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
+    // "Usage:" and "  or:" are what help2man makes the man page's synopsis of.
+    printLine(QStringLiteral("Usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
                              "[--timeout MS] COMMAND ..."));
-    printLine(QStringLiteral("       konfig-cli --help | --version"));
+    printLine(QStringLiteral("  or:  konfig-cli --help | --version"));
     printLine(QString());
     printLine(
         QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
