@@ -1,6 +1,8 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
+#include "base/version.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
     const CommandLine line = ParseCommandLine(app.arguments().mid(1));
     if (line.global.help) {
         PrintUsage();
+        return CliExit::Ok;
+    }
+    if (line.global.version) {
+        printLine(QStringLiteral("konfig-cli ") + GetFileVersion());
         return CliExit::Ok;
     }
     if (!line.error.isEmpty())

@@ -1,90 +1,79 @@
 #include "gui/shell/program.h"
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/qt_user_messages.h"
+#include "shell/program_arguments.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QTextStream>
 
-#include <cstdio>
-
-namespace {
-
-const QString kWritePot = QStringLiteral("--write-pot");
-
-int usageError(const QString& message)
-{
-    QTextStream(stderr) << "konfigsoftware: " << message << '\n';
-    return 2;
-}
-
-/// Takes "--write-pot FILE" or "--write-pot=FILE" out of `arguments`. Returns false when the
-/// option is there without a file.
-bool takeTemplatePath(QStringList& arguments, QString& path)
-{
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument.startsWith(kWritePot + QLatin1Char('='))) {
-            path = argument.mid(kWritePot.size() + 1);
-            arguments.removeAt(i);
-            return !path.isEmpty();
-        }
-        if (argument == kWritePot) {
-            if (i + 1 >= arguments.size())
-                return false;
-            path = arguments.at(i + 1);
-            arguments.remove(i, 2);
-            return !path.isEmpty();
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    // The options are checked before any window system is needed, so a wrong value is
-    // reported even where no screen is available.
-    QStringList arguments;
+    // The options are checked before any window system is needed, so --help, --version and a
+    // wrong option work where no screen is available.
+    QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    WorkbenchOptions options;
-    if (const QString error = TakeSimulateArguments(arguments, options); !error.isEmpty())
-        return usageError(error);
-    QString templatePath;
-    if (!takeTemplatePath(arguments, templatePath))
-        return usageError(QStringLiteral("--write-pot needs a file name"));
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const ProgramArguments arguments = ParseProgramArguments(rawArguments);
+    if (!arguments.error.isEmpty()) {
+        QTextStream(stderr) << "konfigsoftware: " << arguments.error << "\n\n" << ProgramUsage();
+        return 2;
+    }
+    if (arguments.help) {
+        QTextStream(stdout) << ProgramUsage();
+        return 0;
+    }
+    if (arguments.version) {
+        QTextStream(stdout) << ProgramVersionLine() << '\n';
+        return 0;
+    }
 
     // Writing the template needs the windows but no screen.
-    if (!templatePath.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool writePot = !arguments.templatePath.isEmpty();
+    if (writePot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Konfigurationssoftware"));
+    QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    QApplication::setWindowIcon(ProgramIcon());
     // Every number is shown and read with "," as decimal and "." as thousands separator.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    if (!templatePath.isEmpty()) {
-        if (const QString error = WriteTranslationTemplate(templatePath); !error.isEmpty()) {
+    if (writePot) {
+        QStringList catalogues;
+        if (const QString error = WriteTranslationTemplate(arguments.templatePath, &catalogues);
+            !error.isEmpty()) {
             QTextStream(stderr) << "konfigsoftware: " << error << '\n';
             return 1;
         }
+        // The catalogues to merge the new template into (msgmerge --update CATALOGUE FILE).
+        QTextStream out(stdout);
+        for (const QString& catalogue : std::as_const(catalogues))
+            out << "catalogue: " << catalogue << '\n';
         return 0;
     }
 
     SingleInstance instance(ProgramInstanceKey());
-    if (instance.handOverToRunning(QApplication::arguments()))
+    if (instance.handOverToRunning(
+            HandOverArguments(QApplication::applicationFilePath(), arguments, QDir::currentPath())))
         return 0;
-    // The running instance does nothing with a later start's command line.
     instance.listen();
 
     QtUserMessages messages;
-    Workbench bench(options, messages);
+    Workbench bench(arguments.bench, messages);
     ProgramGui gui(bench);
     // Report previews and other windows of their own do not keep the program alive.
     QObject::connect(&gui, &ProgramGui::ended, &app, &QApplication::quit, Qt::QueuedConnection);
+    // A later start (a double-click on a file) brings this instance forward with its file.
+    QObject::connect(&instance, &SingleInstance::commandLineReceived, &gui,
+                     [&gui](const QStringList& line) {
+                         gui.raiseWithFile(ParseProgramArguments(line.mid(1)).file);
+                     });
     gui.show();
+    if (!arguments.file.isEmpty())
+        gui.openConfigFile(arguments.file);
     return QApplication::exec();
 }

@@ -33,6 +33,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const bool longHelp = globals.takeFlag(QStringLiteral("--help"));
     const bool shortHelp = globals.takeFlag(QStringLiteral("-h"));
     line.global.help = longHelp || shortHelp;
+    line.global.version = globals.takeFlag(QStringLiteral("--version"));
     line.global.type = globals.takeTypeCode(QStringLiteral("--type"), std::nullopt);
     line.global.timeoutMs = globals.takeInt(QStringLiteral("--timeout"), 3000, 1, 600000);
     if (line.error.isEmpty())

@@ -14,6 +14,7 @@ struct GlobalOptions
     std::optional<int> type; ///< --type CODE: the selected type; unset: the reported one
     int timeoutMs = 3000;    ///< --timeout MS: bound of every wait for the transmitter
     bool help = false;
+    bool version = false; ///< --version: print "konfig-cli <version>" and exit
 };
 
 /// The command line split into the global options, the command and its own arguments.

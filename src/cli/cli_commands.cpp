@@ -61,8 +61,10 @@ const CliCommand* FindCliCommand(const QString& name)
 
 void PrintUsage()
 {
-    printLine(QStringLiteral("usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
+    // "Usage:" and "  or:" are what help2man makes the man page's synopsis of.
+    printLine(QStringLiteral("Usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
                              "[--timeout MS] COMMAND ..."));
+    printLine(QStringLiteral("  or:  konfig-cli --help | --version"));
     printLine(QString());
     printLine(
         QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
@@ -71,6 +73,8 @@ void PrintUsage()
         "  --type CODE        the selected device type (default: the reported one)"));
     printLine(
         QStringLiteral("  --timeout MS       how long to wait for each answer (default 3000)"));
+    printLine(QStringLiteral("  --help             show this help and exit"));
+    printLine(QStringLiteral("  --version          show the version and exit"));
     printLine(QString());
     for (const CliCommand& c : kCommands)
         printLine(

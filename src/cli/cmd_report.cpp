@@ -12,7 +12,6 @@
 #include "shell/workbench.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -62,13 +61,12 @@ int RunReport(const CommandLine& line)
     }
 
     const int code = *line.global.type;
-    const QString programDir = QCoreApplication::applicationDirPath();
     // The models come from the composition root; nothing here talks to a transmitter.
     CliSession session(line.global);
     Workbench& bench = session.bench();
     if (language != QLatin1String("de")) {
         const QList<LanguageEntry> catalogues =
-            BuildLanguageList(QDir(programDir).filePath(QStringLiteral("languages")), kProgramName);
+            BuildLanguageList(DefaultLanguagesFolders(), kProgramName);
         if (!SwitchLanguage(language, catalogues, bench.texts(), bench.logs()))
             printError(
                 QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language));
@@ -83,7 +81,6 @@ int RunReport(const CommandLine& line)
         return CliExit::Failed;
 
     ReportActions actions(model, bench.texts(), bench.logs(), bench.messages());
-    actions.setProgramDir(programDir);
     actions.setLanguageCaptionProvider([language] { return language; });
     std::optional<QString> chosenTemplate;
     QObject::connect(&actions, &ReportActions::templateChosen, &actions,

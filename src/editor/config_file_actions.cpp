@@ -30,8 +30,12 @@ void ConfigFileActions::showFileName(const QString& path)
 void ConfigFileActions::ffnen1Click()
 {
     const QString path = m_messages.chooseOpenFile(fileFilter());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void ConfigFileActions::openFile(const QString& path)
+{
     // The name is taken before the load, so a rejected file can still be saved over.
     showFileName(path);
     if (LoadKez(path, m_model, m_selectedType(), m_messages))

@@ -22,6 +22,8 @@ class ConfigFileActions
 
     /// "Öffnen": the chosen file becomes the current file name before it is loaded.
     void ffnen1Click();
+    /// Loads `path` as "Öffnen" does once a file is chosen (a file given on the command line).
+    void openFile(const QString& path);
     /// "Speichern": saves under the current file name; nothing while there is none.
     void Speichern1Click();
     /// "Speichern unter": asks before overwriting an existing file.

@@ -7,8 +7,11 @@
 #include "model/editor_model.h"
 #include "model/output_controls.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -207,25 +210,62 @@ QString ReportLanguageCode(const QString& languageCaption)
 QString ReportTemplatePath(int deviceType, const QString& languageCaption,
                            const QString& programDir, Logs& logs)
 {
+    return ReportTemplatePath(deviceType, languageCaption,
+                              QStringList{QDir(programDir).filePath(QStringLiteral("reports"))},
+                              logs);
+}
+
+QString ReportTemplatePath(int deviceType, const QString& languageCaption,
+                           const QStringList& templateFolders, Logs& logs)
+{
     logs.clear(LogList::IntroMemoLog);
     const QString code = ReportLanguageCode(languageCaption);
     logs.append(LogList::IntroMemoLog, QStringLiteral("SP:") + code);
 
-    QString dir = programDir;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    dir += QStringLiteral("reports/");
-    logs.append(LogList::IntroMemoLog, QStringLiteral("DIR:") + dir);
-
+    QStringList dirs;
+    for (QString dir : templateFolders) {
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        dirs.append(dir);
+    }
     const DeviceType* type = DeviceCatalog::byCode(deviceType);
     const QString prefix = type ? QString::fromLatin1(type->reportPrefix) : QStringLiteral("error");
-    QString path = dir + prefix + code + QStringLiteral(".lrf");
-    logs.append(LogList::IntroMemoLog, QStringLiteral("All:") + path);
+    const QString wanted = prefix + code + QStringLiteral(".lrf");
+    const QString fallback = QStringLiteral("default.lrf");
 
-    if (!QFileInfo::exists(path))
-        path = dir + QStringLiteral("default.lrf");
+    // The language's own template in any folder beats a default one; an earlier folder (the
+    // user's own) beats a later one. Nothing found: the default of the first folder there is.
+    QString dir;
+    QString file;
+    for (const QString& name : {wanted, fallback}) {
+        for (const QString& candidate : std::as_const(dirs)) {
+            if (QFileInfo::exists(candidate + name)) {
+                dir = candidate;
+                file = name;
+                break;
+            }
+        }
+        if (!file.isEmpty())
+            break;
+    }
+    if (file.isEmpty()) {
+        file = fallback;
+        const auto existing = std::find_if(dirs.cbegin(), dirs.cend(),
+                                           [](const QString& d) { return QFileInfo(d).isDir(); });
+        dir = existing != dirs.cend() ? *existing : dirs.value(0);
+    }
+    logs.append(LogList::IntroMemoLog, QStringLiteral("DIR:") + dir);
+    logs.append(LogList::IntroMemoLog, QStringLiteral("All:") + dir + wanted);
+    const QString path = dir + file;
     logs.append(LogList::IntroMemoLog, QStringLiteral("Alles:") + path);
     return path;
+}
+
+QString TemplateSavePath(const QString& path, const QString& ownFolder, bool folderWritable)
+{
+    if (folderWritable || ownFolder.isEmpty())
+        return path;
+    return QDir(ownFolder).filePath(QFileInfo(path).fileName());
 }
 
 QString Report1GetValue(const QString& name, const EditorModel& model, const Texts& texts,

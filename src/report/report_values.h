@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -35,6 +36,15 @@ std::span<const ReportVariable> ReportVariables();
 /// the program file.
 QString ReportTemplatePath(int deviceType, const QString& languageCaption,
                            const QString& programDir, Logs& logs);
+/// The same over several template folders in search order: <prefix><code>.lrf in the first
+/// folder that has it, else default.lrf in the first folder that has it. "DIR:" names the
+/// folder the template comes from.
+QString ReportTemplatePath(int deviceType, const QString& languageCaption,
+                           const QStringList& templateFolders, Logs& logs);
+
+/// Where "Speichern" writes a template loaded from `path`: there, unless its folder cannot be
+/// written (a system install); then the same file name in the user's own `ownFolder`.
+QString TemplateSavePath(const QString& path, const QString& ownFolder, bool folderWritable);
 
 /// The two-letter language code of a language-list caption ("de" while the list is empty).
 QString ReportLanguageCode(const QString& languageCaption);

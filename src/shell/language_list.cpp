@@ -1,5 +1,6 @@
 #include "shell/language_list.h"
 
+#include "base/data_folders.h"
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/version.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -19,9 +21,9 @@ const QString kSeparator = QStringLiteral(" - ");
 
 } // namespace
 
-QString DefaultLanguagesFolder()
+QStringList DefaultLanguagesFolders()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("languages"));
+    return DataSearchPath(QStringLiteral("languages"), UserDataFolder(), ProgramDataFolders());
 }
 
 QString DefaultProgramName()
@@ -31,11 +33,27 @@ QString DefaultProgramName()
 
 QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QString& programName)
 {
+    return BuildLanguageList(QStringList{languagesFolder}, programName);
+}
+
+QList<LanguageEntry> BuildLanguageList(const QStringList& languagesFolders,
+                                       const QString& programName)
+{
     QList<QFileInfo> files;
-    QDirIterator it(languagesFolder, {programName + QStringLiteral(".*.po")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.nextFileInfo());
+    QSet<QString> earlierNames;
+    for (const QString& languagesFolder : languagesFolders) {
+        QSet<QString> names;
+        QDirIterator it(languagesFolder, {programName + QStringLiteral(".*.po")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file = it.nextFileInfo();
+            if (earlierNames.contains(file.fileName()))
+                continue;
+            names.insert(file.fileName());
+            files.append(file);
+        }
+        earlierNames.unite(names);
+    }
     // Directory order differs between file systems; the stored position must not.
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
         if (const int byName = a.fileName().compare(b.fileName()); byName != 0)
@@ -43,7 +61,20 @@ QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QSt
         return a.filePath() < b.filePath();
     });
 
-    const QDir folder(languagesFolder);
+    // A flag lies in the catalogue's own languages folder, else in the other ones.
+    const auto findFlag = [&](const QString& ownFolder, const QString& code) {
+        QStringList folders = {ownFolder};
+        folders.append(languagesFolders);
+        for (const QString& name : {code + QStringLiteral(".bmp"), QStringLiteral("yy.bmp")}) {
+            for (const QString& folder : std::as_const(folders)) {
+                const QString flag = QDir(folder).filePath(name);
+                if (QFileInfo(flag).isFile())
+                    return flag;
+            }
+        }
+        return QDir(ownFolder).filePath(QStringLiteral("yy.bmp"));
+    };
+
     const qsizetype prefixLength = programName.size() + 1;
     const qsizetype suffixLength = 3; // ".po"
     QList<LanguageEntry> entries;
@@ -53,9 +84,11 @@ QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QSt
         entry.fileCode = name.mid(prefixLength, name.size() - prefixLength - suffixLength);
         entry.code = entry.fileCode.left(2);
         entry.text = entry.code + kSeparator + Iso639EnglishName(entry.code);
-        const QString flag = folder.filePath(entry.code + QStringLiteral(".bmp"));
-        entry.flagPath =
-            QFileInfo(flag).isFile() ? flag : folder.filePath(QStringLiteral("yy.bmp"));
+        const auto own = std::find_if(
+            languagesFolders.cbegin(), languagesFolders.cend(), [&](const QString& folder) {
+                return file.absoluteFilePath().startsWith(QDir(folder).absolutePath() + '/');
+            });
+        entry.flagPath = findFlag(own != languagesFolders.cend() ? *own : file.path(), entry.code);
         entry.catalogPath = file.filePath();
         entries.append(std::move(entry));
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Logs;
 class Texts;
@@ -16,8 +17,9 @@ struct LanguageEntry
     QString catalogPath; ///< the catalogue file
 };
 
-/// The folder "languages" beside the executable.
-QString DefaultLanguagesFolder();
+/// The folders searched for catalogues: the user's own "languages" first, then the first one
+/// the program ships (beside the executable, ../share/konfigsoftware, the XDG data folders).
+QStringList DefaultLanguagesFolders();
 /// The executable's file name without its extension, e.g. "konfigsoftware".
 QString DefaultProgramName();
 
@@ -25,6 +27,11 @@ QString DefaultProgramName();
 /// are in file-name order (then path), so a stored position means the same on every machine.
 /// A missing folder gives an empty list.
 QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QString& programName);
+/// The catalogues of several folders in one list, in file-name order. A file name found in an
+/// earlier folder hides the same name in later ones, so a user's own catalogue replaces the
+/// shipped one. A flag missing in an entry's folder is taken from the other folders.
+QList<LanguageEntry> BuildLanguageList(const QStringList& languagesFolders,
+                                       const QString& programName);
 
 /// Result of applying a list entry's text: the lower-case code, or an error.
 struct LanguageChoice

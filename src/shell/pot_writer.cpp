@@ -57,8 +57,14 @@ QList<PotEntry> PotEntriesOf(const Texts& texts)
     QList<PotEntry> entries;
     for (const auto& [name, german] : Texts::namedTexts())
         entries.append({Texts::keyOf(name), german});
+    // Windows ask for their texts in an order of their own (some from hash tables): sorted by
+    // key, the template is the same on every run and diffs cleanly.
+    QList<PotEntry> windowEntries;
     for (const auto& [key, german] : texts.windowTexts())
-        entries.append({key, german});
+        windowEntries.append({key, german});
+    std::stable_sort(windowEntries.begin(), windowEntries.end(),
+                     [](const PotEntry& a, const PotEntry& b) { return a.key < b.key; });
+    entries.append(windowEntries);
     return entries;
 }
 

@@ -13,8 +13,8 @@ struct PotEntry
     QString german;
 };
 
-/// Every named text (key "unit_js_helper.<name>" or "kommunikation.rstimeout"), then every
-/// window text `texts` has been asked for.
+/// Every named text (key "unit_js_helper.<name>" or "kommunikation.rstimeout") in declaration
+/// order, then every window text `texts` has been asked for, sorted by key.
 QList<PotEntry> PotEntriesOf(const Texts& texts);
 
 /// A PO string literal: quoted, with backslash, quote, newline, CR and tab escaped.

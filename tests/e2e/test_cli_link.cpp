@@ -1,6 +1,7 @@
 // konfig-cli's link commands, run as the built program against the simulated transmitter.
 
 #include "base/crc.h"
+#include "base/version.h"
 #include "sim/default_block.h"
 #include "sim/reply_builder.h"
 #include "support/cli_run.h"
@@ -123,6 +124,16 @@ TEST(CliUsage, WrongUsageExitsWithTwo)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage: konfig-cli"))) << run.err.toStdString();
     }
+}
+
+TEST(CliUsage, HelpAndVersionExitWithZero)
+{
+    const CliRun version = runCli({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringList{QStringLiteral("konfig-cli ") + GetFileVersion()});
+    const CliRun help = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.text.contains(QStringLiteral("--version"))) << help.text.toStdString();
 }
 
 TEST(CliSimulated, MonitorPrintsOneLinePerAnswer)

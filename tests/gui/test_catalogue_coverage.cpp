@@ -46,7 +46,7 @@ struct Program
     static ProgramGuiOptions options()
     {
         ProgramGuiOptions o;
-        o.intro = {shippedLanguages(), QStringLiteral("konfigsoftware")};
+        o.intro = {QStringList{shippedLanguages()}, QStringLiteral("konfigsoftware")};
         o.programDir = sourceDir();
         return o;
     }

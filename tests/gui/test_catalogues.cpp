@@ -211,14 +211,24 @@ class PotExport : public ::testing::Test
     QList<PotEntry> m_entries;
 };
 
-TEST_F(PotExport, ListsNamedTextsThenEachWindowTextOnce)
+TEST_F(PotExport, ListsNamedTextsThenEachWindowTextOnceSortedByKey)
 {
     const qsizetype named = Texts::namedTexts().size();
     ASSERT_EQ(m_entries.size(), named + 6);
     EXPECT_EQ(m_entries[0].key, "unit_js_helper.rskonfiguration");
     EXPECT_EQ(m_entries[named - 1].key, "kommunikation.rstimeout");
-    EXPECT_EQ(m_entries[named].key, "tmainform.btnlesen.caption");
-    EXPECT_EQ(m_entries[named + 1].key, "tlogform.btnlesen.caption");
+    // Asked after tmainform.btnlesen, listed before it.
+    EXPECT_EQ(m_entries[named].key, "tlogform.btnlesen.caption");
+    EXPECT_EQ(m_entries[named + 1].key, "tmainform.btnlesen.caption");
+}
+
+TEST_F(PotExport, TemplateDoesNotDependOnTheOrderTextsWereAskedIn)
+{
+    Texts reversed;
+    const QList<QPair<QString, QString>> asked = m_texts.windowTexts();
+    for (auto it = asked.crbegin(); it != asked.crend(); ++it)
+        reversed.window(it->first, it->second);
+    EXPECT_EQ(PotDocument(PotEntriesOf(reversed)), PotDocument(m_entries));
 }
 
 TEST_F(PotExport, TemplatePassesMsgfmtCheck)

@@ -53,7 +53,7 @@ class IntroFormTest : public ::testing::Test
         if (beforeWindow)
             beforeWindow(*bench);
         intro = std::make_unique<IntroForm>(
-            *bench, IntroFormOptions{languages, QStringLiteral("konfigsoftware")});
+            *bench, IntroFormOptions{QStringList{languages}, QStringLiteral("konfigsoftware")});
         pollingAtCreation = bench->state().polling();
         bench->state().setPolling(false);
     }

@@ -1,6 +1,7 @@
 #include "gui/test_program_support.h"
 
 #include "base/texts.h"
+#include "base/version.h"
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -277,17 +279,22 @@ class ProgramProcessTest : public ::testing::Test
                     .isEmpty();
     }
 
+    /// Starts the program on the simulated transmitter; true once it listens.
+    bool startListening(QProcess& process) const
+    {
+        prepare(process);
+        process.setArguments({QStringLiteral("--simulate")});
+        process.start();
+        return process.waitForStarted() && waitFor([this] { return listening(); }, 20000);
+    }
+
     QTemporaryDir m_home;
 };
 
 TEST_F(ProgramProcessTest, SecondStartHandsOverAndEndsWithoutAWindow)
 {
     QProcess first;
-    prepare(first);
-    first.setArguments({QStringLiteral("--simulate")});
-    first.start();
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return listening(); }, 20000));
+    ASSERT_TRUE(startListening(first));
 
     QProcess second;
     prepare(second);
@@ -296,7 +303,7 @@ TEST_F(ProgramProcessTest, SecondStartHandsOverAndEndsWithoutAWindow)
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    // The first one ignored the hand-over and still runs.
+    // The first one took the hand-over and still runs.
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.kill();
@@ -314,6 +321,8 @@ TEST_F(ProgramProcessTest, CommandLineErrorsEndWithCodeTwoAndAMessage)
         {{"--simulate=2"}, "--simulate=CODE"},
         {{"--simulate=old:0"}, "--simulate=old:F"},
         {{"--write-pot"}, "--write-pot"},
+        {{"--bogus"}, "unknown option --bogus\n\nUsage: konfigsoftware"},
+        {{"a.kez", "b.kez"}, "only one configuration file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -327,6 +336,67 @@ TEST_F(ProgramProcessTest, CommandLineErrorsEndWithCodeTwoAndAMessage)
                         .contains(QString::fromLatin1(c.message)));
     }
     EXPECT_FALSE(listening()) << "no program was started";
+}
+
+TEST_F(ProgramProcessTest, HelpAndVersionPrintAndEndWithoutAWindow)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QString output;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "Usage: konfigsoftware [OPTION]... [FILE.kez]\n"},
+        {{"--version"}, "konfigsoftware " + GetFileVersion() + "\n"},
+        {{"--simulate=9", "-v"}, "konfigsoftware " + GetFileVersion() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        prepare(process);
+        QProcessEnvironment env = environment();
+        // No window system at all: these must not need one.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+        process.setProcessEnvironment(env);
+        process.setArguments(c.arguments);
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).startsWith(c.output));
+    }
+    EXPECT_FALSE(listening()) << "no program was started";
+}
+
+TEST_F(ProgramProcessTest, KilledInstancesSocketDoesNotStopTheNextStart)
+{
+    QProcess killed;
+    ASSERT_TRUE(startListening(killed));
+    const QString socket =
+        QDir(m_home.filePath("tmp"))
+            .absoluteFilePath(QDir(m_home.filePath("tmp"))
+                                  .entryList({QStringLiteral("konfigsoftware-*")}, QDir::System)
+                                  .value(0));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_TRUE(listening()) << "a killed instance leaves its socket";
+
+    QProcess next;
+    prepare(next);
+    next.setArguments({QStringLiteral("--simulate")});
+    next.start();
+    ASSERT_TRUE(next.waitForStarted());
+    // It answers on the name: it took the stale socket over instead of handing over to it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(100);
+        },
+        20000));
+    EXPECT_EQ(next.state(), QProcess::Running);
+    next.kill();
+    next.waitForFinished(10000);
 }
 
 TEST_F(ProgramProcessTest, WritesATemplateWithEveryNamedTextAndEveryWindowText)

@@ -122,7 +122,7 @@ class ProgramFixture : public ::testing::Test
     {
         bench = std::make_unique<Workbench>(options, messages);
         ProgramGuiOptions guiOptions;
-        guiOptions.intro = {languages, QStringLiteral("konfigsoftware")};
+        guiOptions.intro = {QStringList{languages}, QStringLiteral("konfigsoftware")};
         gui = std::make_unique<ProgramGui>(*bench, guiOptions);
         bench->state().setPolling(false);
         gui->show();

@@ -6,6 +6,8 @@
 #include "report/report_values.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -219,6 +221,45 @@ TEST_F(DesignerTest, SavesWhereItWasOpenedOrWhereTheUserSays)
     EXPECT_FALSE(designer.saveTo(m_dir.filePath(QStringLiteral("fehlt/x.lrf"))));
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(designer.filePath(), m_dir.filePath(QStringLiteral("kopie.lrf")));
+}
+
+TEST_F(DesignerTest, ReadOnlyTemplateIsSavedIntoTheOwnFolderAndTheTitleSaysWhere)
+{
+    const QString shipped = m_dir.filePath(QStringLiteral("vorlage.lrf"));
+    const QString own = m_dir.filePath(QStringLiteral("user/reports"));
+    // The shipped folder as after a system install: not writable for the technician.
+    designer.setOwnTemplateFolder(own, [shipped](const QString& folder) {
+        return folder != QFileInfo(shipped).absolutePath();
+    });
+    EXPECT_EQ(designer.windowTitle(),
+              QStringLiteral("Berichtsvorlage (mitgelieferte Vorlage, Speichern legt eine eigene "
+                             "an) - ") +
+                  shipped);
+
+    designer.insertVariable(QStringLiteral("ZK"));
+    ASSERT_TRUE(designer.save());
+    const QString copy = QDir(own).filePath(QStringLiteral("vorlage.lrf"));
+    EXPECT_EQ(designer.filePath(), copy);
+    EXPECT_EQ(readFile(copy), designer.templateText());
+    EXPECT_FALSE(QFileInfo::exists(shipped));
+    EXPECT_EQ(designer.windowTitle(), QStringLiteral("Berichtsvorlage (eigene Vorlage) - ") + copy);
+
+    // Once in the own folder, it is saved there again.
+    designer.insertVariable(QStringLiteral("MBAW"));
+    ASSERT_TRUE(designer.save());
+    EXPECT_EQ(designer.filePath(), copy);
+    EXPECT_EQ(readFile(copy), designer.templateText());
+}
+
+TEST_F(DesignerTest, WritableTemplateFolderKeepsItsFileAndPlainTitle)
+{
+    const QString path = m_dir.filePath(QStringLiteral("vorlage.lrf"));
+    designer.setOwnTemplateFolder(m_dir.filePath(QStringLiteral("user/reports")),
+                                  [](const QString&) { return true; });
+    EXPECT_EQ(designer.windowTitle(), QStringLiteral("Berichtsvorlage - ") + path);
+    ASSERT_TRUE(designer.save());
+    EXPECT_EQ(designer.filePath(), path);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("user"))));
 }
 
 TEST_F(DesignerTest, PreviewAsksWithTheEditedTemplate)

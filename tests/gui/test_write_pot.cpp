@@ -104,6 +104,15 @@ TEST(WritePot, TheShippedTemplateIsWhatTheProgramWrites)
     EXPECT_TRUE(notWritten.isEmpty())
         << "in the shipped template but not written; " << hint << ":\n"
         << notWritten.join(QLatin1Char('\n')).toStdString();
+
+    // The entries are sorted, so the template is the same file on every run and the shipped
+    // one is exactly what the program writes.
+    QFile writtenFile(written);
+    QFile shippedFile(QDir(QStringLiteral(KONFIG_SOURCE_DIR))
+                          .filePath(QStringLiteral("languages/konfigsoftware.pot")));
+    ASSERT_TRUE(writtenFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(writtenFile.readAll() == shippedFile.readAll()) << hint;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,70 @@ TEST(ReportTemplatePath, ChoosesByTypeAndLanguageAndTraces)
             EXPECT_EQ(logs.lines(LogList::IntroMemoLog), expected);
         }
     }
+}
+
+TEST(ReportTemplatePath, OwnFolderFirstAndTheLanguagesTemplateBeforeAnyDefault)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString own = root.filePath(QStringLiteral("own/reports/"));
+    const QString shipped = root.filePath(QStringLiteral("shipped/reports/"));
+    const QString missing = root.filePath(QStringLiteral("nowhere/reports/"));
+    struct File
+    {
+        QString dir;
+        const char* name;
+    };
+    for (const File& f : {File{own, "vkt_lf_led_de.lrf"}, File{own, "default.lrf"},
+                          File{shipped, "vkt_lf_led_de.lrf"}, File{shipped, "vkt_lf_led_en.lrf"},
+                          File{shipped, "default.lrf"}}) {
+        ASSERT_TRUE(QDir().mkpath(f.dir));
+        QFile file(f.dir + QString::fromLatin1(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    struct Case
+    {
+        QStringList folders;
+        int type;
+        const char* caption;
+        QString used;
+    };
+    const QList<Case> cases = {
+        // The technician's edited template is the one printed.
+        {{own, shipped}, 1, "de - German", own + "vkt_lf_led_de.lrf"},
+        // A shipped template of the language beats the own default.
+        {{own, shipped}, 1, "en - English", shipped + "vkt_lf_led_en.lrf"},
+        // No template of the language anywhere: the first default.
+        {{own, shipped}, 9, "de - German", own + "default.lrf"},
+        {{missing, shipped}, 9, "de - German", shipped + "default.lrf"},
+        // Nothing anywhere: the default of the first folder that exists, for the message.
+        {{missing, root.filePath(QStringLiteral("own/"))},
+         1,
+         "de - German",
+         root.filePath(QStringLiteral("own/default.lrf"))},
+        {{missing}, 1, "de - German", missing + "default.lrf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used.toStdString());
+        Logs logs;
+        const QString path =
+            ReportTemplatePath(c.type, QString::fromLatin1(c.caption), c.folders, logs);
+        EXPECT_EQ(path, c.used);
+        const QStringList trace = logs.lines(LogList::IntroMemoLog);
+        ASSERT_EQ(trace.size(), 4);
+        EXPECT_EQ(trace[1], QStringLiteral("DIR:") + QFileInfo(c.used).path() + QLatin1Char('/'));
+        EXPECT_EQ(trace[3], QStringLiteral("Alles:") + c.used);
+    }
+}
+
+TEST(TemplateSavePath, OwnFolderOnlyWhenTheTemplatesFolderCannotBeWritten)
+{
+    const QString shipped = QStringLiteral("/usr/share/konfigsoftware/reports/vkt_lf_led_de.lrf");
+    const QString own = QStringLiteral("/home/t/.local/share/konfigsoftware/reports");
+    EXPECT_EQ(TemplateSavePath(shipped, own, false), own + QStringLiteral("/vkt_lf_led_de.lrf"));
+    EXPECT_EQ(TemplateSavePath(shipped, own, true), shipped);
+    EXPECT_EQ(TemplateSavePath(shipped, QString(), false), shipped);
 }
 
 TEST(ReportValues, RelayOnTemperaturePrintsDegreesAndSeconds)

@@ -223,10 +223,13 @@ void LogForm::showLabel(const QString& key)
     if (!label)
         return;
     // Live texts come from the readings; until then the label shows its translated caption.
+    const QString placeholder = placeholderOf(key);
     if (m_readings.hasReading(key))
         label->setText(m_readings.label(key));
+    else if (placeholder == key)
+        label->setText(key); // only ever shows live values: its name is nothing to translate
     else
-        label->setText(m_texts.caption(key, placeholderOf(key)));
+        label->setText(m_texts.caption(key, placeholder));
 }
 
 void LogForm::appendLine(LogList list, const QString& line)

@@ -1,5 +1,6 @@
 #include "gui/report/report_actions.h"
 
+#include "base/data_folders.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/editor/switch_point_chart_widget.h"
@@ -10,7 +11,7 @@
 #include "model/editor_model.h"
 #include "report/report_values.h"
 
-#include <QCoreApplication>
+#include <QDir>
 
 OffscreenSwitchPointCharts::OffscreenSwitchPointCharts(const EditorModel& model)
     : m_lf(std::make_unique<SwitchPointChartWidget>()),
@@ -33,14 +34,27 @@ OffscreenSwitchPointCharts::~OffscreenSwitchPointCharts() = default;
 
 ReportActions::ReportActions(const EditorModel& model, const Texts& texts, Logs& logs,
                              UserMessages& messages, QObject* parent)
-    : QObject(parent), m_model(model), m_texts(texts), m_logs(logs), m_messages(messages),
-      m_programDir(QCoreApplication::applicationDirPath())
+    : QObject(parent), m_model(model), m_texts(texts), m_logs(logs), m_messages(messages)
 {
+    const QString own = QDir(UserDataFolder()).filePath(QStringLiteral("reports"));
+    setTemplateFolders(
+        DataSearchPath(QStringLiteral("reports"), UserDataFolder(), ProgramDataFolders()), own);
     retranslate();
     connect(&m_texts, &Texts::changed, this, &ReportActions::retranslate);
 }
 
 ReportActions::~ReportActions() = default;
+
+void ReportActions::setProgramDir(const QString& dir)
+{
+    setTemplateFolders({QDir(dir).filePath(QStringLiteral("reports"))}, QString());
+}
+
+void ReportActions::setTemplateFolders(const QStringList& folders, const QString& ownFolder)
+{
+    m_templateFolders = folders;
+    m_ownTemplateFolder = ownFolder;
+}
 
 void ReportActions::setLanguageCaptionProvider(std::function<QString()> provider)
 {
@@ -56,7 +70,8 @@ void ReportActions::setCharts(SwitchPointChartWidget* chartLF, SwitchPointChartW
 QString ReportActions::templatePath()
 {
     const QString caption = m_languageCaption ? m_languageCaption() : m_texts.languageCode();
-    const QString path = ReportTemplatePath(m_model.deviceType(), caption, m_programDir, m_logs);
+    const QString path =
+        ReportTemplatePath(m_model.deviceType(), caption, m_templateFolders, m_logs);
     emit templateChosen(path);
     return path;
 }
@@ -166,6 +181,7 @@ ReportDesignerWindow* ReportActions::BtnReportEditClick(QWidget* parent)
     }
     auto* window = new ReportDesignerWindow(path, *report, m_texts, m_messages, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setOwnTemplateFolder(m_ownTemplateFolder);
     connect(window, &ReportDesignerWindow::previewRequested, this,
             [this, window](const ReportTemplate& edited) { showPreview(prepare(edited), window); });
     window->show();

@@ -52,9 +52,13 @@ class ReportActions : public QObject
     /// The caption of the start window's selected language ("en - English"); asked each time
     /// a template is chosen. Without one the current catalogue's code is used.
     void setLanguageCaptionProvider(std::function<QString()> provider);
-    /// The folder that holds the program file; the templates are in its "reports".
-    /// Defaults to the running executable's folder.
-    void setProgramDir(const QString& dir) { m_programDir = dir; }
+    /// The folder that holds the program file; the templates are in its "reports" only, and
+    /// the designer saves beside them.
+    void setProgramDir(const QString& dir);
+    /// The template folders in search order and the user's own, where the designer saves a
+    /// template whose folder cannot be written. Defaults: the user's own "reports", then the
+    /// first one the program ships (DataSearchPath).
+    void setTemplateFolders(const QStringList& folders, const QString& ownFolder);
     /// The window's charts. Without them (or once they are gone) the charts are drawn from
     /// the model for every report.
     void setCharts(SwitchPointChartWidget* chartLF, SwitchPointChartWidget* chartTemp);
@@ -102,7 +106,8 @@ class ReportActions : public QObject
     UserMessages& m_messages;
     std::function<QString()> m_languageCaption;
     QString m_loadError;
-    QString m_programDir;
+    QStringList m_templateFolders;
+    QString m_ownTemplateFolder;
     QPointer<SwitchPointChartWidget> m_chartLF;
     QPointer<SwitchPointChartWidget> m_chartTemp;
     /// Charts drawn from the model for the report being prepared.

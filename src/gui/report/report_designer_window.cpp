@@ -10,6 +10,8 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -246,6 +248,10 @@ void ReportDesignerWindow::retranslate()
                        QStringLiteral("Die Vorlage \"%1\" kann nicht gespeichert werden: %2"));
     m_saveQuestion = text(QStringLiteral("savequestion"),
                           QString::fromUtf8("Die Vorlage wurde geändert. Speichern?"));
+    m_ownOrigin = text(QStringLiteral("origin.own"), QStringLiteral("eigene Vorlage"));
+    m_readOnlyOrigin =
+        text(QStringLiteral("origin.readonly"),
+             QString::fromUtf8("mitgelieferte Vorlage, Speichern legt eine eigene an"));
     fillVariableMenu();
     updateTitle();
 }
@@ -264,9 +270,34 @@ void ReportDesignerWindow::fillVariableMenu()
     }
 }
 
+void ReportDesignerWindow::setOwnTemplateFolder(const QString& folder,
+                                                std::function<bool(const QString&)> writable)
+{
+    m_ownFolder = folder;
+    m_writable = std::move(writable);
+    updateTitle();
+}
+
+bool ReportDesignerWindow::folderWritable(const QString& path) const
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    return m_writable ? m_writable(folder) : QFileInfo(folder).isWritable();
+}
+
 void ReportDesignerWindow::updateTitle()
 {
-    QString title = m_caption + QStringLiteral(" - ") + m_path;
+    // Which folder the template is from: the user's own, or one "Speichern" will not touch.
+    QString origin;
+    if (!m_path.isEmpty() && !m_ownFolder.isEmpty()) {
+        if (QFileInfo(m_path).absolutePath() == QDir(m_ownFolder).absolutePath())
+            origin = m_ownOrigin;
+        else if (!folderWritable(m_path))
+            origin = m_readOnlyOrigin;
+    }
+    QString title = m_caption;
+    if (!origin.isEmpty())
+        title += QStringLiteral(" (") + origin + QLatin1Char(')');
+    title += QStringLiteral(" - ") + m_path;
     if (m_edit->document()->isModified())
         title += QStringLiteral(" *");
     setWindowTitle(title);
@@ -398,6 +429,9 @@ void ReportDesignerWindow::askTable()
 
 bool ReportDesignerWindow::saveTo(const QString& path)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!m_ownFolder.isEmpty() && folder == QDir(m_ownFolder).absolutePath())
+        QDir().mkpath(folder);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(templateText().toUtf8());
@@ -414,7 +448,7 @@ bool ReportDesignerWindow::saveTo(const QString& path)
 
 bool ReportDesignerWindow::save()
 {
-    return saveTo(m_path);
+    return saveTo(TemplateSavePath(m_path, m_ownFolder, folderWritable(m_path)));
 }
 
 bool ReportDesignerWindow::saveAs()

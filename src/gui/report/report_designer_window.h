@@ -38,7 +38,14 @@ class ReportDesignerWindow : public QMainWindow
     void insertPictureBox(const QString& text, double widthMm, double heightMm);
     void insertTable(int rows, int columns);
 
-    /// Writes the template to its file; false (and the user is told) when that fails.
+    /// The user's own template folder: "Speichern" writes there when the template's own folder
+    /// cannot be written. `writable` tells whether a folder can be written (default: the file
+    /// system's answer).
+    void setOwnTemplateFolder(const QString& folder,
+                              std::function<bool(const QString&)> writable = {});
+
+    /// Writes the template to its file, or to the own folder (see setOwnTemplateFolder); false
+    /// (and the user is told) when that fails.
     bool save();
     /// Asks for a file name, then saves there and keeps that name.
     bool saveAs();
@@ -72,6 +79,7 @@ class ReportDesignerWindow : public QMainWindow
     void askPictureBox();
     void askTable();
     void updateTitle();
+    bool folderWritable(const QString& path) const;
 
     QString m_path;
     QString m_leadingComment;
@@ -86,4 +94,8 @@ class ReportDesignerWindow : public QMainWindow
     QString m_filter;
     QString m_saveError;
     QString m_saveQuestion;
+    QString m_ownOrigin;
+    QString m_readOnlyOrigin;
+    QString m_ownFolder;
+    std::function<bool(const QString&)> m_writable;
 };

@@ -314,7 +314,7 @@ void IntroForm::retranslate()
 
 void IntroForm::fillLanguageList()
 {
-    m_languages = BuildLanguageList(m_options.languagesFolder, m_options.programName);
+    m_languages = BuildLanguageList(m_options.languagesFolders, m_options.programName);
     const QSignalBlocker block(m_languageList);
     m_languageList->clear();
     for (const LanguageEntry& entry : std::as_const(m_languages))

@@ -21,7 +21,7 @@ class Workbench;
 /// Where the start window finds its language catalogues.
 struct IntroFormOptions
 {
-    QString languagesFolder = DefaultLanguagesFolder();
+    QStringList languagesFolders = DefaultLanguagesFolders();
     QString programName = DefaultProgramName();
 };
 

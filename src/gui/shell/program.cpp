@@ -3,6 +3,7 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/config_file_actions.h"
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
@@ -81,6 +82,27 @@ void ProgramGui::show()
     m_intro->show();
 }
 
+void ProgramGui::openConfigFile(const QString& path)
+{
+    if (m_mainForm->isVisible()) {
+        if (!m_mainForm->confirmDiscardChanges())
+            return;
+    } else {
+        m_intro->BitBtn1Click();
+    }
+    ShowWindow(*m_mainForm);
+    m_bench.fileActions().openFile(path);
+}
+
+void ProgramGui::raiseWithFile(const QString& path)
+{
+    if (m_intro->isMinimized())
+        m_intro->showNormal();
+    ShowWindow(*m_intro);
+    if (!path.isEmpty())
+        openConfigFile(path);
+}
+
 QList<QWidget*> ProgramGui::windows() const
 {
     return {m_intro.get(),          m_mainForm.get(),
@@ -104,12 +126,20 @@ void ShowWindow(QWidget& window)
     window.activateWindow();
 }
 
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QString::fromLatin1(kApplicationId), icon);
+}
+
 QString ProgramInstanceKey()
 {
     return QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
 }
 
-QString WriteTranslationTemplate(const QString& path)
+QString WriteTranslationTemplate(const QString& path, QStringList* catalogues)
 {
     // The simulated transmitter keeps the template run away from any real device.
     WorkbenchOptions options;
@@ -121,5 +151,9 @@ QString WriteTranslationTemplate(const QString& path)
     AskEveryReportText(bench.texts(), quiet);
     // Every window retranslates on this, so each asks for all of its texts once more.
     emit bench.texts().changed();
+    if (catalogues) {
+        for (const LanguageEntry& entry : gui.intro().languages())
+            catalogues->append(entry.catalogPath);
+    }
     return WritePot(path, PotEntriesOf(bench.texts()));
 }

@@ -2,6 +2,7 @@
 
 #include "gui/shell/intro_form.h"
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,14 @@ class ProgramGui : public QObject
     /// Shows the start window, the only window shown at start.
     void show();
 
+    /// Opens the configuration window of the selected device type (as Start does, unless it
+    /// is open already) and loads `path` into it, with the file menu's messages for a bad
+    /// file. Unsaved changes are asked about first.
+    void openConfigFile(const QString& path);
+    /// A later start handed over its command line: the start window comes forward, and
+    /// `path`, when not empty, is opened.
+    void raiseWithFile(const QString& path);
+
     IntroForm& intro() { return *m_intro; }
     MainForm& mainForm() { return *m_mainForm; }
     LogForm& logForm() { return *m_logForm; }
@@ -74,11 +83,18 @@ class ProgramGui : public QObject
 /// Shows a window that may be hidden or behind others, without making it modal.
 void ShowWindow(QWidget& window);
 
+/// The program's reverse-DNS id: desktop entry, metainfo, icon and window class.
+inline constexpr char kApplicationId[] = "example.kez.Konfigsoftware";
+
+/// The program's icon at the sizes it ships in.
+QIcon ProgramIcon();
+
 /// The name the single-instance check uses: one per settings store, so a program started with
 /// another store (another user, a test) is another instance.
 QString ProgramInstanceKey();
 
 /// Creates every window without showing it, so each has asked for its texts, and writes the
 /// translation template with every named text and every window text to `path`. Returns "" or
-/// an error text.
-QString WriteTranslationTemplate(const QString& path);
+/// an error text. `catalogues` receives the catalogues the start window found, the ones a
+/// translator merges the template into.
+QString WriteTranslationTemplate(const QString& path, QStringList* catalogues = nullptr);

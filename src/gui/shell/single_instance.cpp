@@ -5,6 +5,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <memory>
+
 namespace {
 
 QString serverName(const QString& key)
@@ -42,24 +44,41 @@ bool SingleInstance::handOverToRunning(const QStringList& arguments, int timeout
 
 bool SingleInstance::listen()
 {
+    // A live instance keeps its name: with socket options set, listen() would replace its
+    // socket file rather than fail.
+    QLocalSocket probe;
+    probe.connectToServer(m_name);
+    if (probe.waitForConnected(200))
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
-        // A crashed instance can leave its socket file behind; nobody answered on it.
+        // A killed instance leaves its socket file behind; nobody answered on it, so it is stale.
         QLocalServer::removeServer(m_name);
         if (!m_server->listen(m_name))
             return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                QDataStream in(socket->readAll());
+            // The command line may come in pieces; it is whole when the sender hangs up.
+            const auto received = std::make_shared<QByteArray>();
+            connect(socket, &QLocalSocket::readyRead, socket,
+                    [socket, received] { received->append(socket->readAll()); });
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
+                received->append(socket->readAll());
+                socket->deleteLater();
+                QDataStream in(*received);
                 QStringList arguments;
                 in >> arguments;
-                emit commandLineReceived(arguments);
+                if (in.status() == QDataStream::Ok)
+                    emit commandLineReceived(arguments);
             });
         }
     });
     return true;
+}
+
+QString SingleInstance::socketPath() const
+{
+    return m_server ? m_server->fullServerName() : QString();
 }

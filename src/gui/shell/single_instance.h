@@ -15,11 +15,14 @@ class SingleInstance : public QObject
 
     /// True when another instance answered and took `arguments`; the caller then exits 0.
     bool handOverToRunning(const QStringList& arguments, int timeoutMs = 1000);
-    /// Starts listening; false when the name cannot be taken.
+    /// Starts listening; false when the name cannot be taken. A socket left by an instance that
+    /// was killed is taken over.
     bool listen();
+    /// The socket's path while listening.
+    QString socketPath() const;
 
   signals:
-    /// A later start handed over its command line (the program does nothing with it).
+    /// A later start handed over its command line.
     void commandLineReceived(const QStringList& arguments);
 
   private:

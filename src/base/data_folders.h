@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The folder name under share/ and the XDG data folders.
+inline constexpr char kDataFolderName[] = "konfigsoftware";
+
+/// Where the program's own data ("languages", "reports") may lie, in search order: the
+/// executable's folder, ../share/konfigsoftware relative to it (an install under any prefix, an
+/// extracted package), then konfigsoftware in each of $XDG_DATA_DIRS. Each folder once.
+QStringList ProgramDataFolders(const QString& executableDir, const QString& xdgDataDirs);
+/// ProgramDataFolders of the running executable and the environment.
+QStringList ProgramDataFolders();
+
+/// The user's own data folder, $XDG_DATA_HOME/konfigsoftware (~/.local/share/konfigsoftware).
+QString UserDataFolder();
+
+/// The first `subfolder` that exists in `folders`; empty when none has it.
+QString FirstDataSubfolder(const QStringList& folders, const QString& subfolder);
+
+/// The folders searched for `subfolder`: the user's own first, then the first one the
+/// program ships. Folders that do not exist are left out, the user's kept (it may be created).
+QStringList DataSearchPath(const QString& subfolder, const QString& userFolder,
+                           const QStringList& programFolders);
