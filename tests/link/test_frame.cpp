@@ -142,8 +142,9 @@ TEST(ReplyFrame, ChecksumPositionsFollowN)
         EXPECT_EQ(reply.checkedRange(), QByteArrayView(bytes).sliced(4, std::min(c.n, 60)));
         EXPECT_EQ(reply.checksummedRange(), QByteArrayView(bytes).sliced(4, std::max(c.n - 2, 0)));
         EXPECT_EQ(reply.body(), QByteArrayView(bytes).sliced(7, c.bodySize));
-        if (c.n + 3 < 64)
+        if (c.n + 3 < 64) {
             EXPECT_EQ(reply.receivedChecksum(), (c.n + 2) | ((c.n + 3) << 8));
+        }
     }
 }
 
