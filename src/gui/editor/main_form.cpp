@@ -323,14 +323,17 @@ void MainForm::retranslate()
 
 void MainForm::refreshLiveLabel(const QString& name)
 {
-    for (const LiveLabel& live : kLiveLabels) {
-        if (name != QLatin1String(live.name))
+    for (std::size_t i = 0; i < kLiveLabels.size(); ++i) {
+        if (name != QLatin1String(kLiveLabels[i].name))
             continue;
+        // Found once: a search of the whole window per reading costs more than the reading.
+        if (!m_liveLabels[i])
+            m_liveLabels[i] = findChild<QLabel*>(name);
         // Until the first reading the label shows its placeholder in the current language.
         const bool read = m_readings.hasReading(name);
-        if (auto* label = findChild<QLabel*>(name))
+        if (QLabel* label = m_liveLabels[i])
             label->setText(read ? m_readings.label(name)
-                                : m_builder->text(m_builder->keyOf(name), live.initial));
+                                : m_builder->text(m_builder->keyOf(name), kLiveLabels[i].initial));
     }
 }
 

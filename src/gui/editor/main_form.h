@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,6 +119,7 @@ class MainForm : public QMainWindow
     QPushButton* m_printButton = nullptr;
     QPushButton* m_reportEditButton = nullptr;
     LogView* m_memo1 = nullptr;
+    std::array<QLabel*, 5> m_liveLabels{};
     QHash<QObject*, QString> m_colorPanels;
 
     SwitchPointCharts m_charts;

@@ -1,0 +1,211 @@
+#include "base/user_messages.h"
+#include "gui/editor/main_form.h"
+#include "gui/shell/program.h"
+#include "link/command_sender.h"
+#include "link/hid_link.h"
+#include "link/reply_dispatcher.h"
+#include "model/app_state.h"
+#include "model/readings.h"
+#include "shell/workbench.h"
+#include "sim/transmitter_simulator.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+/// The program on its simulated transmitter. One report is one poll ("M") written through the
+/// link to the transmitter and one of its measured-values answers handed to the dispatcher, as
+/// the reader hands them over, followed by one pass of the event loop (coalesced redraws).
+/// The answers are the simulator's own, recorded first, with a second of its time between
+/// two of them. With `windows`, every window is built: the start window and the
+/// configuration window shown, the log window hidden as it is at start.
+class PollBench
+{
+  public:
+    explicit PollBench(bool windows) : m_bench(options(), m_messages)
+    {
+        m_bench.init();
+        m_bench.simulator()->setClock([this] { return m_simulatedMs += 1000; });
+        if (windows) {
+            m_gui = std::make_unique<ProgramGui>(m_bench);
+            m_gui->show();
+            m_gui->mainForm().show();
+        }
+        // Only the benchmark polls.
+        m_bench.state().setPolling(false);
+        QEventLoop loop;
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&m_bench.link(), &THidLink::OnConnectionEvent, &loop, &QEventLoop::quit);
+        m_bench.setLinkActive(true);
+        bound.start(5000);
+        loop.exec();
+        if (!m_bench.link().IsConnected()) {
+            m_bench.simulator()->setClock({});
+            return;
+        }
+
+        QObject::connect(&m_bench.link(), &THidLink::OnRecvData, &loop,
+                         [this, &loop](const QByteArray& data, qint64) {
+                             m_answers << data;
+                             loop.quit();
+                         });
+        while (m_answers.size() < kAnswers && bound.isActive()) {
+            m_bench.sender().SendCommand("M");
+            loop.exec();
+        }
+        QObject::disconnect(&m_bench.link(), &THidLink::OnRecvData, &loop, nullptr);
+        m_bench.simulator()->setClock({});
+        QObject::connect(&m_bench.readings(), &Readings::conductivityPointAdded, &m_answered,
+                         &QEventLoop::quit);
+    }
+
+    bool ready() const { return m_answers.size() == kAnswers; }
+
+    /// The whole way: the poll is written, the transmitter answers, the reader hands the
+    /// answer over.
+    void roundTrip()
+    {
+        m_bench.sender().SendCommand("M");
+        m_answered.exec();
+    }
+
+    /// The answer handling alone, fed as fast as the program takes it: a recorded answer to
+    /// the dispatcher and, with `events`, one pass of the event loop (redraws, timers).
+    void dispatch(bool events = true)
+    {
+        m_bench.dispatcher().HidLink1RecvData(m_answers[m_next], 64);
+        m_next = (m_next + 1) % kAnswers;
+        if (events)
+            QCoreApplication::processEvents();
+    }
+
+  private:
+    static constexpr qsizetype kAnswers = 1000;
+
+    static WorkbenchOptions options()
+    {
+        WorkbenchOptions o;
+        o.simulate = true;
+        o.simulatedType = 1;
+        return o;
+    }
+
+    RecordingUserMessages m_messages;
+    Workbench m_bench;
+    std::unique_ptr<ProgramGui> m_gui;
+    QEventLoop m_answered;
+    QList<QByteArray> m_answers;
+    qsizetype m_next = 0;
+    qint64 m_simulatedMs = 0;
+};
+
+/// Heap bytes in use (independent of which pages the allocator happens to keep resident).
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE))
+                             : 0;
+}
+
+// CPU of the user-interface thread per measured-values report, windows:0 the models alone,
+// windows:1 with every window built: compare the two "CPU" columns. The answers are fed as fast
+// as the program takes them; events:1 runs one event-loop pass after each (every visible label
+// repainted per report), events:0 measures the handling up to the repaints.
+void BM_DispatchAnswerCpu(benchmark::State& state)
+{
+    PollBench bench(state.range(0) != 0);
+    if (!bench.ready()) {
+        state.SkipWithError("the simulated transmitter did not answer");
+        return;
+    }
+    // Past the start: every log list at its cap, the chart with history.
+    for (int i = 0; i < 12000; ++i)
+        bench.dispatch();
+    const bool events = state.range(1) != 0;
+    for (auto _ : state)
+        bench.dispatch(events);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DispatchAnswerCpu)
+    ->ArgNames({"windows", "events"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same with the poll written to the transmitter and its answer coming back through the
+// link's reader thread (its hand-offs are part of the user-interface thread's CPU).
+void BM_PollRoundTripCpu(benchmark::State& state)
+{
+    PollBench bench(state.range(0) != 0);
+    if (!bench.ready()) {
+        state.SkipWithError("the simulated transmitter did not answer");
+        return;
+    }
+    for (int i = 0; i < 12000; ++i)
+        bench.dispatch();
+    for (auto _ : state)
+        bench.roundTrip();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PollRoundTripCpu)->ArgName("windows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Heap and resident growth over a day of polls at 1 Hz (86,400 reports) and from there to
+// 500,000, beyond the chart's own samples (two series of 16 B points).
+void BM_PollMemoryOverADay(benchmark::State& state)
+{
+    const bool windows = state.range(0) != 0;
+    for (auto _ : state) {
+        PollBench bench(windows);
+        if (!bench.ready()) {
+            state.SkipWithError("the simulated transmitter did not answer");
+            return;
+        }
+        for (int i = 0; i < 100; ++i)
+            bench.dispatch();
+        malloc_trim(0);
+        const double heap0 = heapInUse();
+        const double rss0 = residentBytes();
+        for (int i = 100; i < 86400; ++i)
+            bench.dispatch();
+        malloc_trim(0);
+        const double heapDay = heapInUse();
+        const double rssDay = residentBytes();
+        for (int i = 86400; i < 500000; ++i)
+            bench.dispatch();
+        malloc_trim(0);
+        const double heapEnd = heapInUse();
+        const double rssEnd = residentBytes();
+        const double chart = 2 * 16.0;
+        state.counters["heap_day_MB"] = (heapDay - heap0 - chart * 86300) / 1e6;
+        state.counters["rss_day_MB"] = (rssDay - rss0 - chart * 86300) / 1e6;
+        state.counters["heap_B_per_report_after"] = (heapEnd - heapDay) / (500000 - 86400) - chart;
+        state.counters["rss_B_per_report_after"] = (rssEnd - rssDay) / (500000 - 86400) - chart;
+    }
+}
+BENCHMARK(BM_PollMemoryOverADay)
+    ->ArgName("windows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
