@@ -1,15 +1,12 @@
 #include "base/user_messages.h"
+#include "bench_memory.h"
 #include "gui/shell/live_chart_widget.h"
-
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
 #include <cmath>
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -36,17 +33,6 @@ struct ChartFixture
     RecordingUserMessages messages;
     std::unique_ptr<LiveChartWidget> widget;
 };
-
-/// Resident set size in bytes (Linux).
-double residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE))
-                             : 0;
-}
 
 // One poll's worth of work: both points, the axis fit and an immediate redraw.
 void BM_LiveChartAppendReplot(benchmark::State& state)

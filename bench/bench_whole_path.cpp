@@ -1,4 +1,5 @@
 #include "base/user_messages.h"
+#include "bench_memory.h"
 #include "gui/editor/main_form.h"
 #include "gui/shell/program.h"
 #include "link/command_sender.h"
@@ -11,14 +12,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -110,21 +108,18 @@ class PollBench
     qint64 m_simulatedMs = 0;
 };
 
-/// Heap bytes in use (independent of which pages the allocator happens to keep resident).
-double heapInUse()
+/// A bench past the start (every log list at its cap, the chart with history), or nothing
+/// when the simulated transmitter did not answer.
+std::unique_ptr<PollBench> warmedUp(benchmark::State& state)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
-
-double residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE))
-                             : 0;
+    auto bench = std::make_unique<PollBench>(state.range(0) != 0);
+    if (!bench->ready()) {
+        state.SkipWithError("the simulated transmitter did not answer");
+        return nullptr;
+    }
+    for (int i = 0; i < 12000; ++i)
+        bench->dispatch();
+    return bench;
 }
 
 // CPU of the user-interface thread per measured-values report, windows:0 the models alone,
@@ -133,17 +128,12 @@ double residentBytes()
 // repainted per report), events:0 measures the handling up to the repaints.
 void BM_DispatchAnswerCpu(benchmark::State& state)
 {
-    PollBench bench(state.range(0) != 0);
-    if (!bench.ready()) {
-        state.SkipWithError("the simulated transmitter did not answer");
+    const std::unique_ptr<PollBench> bench = warmedUp(state);
+    if (!bench)
         return;
-    }
-    // Past the start: every log list at its cap, the chart with history.
-    for (int i = 0; i < 12000; ++i)
-        bench.dispatch();
     const bool events = state.range(1) != 0;
     for (auto _ : state)
-        bench.dispatch(events);
+        bench->dispatch(events);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DispatchAnswerCpu)
@@ -155,15 +145,11 @@ BENCHMARK(BM_DispatchAnswerCpu)
 // link's reader thread (its hand-offs are part of the user-interface thread's CPU).
 void BM_PollRoundTripCpu(benchmark::State& state)
 {
-    PollBench bench(state.range(0) != 0);
-    if (!bench.ready()) {
-        state.SkipWithError("the simulated transmitter did not answer");
+    const std::unique_ptr<PollBench> bench = warmedUp(state);
+    if (!bench)
         return;
-    }
-    for (int i = 0; i < 12000; ++i)
-        bench.dispatch();
     for (auto _ : state)
-        bench.roundTrip();
+        bench->roundTrip();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PollRoundTripCpu)->ArgName("windows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
