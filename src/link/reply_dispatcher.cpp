@@ -8,8 +8,6 @@
 #include "model/device_catalog.h"
 #include "model/readings.h"
 
-#include <QLocale>
-
 namespace {
 
 constexpr int kReportSize = 64;
@@ -50,7 +48,7 @@ QByteArray toReport(const QByteArray& data)
 ReplyDispatcher::ReplyDispatcher(Logs& logs, Readings& readings, AppState& state,
                                  const Texts& texts, QObject* parent)
     : QObject(parent), m_logs(logs), m_readings(readings), m_state(state), m_texts(texts),
-      m_clock([] { return QTime::currentTime(); })
+      m_clock([this] { return m_timeText.now(); })
 {
 }
 
@@ -170,8 +168,7 @@ void ReplyDispatcher::handleMeasuredValues(const QByteArray& r)
     const MeasuredValues v = MeasuredValues::decode(r);
 
     m_readings.setLabel(QStringLiteral("LastRecv"),
-                        QStringLiteral("Last Recv. OK: ") +
-                            QLocale::system().toString(m_clock(), QLocale::LongFormat));
+                        QStringLiteral("Last Recv. OK: ") + m_timeText.format(m_clock()));
     m_logs.append(LogList::MemoLog, QStringLiteral("MESSDATEN:"));
 
     int multiplier = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/time_of_day_text.h"
 #include "link/old_hardware.h"
 
 #include <QByteArray>
@@ -76,6 +77,7 @@ class ReplyDispatcher : public QObject
     AppState& m_state;
     const Texts& m_texts;
     OldHardware m_oldHardware;
+    TimeOfDayText m_timeText;
     std::function<QTime()> m_clock;
     bool m_is1000mS = false;
 };
