@@ -180,7 +180,8 @@ void BM_PollMemoryOverADay(benchmark::State& state)
         malloc_trim(0);
         const double heapEnd = heapInUse();
         const double rssEnd = residentBytes();
-        const double chart = 2 * 16.0;
+        // Only the windows hold the chart's samples.
+        const double chart = windows ? 2 * 16.0 : 0.0;
         state.counters["heap_day_MB"] = (heapDay - heap0 - chart * 86300) / 1e6;
         state.counters["rss_day_MB"] = (rssDay - rss0 - chart * 86300) / 1e6;
         state.counters["heap_B_per_report_after"] = (heapEnd - heapDay) / (500000 - 86400) - chart;
