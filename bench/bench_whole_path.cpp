@@ -167,25 +167,35 @@ void BM_PollMemoryOverADay(benchmark::State& state)
         }
         for (int i = 0; i < 100; ++i)
             bench.dispatch();
+        // Only the windows hold the chart's samples.
+        const double chart = windows ? 2 * 16.0 : 0.0;
         malloc_trim(0);
         const double heap0 = heapInUse();
         const double rss0 = residentBytes();
-        for (int i = 100; i < 86400; ++i)
-            bench.dispatch();
-        malloc_trim(0);
-        const double heapDay = heapInUse();
-        const double rssDay = residentBytes();
-        for (int i = 86400; i < 500000; ++i)
-            bench.dispatch();
-        malloc_trim(0);
-        const double heapEnd = heapInUse();
-        const double rssEnd = residentBytes();
-        // Only the windows hold the chart's samples.
-        const double chart = windows ? 2 * 16.0 : 0.0;
-        state.counters["heap_day_MB"] = (heapDay - heap0 - chart * 86300) / 1e6;
-        state.counters["rss_day_MB"] = (rssDay - rss0 - chart * 86300) / 1e6;
-        state.counters["heap_B_per_report_after"] = (heapEnd - heapDay) / (500000 - 86400) - chart;
-        state.counters["rss_B_per_report_after"] = (rssEnd - rssDay) / (500000 - 86400) - chart;
+        double heapDay = 0;
+        double rssDay = 0;
+        int done = 100;
+        // The curve: heap beyond the chart's samples at a day and every 100,000 reports.
+        for (const int until : {86400, 100000, 200000, 300000, 400000, 500000}) {
+            for (; done < until; ++done)
+                bench.dispatch();
+            malloc_trim(0);
+            const double heap = heapInUse() - chart * (done - 100);
+            const double rss = residentBytes() - chart * (done - 100);
+            // The heap counts the chart's reserve capacity, which grows in doublings; the
+            // resident set counts the pages actually used.
+            const QString at = QStringLiteral("_MB_at_%1k").arg(until / 1000);
+            state.counters[(QStringLiteral("heap") + at).toStdString()] = (heap - heap0) / 1e6;
+            state.counters[(QStringLiteral("rss") + at).toStdString()] = (rss - rss0) / 1e6;
+            if (until == 86400) {
+                heapDay = heap;
+                rssDay = rss;
+            }
+            if (until == 500000) {
+                state.counters["heap_B_per_report_after_day"] = (heap - heapDay) / (500000 - 86400);
+                state.counters["rss_B_per_report_after_day"] = (rss - rssDay) / (500000 - 86400);
+            }
+        }
     }
 }
 BENCHMARK(BM_PollMemoryOverADay)
