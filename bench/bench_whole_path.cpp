@@ -1,6 +1,9 @@
 #include "base/user_messages.h"
 #include "bench_memory.h"
+#include "editor/editor_actions.h"
+#include "gui/dialogs/kommunikation_form.h"
 #include "gui/editor/main_form.h"
+#include "gui/shell/live_chart_widget.h"
 #include "gui/shell/program.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
@@ -8,6 +11,7 @@
 #include "model/app_state.h"
 #include "model/readings.h"
 #include "shell/workbench.h"
+#include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QCoreApplication>
@@ -16,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -69,6 +74,15 @@ class PollBench
     }
 
     bool ready() const { return m_answers.size() == kAnswers; }
+    Workbench& workbench() { return m_bench; }
+    ProgramGui* gui() { return m_gui.get(); }
+    /// What the live chart holds for its samples (points and pyramids); 0 without windows.
+    double chartBytes() const
+    {
+        const LiveChartWidget* chart =
+            m_gui ? m_gui->intro().findChild<LiveChartWidget*>() : nullptr;
+        return chart ? static_cast<double>(chart->sampleBytes()) : 0.0;
+    }
 
     /// The whole way: the poll is written, the transmitter answers, the reader hands the
     /// answer over.
@@ -155,23 +169,20 @@ void BM_PollRoundTripCpu(benchmark::State& state)
 BENCHMARK(BM_PollRoundTripCpu)->ArgName("windows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Heap and resident growth over a day of polls at 1 Hz (86,400 reports) and from there to
-// 500,000, beyond the chart's own samples (two series of 16 B points).
+// 500,000, beyond what the chart holds for its samples (points and pyramids).
 void BM_PollMemoryOverADay(benchmark::State& state)
 {
-    const bool windows = state.range(0) != 0;
     for (auto _ : state) {
-        PollBench bench(windows);
+        PollBench bench(state.range(0) != 0);
         if (!bench.ready()) {
             state.SkipWithError("the simulated transmitter did not answer");
             return;
         }
         for (int i = 0; i < 100; ++i)
             bench.dispatch();
-        // Only the windows hold the chart's samples.
-        const double chart = windows ? 2 * 16.0 : 0.0;
         malloc_trim(0);
-        const double heap0 = heapInUse();
-        const double rss0 = residentBytes();
+        const double heap0 = heapInUse() - bench.chartBytes();
+        const double rss0 = residentBytes() - bench.chartBytes();
         double heapDay = 0;
         double rssDay = 0;
         int done = 100;
@@ -180,8 +191,8 @@ void BM_PollMemoryOverADay(benchmark::State& state)
             for (; done < until; ++done)
                 bench.dispatch();
             malloc_trim(0);
-            const double heap = heapInUse() - chart * (done - 100);
-            const double rss = residentBytes() - chart * (done - 100);
+            const double heap = heapInUse() - bench.chartBytes();
+            const double rss = residentBytes() - bench.chartBytes();
             // The heap counts the chart's reserve capacity, which grows in doublings; the
             // resident set counts the pages actually used.
             const QString at = QStringLiteral("_MB_at_%1k").arg(until / 1000);
@@ -204,5 +215,69 @@ BENCHMARK(BM_PollMemoryOverADay)
     ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+/// Notes when a watched window is hidden and ends a loop.
+class HideWatch : public QObject
+{
+  public:
+    explicit HideWatch(QEventLoop& loop) : m_loop(loop) {}
+    std::chrono::steady_clock::time_point hidden{};
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            hidden = std::chrono::steady_clock::now();
+            m_loop.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEventLoop& m_loop;
+};
+
+// "Lesen" with every window built: from the moment the transmitter's final answer left the
+// simulated device (the end of the reader's read) until the progress dialog is hidden, in
+// milliseconds: the reader's hand-off, the dispatcher, the receiver and the dialog.
+void BM_FinalAnswerToProgressDialogHidden(benchmark::State& state)
+{
+    const std::unique_ptr<PollBench> bench = warmedUp(state);
+    if (!bench)
+        return;
+    Workbench& w = bench->workbench();
+    SimulatedHidBackend& backend = *w.simulatedBackend();
+    QWidget& dialog = bench->gui()->kommunikationForm();
+    QEventLoop loop;
+    HideWatch watch(loop);
+    dialog.installEventFilter(&watch);
+    double lastMs = 0;
+    for (auto _ : state) {
+        backend.setRecording(true);
+        backend.clearCalls();
+        watch.hidden = {};
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        w.editorActions().BtnLesenClick();
+        loop.exec();
+        backend.setRecording(false);
+        std::chrono::steady_clock::time_point answered{};
+        for (const RecordedHidCall& call : backend.calls())
+            if (call.kind == HidCall::Read && call.result > 0)
+                answered = call.end;
+        if (watch.hidden == std::chrono::steady_clock::time_point{} ||
+            answered == std::chrono::steady_clock::time_point{}) {
+            state.SkipWithError("the read transfer did not end with the dialog hidden");
+            return;
+        }
+        lastMs = std::chrono::duration<double, std::milli>(watch.hidden - answered).count();
+        state.SetIterationTime(lastMs / 1000.0);
+    }
+    state.counters["answer_to_hidden_ms"] = lastMs;
+}
+BENCHMARK(BM_FinalAnswerToProgressDialogHidden)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
