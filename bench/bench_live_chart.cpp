@@ -1,7 +1,8 @@
 #include "base/user_messages.h"
+#include "bench_memory.h"
 #include "gui/shell/live_chart_widget.h"
 
-#include <QFile>
+#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -9,87 +10,113 @@
 #include <cmath>
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
 
-/// A chart the size of the start window's page, shown on the offscreen platform.
+/// A chart the size of the start window's page, shown, filled with readings shaped like the
+/// simulator's: a slow swing, a ripple from sample to sample and noise.
 struct ChartFixture
 {
-    explicit ChartFixture(int samples)
+    explicit ChartFixture(qsizetype samples)
     {
         widget = std::make_unique<LiveChartWidget>(messages);
         widget->resize(800, 450);
         widget->show();
-        for (int i = 1; i <= samples; ++i)
-            add(i);
+        for (qsizetype i = 1; i <= samples; ++i)
+            add(static_cast<double>(i));
+        held = samples;
         widget->fitAxes();
         widget->chart()->replot(QCustomPlot::rpImmediateRefresh);
     }
 
     void add(double x)
     {
-        widget->addTemperaturePoint(x, 20 + 5 * std::sin(x / 600));
-        widget->addConductivityPoint(x, 80000 + 20000 * std::sin(x / 900));
+        const double noise = random.generateDouble();
+        widget->addTemperaturePoint(x, 22 + 3 * std::sin(x / 3600) + 0.4 * std::sin(x / 5) +
+                                           0.2 * noise);
+        widget->addConductivityPoint(x, 80000 + 15000 * std::sin(x / 5400) + 900 * std::sin(x / 7) +
+                                            300 * noise);
     }
 
     RecordingUserMessages messages;
     std::unique_ptr<LiveChartWidget> widget;
+    QRandomGenerator random{42};
+    qsizetype held = 0;
 };
 
-/// Resident set size in bytes (Linux).
-double residentBytes()
+void replot(ChartFixture& f)
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE))
-                             : 0;
+    f.widget->fitAxes();
+    f.widget->chart()->replot(QCustomPlot::rpImmediateRefresh);
 }
+
+// Drawing the whole history once: bounded by the pixels, not by the samples held.
+void BM_LiveChartReplot(benchmark::State& state)
+{
+    ChartFixture f(state.range(0));
+    for (auto _ : state)
+        replot(f);
+    state.counters["samples_per_series"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LiveChartReplot)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 // One poll's worth of work: both points, the axis fit and an immediate redraw.
 void BM_LiveChartAppendReplot(benchmark::State& state)
 {
-    ChartFixture f(static_cast<int>(state.range(0)));
+    ChartFixture f(state.range(0));
     double x = static_cast<double>(state.range(0));
     for (auto _ : state) {
         f.add(++x);
-        f.widget->fitAxes();
-        f.widget->chart()->replot(QCustomPlot::rpImmediateRefresh);
+        replot(f);
     }
     state.counters["samples_per_series"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LiveChartAppendReplot)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The append alone must not depend on how many samples are already held.
+// Appending both points must not depend on how many samples are already held: the chart
+// holds N to N + N/10 (at least 100 more) samples throughout, as it is rebuilt when it grew.
 void BM_LiveChartAppend(benchmark::State& state)
 {
-    ChartFixture f(static_cast<int>(state.range(0)));
-    double x = static_cast<double>(state.range(0));
-    for (auto _ : state)
-        f.add(++x);
-    state.counters["samples_per_series"] = static_cast<double>(state.range(0));
+    const qsizetype samples = state.range(0);
+    const qsizetype slack = std::max<qsizetype>(100, samples / 10);
+    auto f = std::make_unique<ChartFixture>(samples);
+    for (auto _ : state) {
+        if (f->held >= samples + slack) {
+            state.PauseTiming();
+            f = std::make_unique<ChartFixture>(samples);
+            state.ResumeTiming();
+        }
+        f->add(static_cast<double>(++f->held));
+    }
+    state.counters["samples_per_series"] = static_cast<double>(samples);
 }
-BENCHMARK(BM_LiveChartAppend)->Arg(1000)->Arg(1000000);
+BENCHMARK(BM_LiveChartAppend)->Arg(1000)->Arg(10000000)->Iterations(200000);
 
-// Resident growth per stored sample while both series fill up to 10^6 samples each.
+// Bytes per sample per series for 10^6 samples each: the samples and their pyramids as the
+// series hold them, and the heap in use (allocated bytes, whatever pages are resident).
 void BM_LiveChartMemoryPerSample(benchmark::State& state)
 {
     constexpr int kSamples = 1000000;
-    double perSample = 0;
+    double heapPerSample = 0;
+    double heldPerSample = 0;
     for (auto _ : state) {
         RecordingUserMessages messages;
         LiveChartWidget widget(messages);
-        const double before = residentBytes();
+        malloc_trim(0);
+        const double before = heapInUse();
         for (int i = 1; i <= kSamples; ++i) {
-            widget.addTemperaturePoint(i, 20);
-            widget.addConductivityPoint(i, 80000);
+            widget.addTemperaturePoint(i, 20 + (i % 7));
+            widget.addConductivityPoint(i, 80000 + (i % 13));
         }
-        perSample = (residentBytes() - before) / (2.0 * kSamples);
+        heapPerSample = (heapInUse() - before) / (2.0 * kSamples);
+        heldPerSample = static_cast<double>(widget.sampleBytes()) / (2.0 * kSamples);
         benchmark::DoNotOptimize(widget.conductivitySeries()->dataCount());
     }
-    state.counters["rss_bytes_per_sample"] = perSample;
+    state.counters["heap_bytes_per_sample"] = heapPerSample;
+    state.counters["held_bytes_per_sample"] = heldPerSample;
     state.counters["point_bytes"] = static_cast<double>(sizeof(QCPGraphData));
 }
 BENCHMARK(BM_LiveChartMemoryPerSample)->Iterations(1)->Unit(benchmark::kMillisecond);

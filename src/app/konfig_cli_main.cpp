@@ -6,12 +6,35 @@
 #include <QApplication>
 #include <QLocale>
 
-int main(int argc, char** argv)
+#include <memory>
+
+namespace {
+
+/// Only a command that lays out text and draws (report) gets the widget layer, headless by
+/// default; everything else runs without it, which also spares its tear-down at exit. A
+/// command line that does not parse gets it too, as Qt's own options are taken out by it.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 {
-    // The report command lays out text and draws charts: the GUI layer, headless by default.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(arguments);
+    const CliCommand* command = FindCliCommand(line.command);
+    const bool plain =
+        line.global.help || (line.error.isEmpty() && command && !command->needsWidgets);
+    if (plain)
+        return std::make_unique<QCoreApplication>(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("konfig-cli"));
     // The program's number format, whatever the system's regional settings.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

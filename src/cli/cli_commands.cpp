@@ -40,7 +40,7 @@ const CliCommand kCommands[] = {
     {"test-freq", "test-freq [--retries N] HZ|measure",
      "forces a frequency (3 to 100 Hz) on the relay output, or lets it follow the measurement",
      &RunTestFreq},
-    {"report", kReportUsage, kReportSummary, &RunReport},
+    {"report", kReportUsage, kReportSummary, &RunReport, true},
 };
 
 } // namespace

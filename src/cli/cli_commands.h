@@ -15,6 +15,8 @@ struct CliCommand
     const char* usage;
     const char* summary;
     int (*run)(const CommandLine& line);
+    /// Needs the widget layer (QApplication); the others run on QCoreApplication.
+    bool needsWidgets = false;
 };
 
 /// Every command, in the order the help lists them.

@@ -27,6 +27,8 @@ struct HidDeviceAccess
     std::atomic<int> callersWaiting{0};
     std::mutex gateMutex;
     std::condition_variable gateFree;
+    // Reports written so far: an idle reader wakes on a new one, as an answer is coming.
+    std::atomic<quint64> writes{0};
 
     void waitForCallers()
     {
@@ -62,8 +64,7 @@ class AnnouncedCall
 
 constexpr int kReadTimeoutMs = 100;
 constexpr int kReadSliceMs = 10;
-constexpr auto kOpenPause = 50ms;
-constexpr int kOpenPauses = 4;
+constexpr auto kSearchPause = 200ms;
 
 /// What the reader shares with the calls it queued on the user-interface thread; it outlives
 /// the reader, so a call still queued after the reader was freed finds the stop flag.
@@ -83,7 +84,8 @@ class TUsbHidBackgroundThread
   public:
     TUsbHidBackgroundThread(THidLink& link, HidBackend& backend, HidDeviceAccess& device,
                             std::uint16_t vid, std::uint16_t pid)
-        : m_link(link), m_backend(backend), m_device(device), m_vid(vid), m_pid(pid)
+        : m_link(link), m_backend(backend), m_device(device), m_vid(vid), m_pid(pid),
+          m_seenWrites(device.writes.load())
     {
     }
 
@@ -107,6 +109,11 @@ class TUsbHidBackgroundThread
         }
         m_stop.store(true);
         m_gate->changed.notify_all();
+        {
+            // An idle reader waits on the device's gate.
+            std::lock_guard<std::mutex> gate(m_device.gateMutex);
+        }
+        m_device.gateFree.notify_all();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -127,12 +134,28 @@ class TUsbHidBackgroundThread
         }
     }
 
+    /// The transmitter speaks when spoken to: while an answer is awaited the reader reads in
+    /// slices; otherwise it sleeps until a write or for one read time-out, then looks once
+    /// without waiting (a late answer, an unplug).
     void readOnce(HidBackend::Handle device)
     {
-        const int result = readSliced(device);
+        takeNewWrites();
+        int result = 0;
+        if (m_awaited > 0) {
+            result = readSliced(device);
+            // No answer within the read time-out: none is awaited any more.
+            if (result == 0)
+                m_awaited = 0;
+        } else {
+            if (!sleepUntilWritten() || newWrites())
+                return;
+            result = readWithoutWaiting(device);
+        }
         if (m_stop.load())
             return;
         if (result > 0) {
+            if (m_awaited > 0)
+                --m_awaited;
             ++m_receivedCount;
             // The whole buffer travels: beyond a short read it still holds the older bytes.
             const QByteArray data(reinterpret_cast<const char*>(m_buffer.data()),
@@ -179,11 +202,35 @@ class TUsbHidBackgroundThread
         }
     }
 
+    bool newWrites() const { return m_device.writes.load() != m_seenWrites; }
+
+    void takeNewWrites()
+    {
+        const quint64 writes = m_device.writes.load();
+        m_awaited += static_cast<int>(std::min<quint64>(writes - m_seenWrites, 1000));
+        m_seenWrites = writes;
+    }
+
+    /// Sleeps for one read time-out or until a report is written; false when asked to end.
+    bool sleepUntilWritten()
+    {
+        std::unique_lock<std::mutex> gate(m_device.gateMutex);
+        m_device.gateFree.wait_for(gate, std::chrono::milliseconds(kReadTimeoutMs),
+                                   [this] { return m_stop.load() || newWrites(); });
+        return !m_stop.load();
+    }
+
+    int readWithoutWaiting(HidBackend::Handle device)
+    {
+        m_device.waitForCallers();
+        std::lock_guard<std::mutex> guard(m_device.lock);
+        return m_backend.read(device, m_buffer.data(), m_buffer.size(), 0);
+    }
+
     void searchOnce()
     {
-        for (int i = 0; i < kOpenPauses; ++i)
-            if (!pause(kOpenPause))
-                return;
+        if (!pause(kSearchPause))
+            return;
         HidBackend::Handle device = nullptr;
         {
             std::lock_guard<std::mutex> guard(m_device.lock);
@@ -282,6 +329,8 @@ class TUsbHidBackgroundThread
     std::shared_ptr<ReaderGate> m_gate = std::make_shared<ReaderGate>();
     std::atomic<bool> m_stop{false};
     quint64 m_tickets = 0;
+    quint64 m_seenWrites;
+    int m_awaited = 0; ///< answers still expected to reports written
     std::array<unsigned char, 64> m_buffer{};
     qint64 m_receivedCount = 0;
     bool m_notAccessibleSaid = false;
@@ -368,6 +417,8 @@ qint64 THidLink::WriteReport(const QByteArray& report)
             result = m_backend.write(m_device->handle,
                                      reinterpret_cast<const unsigned char*>(buffer.constData()),
                                      static_cast<std::size_t>(OutputReportByteLength()));
+            // Counted before the announcement ends, whose notification wakes an idle reader.
+            m_device->writes.fetch_add(1);
         }
     }
     if (!open)

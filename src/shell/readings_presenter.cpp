@@ -12,7 +12,7 @@
 ReadingsPresenter::ReadingsPresenter(ReplyDispatcher& dispatcher, Readings& readings,
                                      AppState& state, const Texts& texts, QObject* parent)
     : QObject(parent), m_readings(readings), m_state(state), m_texts(texts),
-      m_clock([] { return QTime::currentTime(); })
+      m_clock([this] { return m_timeText.now(); })
 {
     connect(&dispatcher, &ReplyDispatcher::deviceTypeReported, this,
             &ReadingsPresenter::showDeviceType);
@@ -47,8 +47,7 @@ void ReadingsPresenter::selectReportedType(int code)
 void ReadingsPresenter::showMeasuredValues(const MeasuredReading& m)
 {
     m_readings.setLabel(QStringLiteral("LastRecv"),
-                        QStringLiteral("Last Recv. OK: ") +
-                            QLocale::system().toString(m_clock(), QLocale::LongFormat));
+                        QStringLiteral("Last Recv. OK: ") + m_timeText.format(m_clock()));
 
     // The unassigned cell-constant code leaves both labels as they were.
     if (!m.cellConstant.suffix.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/time_of_day_text.h"
+
 #include <QObject>
 #include <QTime>
 
@@ -42,5 +44,6 @@ class ReadingsPresenter : public QObject
     Readings& m_readings;
     AppState& m_state;
     const Texts& m_texts;
+    TimeOfDayText m_timeText;
     std::function<QTime()> m_clock;
 };

@@ -4,12 +4,12 @@
 #include "gui/dialogs/alte_hw_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
+#include "gui/widgets/log_view.h"
 #include "link/command_frame.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -179,7 +179,7 @@ TEST_F(KommunikationFormTest, EveryWayOfClosingLiftsThePause)
 class LogFormTest : public ::testing::Test
 {
   protected:
-    QString text(const char* list) { return child<QPlainTextEdit>(form, list)->toPlainText(); }
+    QString text(const char* list) { return child<LogView>(form, list)->toPlainText(); }
 
     DialogBench b;
     LogForm form{b.logs, b.readings, b.actions, b.texts};
@@ -198,12 +198,13 @@ TEST_F(LogFormTest, ListsAreReadOnlyFixedPitchUnwrappedAndBounded)
     for (const char* name : {"MemoLog", "MemoSend", "MemoEmpf", "MemoCRC_Last",
                              "MemoCRC_Konfig_Empf", "MemoCRC_Konfig_send", "Memo_CRC_Debug"}) {
         SCOPED_TRACE(name);
-        auto* edit = child<QPlainTextEdit>(form, name);
-        ASSERT_NE(edit, nullptr);
-        EXPECT_TRUE(edit->isReadOnly());
-        EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
-        EXPECT_EQ(edit->maximumBlockCount(), Logs::kMaxLogLines);
-        const QFontMetrics metrics(edit->font());
+        auto* view = child<LogView>(form, name);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_FALSE(view->wordWrap());
+        EXPECT_EQ(view->textElideMode(), Qt::ElideNone);
+        EXPECT_TRUE(view->uniformItemSizes());
+        const QFontMetrics metrics(view->font());
         EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("i.i.")),
                   metrics.horizontalAdvance(QStringLiteral("WMWM")));
     }
@@ -241,13 +242,13 @@ TEST_F(LogFormTest, OpensWithTheCurrentContentAndKeepsItWhenClosed)
 {
     b.logs.append(LogList::MemoCRC_Konfig_Empf, QStringLiteral("CRC Konfig: 1234"));
     LogForm late(b.logs, b.readings, b.actions, b.texts);
-    EXPECT_EQ(child<QPlainTextEdit>(late, "MemoCRC_Konfig_Empf")->toPlainText(),
+    EXPECT_EQ(child<LogView>(late, "MemoCRC_Konfig_Empf")->toPlainText(),
               QStringLiteral("MemoCRC_Konfig_Empf\nCRC Konfig: 1234"));
 
     late.show();
     late.close();
     EXPECT_FALSE(late.isVisible());
-    EXPECT_EQ(child<QPlainTextEdit>(late, "MemoCRC_Konfig_Empf")->toPlainText(),
+    EXPECT_EQ(child<LogView>(late, "MemoCRC_Konfig_Empf")->toPlainText(),
               QStringLiteral("MemoCRC_Konfig_Empf\nCRC Konfig: 1234"));
 }
 

@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/version.h"
 #include "gui/shell/intro_form.h"
+#include "gui/widgets/log_view.h"
 #include "link/command_frame.h"
 #include "link/command_sender.h"
 #include "model/app_state.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -379,7 +379,7 @@ TEST_F(IntroFormTest, LogPageMirrorsItsListAndOpensTheLogWindow)
     logs.append(LogList::IntroMemoLog, QStringLiteral("erste"));
     logs.append(LogList::MemoLog, QStringLiteral("anderes Fenster"));
     logs.append(LogList::IntroMemoLog, QStringLiteral("zweite"));
-    QPlainTextEdit* memo = child<QPlainTextEdit>("MemoLog");
+    LogView* memo = child<LogView>("MemoLog");
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("erste\nzweite"));
 
     const QStringList otherList = logs.lines(LogList::MemoLog);

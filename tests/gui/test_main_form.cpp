@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -75,7 +74,7 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
     };
     for (const auto& [name, text] : buttons)
         EXPECT_EQ(widget<QPushButton>(name)->text(), QString::fromUtf8(text)) << name;
-    EXPECT_TRUE(widget<QPlainTextEdit>("Memo1")->isHidden());
+    EXPECT_TRUE(widget<LogView>("Memo1")->isHidden());
 }
 
 TEST_F(MainFormTest, ControlsCarryTheirCaptionsItemsAndLimits)
@@ -300,7 +299,7 @@ TEST_F(MainFormTest, LiveStripAndHiddenListFollowTheirModels)
     EXPECT_EQ(widget<QLabel>("TempLabel")->text(), QString::fromUtf8("23,5 °C"));
     EXPECT_EQ(widget<QLabel>("LabelZKrecv")->text(), "ZK: 01");
 
-    auto* memo = widget<QPlainTextEdit>("Memo1");
+    auto* memo = widget<LogView>("Memo1");
     logs.append(LogList::Memo1, "CRC Empf.: 1234");
     logs.append(LogList::MemoLog, "elsewhere");
     EXPECT_EQ(memo->toPlainText(), "CRC Empf.: 1234");

@@ -6,6 +6,7 @@
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
 #include "gui/editor/main_form.h"
+#include "gui/widgets/log_view.h"
 #include "link/command_sender.h"
 #include "model/app_state.h"
 #include "model/device_catalog.h"

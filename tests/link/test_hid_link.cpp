@@ -398,6 +398,40 @@ TEST_F(HidLinkTest, AWriteWaitsForAtMostTheReadSliceUnderWay)
     }
 }
 
+// With no answer awaited the reader does not sit in reads holding the device: it only looks
+// without waiting, once per read time-out. A write wakes it to read in slices again.
+TEST_F(HidLinkTest, AnIdleReaderLooksWithoutWaitingUntilAReportIsWritten)
+{
+    device.echo = false;
+    connectLink();
+    const auto reads = [this] {
+        std::vector<RecordedHidCall> result;
+        for (const RecordedHidCall& c : backend.calls())
+            if (c.kind == HidCall::Read)
+                result.push_back(c);
+        return result;
+    };
+    backend.clearCalls();
+    ASSERT_TRUE(waitUntil([&] { return reads().size() >= 2; }));
+    for (const RecordedHidCall& read : reads())
+        EXPECT_EQ(read.timeoutMs, 0);
+
+    ASSERT_EQ(link->WriteReport(QByteArray(1, '\0') + pattern('w')), 64);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto all = reads();
+        return std::any_of(all.begin(), all.end(),
+                           [](const RecordedHidCall& c) { return c.timeoutMs > 0; });
+    }));
+    for (const RecordedHidCall& read : reads())
+        EXPECT_LE(read.timeoutMs, 10);
+
+    // An unplug is still noticed while idle.
+    QSignalSpy events(link.get(), &THidLink::OnConnectionEvent);
+    backend.setPlugged(false);
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+    EXPECT_FALSE(link->IsConnected());
+}
+
 TEST_F(HidLinkTest, UnplugIsSaidOnceWhileTheReaderSearches)
 {
     QSignalSpy status(link.get(), &THidLink::OnShowStatus);

@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "dialogs/dialog_actions.h"
+#include "gui/widgets/log_view.h"
 #include "model/readings.h"
 
 #include <QFontDatabase>
@@ -10,11 +11,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,11 +57,6 @@ QString placeholderOf(const QString& key)
     if (key == QLatin1String("LabelZKLive"))
         return QStringLiteral("ZK: ?");
     return key;
-}
-
-int slot(LogList list)
-{
-    return static_cast<int>(list);
 }
 
 /// The hex dumps line up only in a fixed-pitch font; some platforms offer a proportional one.
@@ -153,8 +147,6 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
 
-    connect(&logs, &Logs::appended, this, &LogForm::appendLine);
-    connect(&logs, &Logs::cleared, this, &LogForm::clearList);
     connect(&readings, &Readings::labelChanged, this,
             [this](const QString& key, const QString&) { showLabel(key); });
     connect(&texts, &Texts::changed, this, &LogForm::retranslate);
@@ -163,24 +155,17 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
     resize(860, 560);
 }
 
-QPlainTextEdit* LogForm::addList(LogList list, QWidget* parent)
+LogView* LogForm::addList(LogList list, QWidget* parent)
 {
-    auto* edit = new QPlainTextEdit(parent);
-    edit->setObjectName(Logs::name(list));
-    edit->setReadOnly(true);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setFont(dumpFont());
-    edit->setMaximumBlockCount(Logs::kMaxLogLines);
+    auto* view = new LogView(m_logs, list, parent);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setFont(dumpFont());
     // Wide enough for one whole dump line (" 42 08 ... 63 : B.....Mc") and its scroll bar.
-    const int dumpLine = edit->fontMetrics().horizontalAdvance(QString(38, QLatin1Char('0')));
-    edit->setMinimumWidth(dumpLine + edit->verticalScrollBar()->sizeHint().width() +
-                          2 * edit->frameWidth() +
-                          2 * static_cast<int>(edit->document()->documentMargin()));
-    edit->setPlainText(m_logs.lines(list).join(QLatin1Char('\n')));
-    m_lists[static_cast<std::size_t>(slot(list))] = edit;
-    return edit;
+    const int dumpLine = view->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('0')));
+    view->setMinimumWidth(dumpLine + view->verticalScrollBar()->sizeHint().width() +
+                          2 * view->frameWidth());
+    return view;
 }
 
 QLabel* LogForm::addLabel(const QString& name, QWidget* parent)
@@ -230,16 +215,4 @@ void LogForm::showLabel(const QString& key)
         label->setText(key); // only ever shows live values: its name is nothing to translate
     else
         label->setText(m_texts.caption(key, placeholder));
-}
-
-void LogForm::appendLine(LogList list, const QString& line)
-{
-    if (QPlainTextEdit* edit = m_lists[static_cast<std::size_t>(slot(list))])
-        edit->appendPlainText(line);
-}
-
-void LogForm::clearList(LogList list)
-{
-    if (QPlainTextEdit* edit = m_lists[static_cast<std::size_t>(slot(list))])
-        edit->clear();
 }

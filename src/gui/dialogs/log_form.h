@@ -11,9 +11,9 @@
 class DialogActions;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class LogView;
 class Readings;
 class Texts;
 
@@ -30,18 +30,15 @@ class LogForm : public QWidget
     void retranslate();
 
   private:
-    QPlainTextEdit* addList(LogList list, QWidget* parent);
+    LogView* addList(LogList list, QWidget* parent);
     QLabel* addLabel(const QString& name, QWidget* parent);
     void addButton(const QString& name, void (DialogActions::*action)());
     void showLabel(const QString& key);
-    void appendLine(LogList list, const QString& line);
-    void clearList(LogList list);
 
     const Logs& m_logs;
     const Readings& m_readings;
     DialogActions& m_actions;
     WindowTexts m_texts;
-    std::array<QPlainTextEdit*, kLogListCount> m_lists{};
     QHash<QString, QLabel*> m_labels;
     QHash<QString, QPushButton*> m_buttons;
     QTabWidget* m_pages = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/editor/main_form.h"
 
+#include "gui/widgets/log_view.h"
 #include "gui/widgets/window_support.h"
 
 #include "base/logs.h"
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -235,9 +235,7 @@ QWidget* MainForm::buildButtonBar()
     }
     row->addStretch(1);
     // Filled by the configuration receiver for diagnosis; never shown.
-    m_memo1 = new QPlainTextEdit(bar);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setReadOnly(true);
+    m_memo1 = new LogView(m_logs, LogList::Memo1, bar);
     m_memo1->setVisible(false);
     row->addWidget(m_memo1);
     return bar;
@@ -300,16 +298,6 @@ void MainForm::connectLiveValues()
 {
     connect(&m_readings, &Readings::labelChanged, this,
             [this](const QString& key, const QString&) { refreshLiveLabel(key); });
-    for (const QString& line : m_logs.lines(LogList::Memo1))
-        m_memo1->appendPlainText(line);
-    connect(&m_logs, &Logs::appended, this, [this](LogList list, const QString& line) {
-        if (list == LogList::Memo1)
-            m_memo1->appendPlainText(line);
-    });
-    connect(&m_logs, &Logs::cleared, this, [this](LogList list) {
-        if (list == LogList::Memo1)
-            m_memo1->clear();
-    });
 }
 
 // texts and caption
@@ -335,14 +323,17 @@ void MainForm::retranslate()
 
 void MainForm::refreshLiveLabel(const QString& name)
 {
-    for (const LiveLabel& live : kLiveLabels) {
-        if (name != QLatin1String(live.name))
+    for (std::size_t i = 0; i < kLiveLabels.size(); ++i) {
+        if (name != QLatin1String(kLiveLabels[i].name))
             continue;
+        // Found once: a search of the whole window per reading costs more than the reading.
+        if (!m_liveLabels[i])
+            m_liveLabels[i] = findChild<QLabel*>(name);
         // Until the first reading the label shows its placeholder in the current language.
         const bool read = m_readings.hasReading(name);
-        if (auto* label = findChild<QLabel*>(name))
+        if (QLabel* label = m_liveLabels[i])
             label->setText(read ? m_readings.label(name)
-                                : m_builder->text(m_builder->keyOf(name), live.initial));
+                                : m_builder->text(m_builder->keyOf(name), kLiveLabels[i].initial));
     }
 }
 

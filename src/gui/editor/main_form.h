@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,10 +16,10 @@ class ConfigFileActions;
 class EditorActions;
 class EditorModel;
 class FormBuilder;
+class LogView;
 class Logs;
 class ModelBinder;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class Readings;
@@ -117,7 +118,8 @@ class MainForm : public QMainWindow
     std::function<void()> m_reportEdit;
     QPushButton* m_printButton = nullptr;
     QPushButton* m_reportEditButton = nullptr;
-    QPlainTextEdit* m_memo1 = nullptr;
+    LogView* m_memo1 = nullptr;
+    std::array<QLabel*, 5> m_liveLabels{};
     QHash<QObject*, QString> m_colorPanels;
 
     SwitchPointCharts m_charts;

@@ -7,6 +7,8 @@
 #include "base/version.h"
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/widgets/log_view.h"
+#include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
 #include "model/control_states.h"
@@ -26,7 +28,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -179,10 +180,8 @@ void IntroForm::buildWidgets()
     auto* logPage = new QWidget(m_pages);
     logPage->setObjectName(QStringLiteral("TabSheetLog"));
     auto* logLayout = new QVBoxLayout(logPage);
-    m_memoLog = new QPlainTextEdit(logPage);
+    m_memoLog = new LogView(m_bench.logs(), LogList::IntroMemoLog, logPage);
     m_memoLog->setObjectName(QStringLiteral("MemoLog"));
-    m_memoLog->setReadOnly(true);
-    m_memoLog->setMaximumBlockCount(Logs::kMaxLogLines);
     logLayout->addWidget(m_memoLog, 1);
     auto* buttons = new QHBoxLayout;
     m_clearButton = new QPushButton(logPage);
@@ -240,17 +239,6 @@ void IntroForm::wireModels()
     connect(m_clearButton, &QPushButton::clicked, &logs,
             [&logs] { logs.clear(LogList::IntroMemoLog); });
     connect(m_logButton, &QPushButton::clicked, this, &IntroForm::logWindowRequested);
-
-    for (const QString& line : logs.lines(LogList::IntroMemoLog))
-        m_memoLog->appendPlainText(line);
-    connect(&logs, &Logs::appended, this, [this](LogList list, const QString& line) {
-        if (list == LogList::IntroMemoLog)
-            m_memoLog->appendPlainText(line);
-    });
-    connect(&logs, &Logs::cleared, this, [this](LogList list) {
-        if (list == LogList::IntroMemoLog)
-            m_memoLog->clear();
-    });
 
     connect(&readings, &Readings::temperaturePointAdded, m_chart,
             &LiveChartWidget::addTemperaturePoint);

@@ -9,11 +9,11 @@
 #include <functional>
 
 class LiveChartWidget;
+class LogView;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class Workbench;
@@ -126,7 +126,7 @@ class IntroForm : public QMainWindow
     QCheckBox* m_pauseBox = nullptr;
     QTabWidget* m_pages = nullptr;
     LiveChartWidget* m_chart = nullptr;
-    QPlainTextEdit* m_memoLog = nullptr;
+    LogView* m_memoLog = nullptr;
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_logButton = nullptr;
     QLabel* m_statusPanels[kStatusPanelCount] = {};

@@ -2,6 +2,7 @@
 
 #include "base/user_messages.h"
 #include "editor/switch_point_geometry.h"
+#include "gui/shell/envelope_graph.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -64,9 +65,11 @@ QLabel* legendPanel(const char* name, const QString& caption, const QColor& fill
     return panel;
 }
 
-QCPGraph* lineSeries(QCustomPlot* chart, QCPAxis* valueAxis, const char* name, const QColor& color)
+EnvelopeGraph* lineSeries(QCustomPlot* chart, QCPAxis* valueAxis, const char* name,
+                          const QColor& color)
 {
-    QCPGraph* graph = chart->addGraph(chart->xAxis, valueAxis);
+    // The graph registers itself with the chart.
+    auto* graph = new EnvelopeGraph(chart->xAxis, valueAxis);
     graph->setObjectName(QString::fromLatin1(name));
     graph->setName(QString::fromLatin1(name));
     graph->setPen(QPen(color));
@@ -117,9 +120,28 @@ LiveChartWidget::LiveChartWidget(UserMessages& messages, QWidget* parent)
 
 LiveChartWidget::~LiveChartWidget() = default;
 
+QCPGraph* LiveChartWidget::conductivitySeries() const
+{
+    return m_conductivity;
+}
+
+QCPGraph* LiveChartWidget::temperatureSeries() const
+{
+    return m_temperature;
+}
+
+std::size_t LiveChartWidget::sampleBytes() const
+{
+    std::size_t bytes = 0;
+    for (const EnvelopeGraph* graph : {m_conductivity, m_temperature})
+        bytes += static_cast<std::size_t>(graph->data()->size()) * sizeof(QCPGraphData) +
+                 graph->pyramidBytes();
+    return bytes;
+}
+
 void LiveChartWidget::addTemperaturePoint(double x, double y)
 {
-    m_temperature->addData(x, y);
+    m_temperature->append(x, y);
     m_samples.add(x);
     m_temperatureValues.add(y);
     pointAdded();
@@ -127,7 +149,7 @@ void LiveChartWidget::addTemperaturePoint(double x, double y)
 
 void LiveChartWidget::addConductivityPoint(double x, double y)
 {
-    m_conductivity->addData(x, y);
+    m_conductivity->append(x, y);
     m_samples.add(x);
     m_conductivityValues.add(y);
     pointAdded();

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+class EnvelopeGraph;
 class QCPGraph;
 class QCustomPlot;
 class QLabel;
@@ -29,8 +30,10 @@ class LiveChartWidget : public QWidget
     ~LiveChartWidget() override;
 
     QCustomPlot* chart() const { return m_chart; }
-    QCPGraph* conductivitySeries() const { return m_conductivity; }
-    QCPGraph* temperatureSeries() const { return m_temperature; }
+    QCPGraph* conductivitySeries() const;
+    QCPGraph* temperatureSeries() const;
+    /// Bytes the series hold for their samples, their min/max pyramids included.
+    std::size_t sampleBytes() const;
     /// Whether a coalesced redraw is waiting for its timer.
     bool replotPending() const { return m_replotTimer.isActive(); }
 
@@ -70,8 +73,8 @@ class LiveChartWidget : public QWidget
 
     UserMessages& m_messages;
     QCustomPlot* m_chart = nullptr;
-    QCPGraph* m_conductivity = nullptr;
-    QCPGraph* m_temperature = nullptr;
+    EnvelopeGraph* m_conductivity = nullptr;
+    EnvelopeGraph* m_temperature = nullptr;
     QLabel* m_panel2 = nullptr;
     QLabel* m_panel3 = nullptr;
     QTimer m_replotTimer;
