@@ -25,6 +25,10 @@ const CliCommand kCommands[] = {
      "applies a read answer block (52 first) and saves the configuration", &RunApply},
     {"show", "show --type CODE FILE.kez", "the fields of a configuration file, SECTION.key=value",
      &RunShow},
+    {"diff", "diff --type CODE [--all] [--csv] A B",
+     "compares two configurations field by field; A and B are .kez files or \"device\" "
+     "(exit 0 equal, 1 different, 2 wrong usage or unreadable)",
+     &RunDiff},
     {"read", "read [--retries N] -o FILE.kez",
      "reads the transmitter's configuration and saves it (\".kez\" is appended if missing)",
      &RunRead},

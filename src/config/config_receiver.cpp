@@ -204,8 +204,14 @@ class BlockApplier
 
 ConfigReceiver::ConfigReceiver(EditorModel& model, CalibrationModel& calibration, Logs& logs,
                                const Texts& texts, QObject* parent)
-    : QObject(parent), m_model(model), m_calibration(calibration), m_logs(logs), m_texts(texts)
+    : QObject(parent), m_workingCopy(model), m_model(&model), m_calibration(calibration),
+      m_logs(logs), m_texts(texts)
 {
+}
+
+void ConfigReceiver::setTarget(EditorModel* model)
+{
+    m_model = model ? model : &m_workingCopy;
 }
 
 void ConfigReceiver::ReceiveConfiguration(const QByteArray& report)
@@ -216,8 +222,8 @@ void ConfigReceiver::ReceiveConfiguration(const QByteArray& report)
 
 void ConfigReceiver::receivePayload(QByteArrayView payload)
 {
-    const BlockLayout* layout = BlockLayoutFor(m_model.deviceType());
-    const DeviceType* type = DeviceCatalog::byCode(m_model.deviceType());
+    const BlockLayout* layout = BlockLayoutFor(m_model->deviceType());
+    const DeviceType* type = DeviceCatalog::byCode(m_model->deviceType());
     if (!layout || !type)
         return;
     QByteArray p = payload.toByteArray();
@@ -240,7 +246,8 @@ void ConfigReceiver::receivePayload(QByteArrayView payload)
     } else if (p0 == 0x57) {
         receiveWriteEcho(*layout, p);
     } else if (p0 == 0x52) {
-        receiveReadAnswer(*layout, p);
+        // The target is taken now: a listener to transferDone may point the receiver elsewhere.
+        receiveReadAnswer(*m_model, *layout, p);
     }
 }
 
@@ -255,7 +262,8 @@ void ConfigReceiver::receiveWriteEcho(const BlockLayout& layout, const QByteArra
         reportMismatch(p, length, QStringLiteral("CRC Empf. Soll: "));
 }
 
-void ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArray& p)
+void ConfigReceiver::receiveReadAnswer(EditorModel& model, const BlockLayout& layout,
+                                       const QByteArray& p)
 {
     const int length = DeviceCatalog::byCode(layout.code)->blockLength;
     m_logs.append(LogList::Memo1, QStringLiteral("Konfig empfangen"));
@@ -270,7 +278,8 @@ void ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArr
         return;
     }
     emit transferDone();
-    BlockApplier(m_model, layout, m_logs, p).apply();
+    BlockApplier(model, layout, m_logs, p).apply();
+    emit readAnswerApplied(model, p.left(length));
 }
 
 void ConfigReceiver::reportMismatch(const QByteArray& p, int length, const QString& label)

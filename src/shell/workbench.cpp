@@ -167,10 +167,12 @@ void Workbench::receiveConfigReply(const QByteArray& report)
     if (report.size() <= kReplyCodeByte || !DeviceCatalog::byCode(report.at(kTypeByte)))
         return;
     m_replyVerified = false;
+    // Taken before: a read into another model hands the receiver back while it is applied.
+    const bool intoWorkingCopy = m_receiver->targetsWorkingCopy();
     m_receiver->ReceiveConfiguration(report);
     // A verified read answer or write echo means the window now shows the device's state.
     const char code = report.at(kReplyCodeByte);
-    if (m_replyVerified && (code == 'R' || code == 'W'))
+    if (m_replyVerified && (code == 'R' || code == 'W') && intoWorkingCopy)
         m_editorActions->configurationTransferred();
     m_replyVerified = false;
 }

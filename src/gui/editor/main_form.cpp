@@ -156,6 +156,10 @@ void MainForm::buildMenu()
     addItem("Speichern1", "Speichern", [this] { m_fileActions.Speichern1Click(); });
     addItem("Speichernunter1", "Speichern unter", [this] { m_fileActions.Speichernunter1Click(); });
     file->addSeparator();
+    addItem("VergleichenDatei1", "Vergleichen mit Datei…", [this] { emit compareWithFile(); });
+    addItem("VergleichenTransmitter1", "Vergleichen mit Transmitter",
+            [this] { emit compareWithDevice(); });
+    file->addSeparator();
     addItem("Beenden1", "Beenden", [this] { close(); });
 }
 

@@ -77,6 +77,9 @@ class MainForm : public QMainWindow
     void showTempTrimRequested();
     /// "USB Log".
     void logWindowRequested();
+    /// "Vergleichen mit Datei…" and "Vergleichen mit Transmitter".
+    void compareWithFile();
+    void compareWithDevice();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -3,11 +3,15 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "config/config_compare.h"
+#include "editor/config_file_actions.h"
+#include "editor/separate_config_read.h"
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
+#include "gui/editor/compare_form.h"
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
 #include "gui/report/report_actions.h"
@@ -18,6 +22,7 @@
 #include "shell/workbench.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QSettings>
 
 ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObject* parent)
@@ -40,6 +45,9 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
                                                 bench.messages());
     if (!options.programDir.isEmpty())
         m_reports->setProgramDir(options.programDir);
+    m_compareForm = std::make_unique<CompareForm>(bench.editor(), bench.texts(), bench.messages());
+    m_deviceRead = std::make_unique<SeparateConfigRead>(bench.receiver(), bench.editorActions(),
+                                                        bench.supervisor());
     wire();
 }
 
@@ -71,9 +79,41 @@ void ProgramGui::wire()
     m_reports->setLanguageCaptionProvider([languages] { return languages->currentText(); });
     m_reports->setCharts(mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartLF")),
                          mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartTemp")));
+    connect(mainForm, &MainForm::compareWithFile, this, &ProgramGui::compareWithFile);
+    connect(mainForm, &MainForm::compareWithDevice, this, &ProgramGui::compareWithDevice);
+    connect(m_deviceRead.get(), &SeparateConfigRead::finished, this, [this](bool verified) {
+        if (verified)
+            m_compareForm->showComparison(m_compareForm->windowTexts().caption(
+                QStringLiteral("Transmitter"), QStringLiteral("Transmitter")));
+    });
+
     ReportActions* reports = m_reports.get();
     mainForm->setPrintHandler([reports, mainForm] { reports->BtnDruckenClick(mainForm); });
     mainForm->setReportEditHandler([reports, mainForm] { reports->BtnReportEditClick(mainForm); });
+}
+
+void ProgramGui::compareWithFile()
+{
+    const QString path = m_bench.messages().chooseOpenFile(m_bench.fileActions().fileFilter());
+    if (path.isEmpty())
+        return;
+    QString error;
+    // A rejected file has been named to the technician by the loader already.
+    if (ConfigCompare::loadFile(m_compareForm->otherModel(), path, m_bench.editor().deviceType(),
+                                m_bench.messages(), &error))
+        m_compareForm->showComparison(path);
+    else if (!QFileInfo(path).isFile())
+        m_bench.messages().showMessage(
+            m_compareForm->windowTexts()
+                .caption(QStringLiteral("Unreadable"),
+                         QStringLiteral("Die Datei kann nicht gelesen werden: %1"))
+                .arg(path));
+}
+
+void ProgramGui::compareWithDevice()
+{
+    ConfigCompare::prepareModel(m_compareForm->otherModel(), m_bench.editor().deviceType());
+    m_deviceRead->start(m_compareForm->otherModel());
 }
 
 void ProgramGui::show()
@@ -94,6 +134,7 @@ void ProgramGui::endProgram()
     const QList<QWidget*> all = windows();
     for (QWidget* window : all.mid(1))
         window->hide();
+    m_compareForm->hide();
     emit ended();
 }
 

@@ -11,6 +11,8 @@
 class AbgleichTempForm;
 class AbgleichZKForm;
 class AlteHwForm;
+class CompareForm;
+class SeparateConfigRead;
 class KommunikationForm;
 class LogForm;
 class MainForm;
@@ -47,6 +49,8 @@ class ProgramGui : public QObject
     AbgleichTempForm& abgleichTempForm() { return *m_abgleichTempForm; }
     AlteHwForm& alteHWForm() { return *m_alteHWForm; }
     ReportActions& reports() { return *m_reports; }
+    /// The comparison window of the configuration window's "Datei" menu.
+    CompareForm& compareForm() { return *m_compareForm; }
 
     /// The seven windows in the order they were created.
     QList<QWidget*> windows() const;
@@ -58,6 +62,8 @@ class ProgramGui : public QObject
   private:
     void wire();
     void endProgram();
+    void compareWithFile();
+    void compareWithDevice();
 
     Workbench& m_bench;
     // Declared in creation order; destroyed in reverse, the start window last.
@@ -69,6 +75,8 @@ class ProgramGui : public QObject
     std::unique_ptr<AbgleichTempForm> m_abgleichTempForm;
     std::unique_ptr<AlteHwForm> m_alteHWForm;
     std::unique_ptr<ReportActions> m_reports;
+    std::unique_ptr<CompareForm> m_compareForm;
+    std::unique_ptr<SeparateConfigRead> m_deviceRead;
 };
 
 /// Shows a window that may be hidden or behind others, without making it modal.
