@@ -1,6 +1,7 @@
 #include "gui/shell/program.h"
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/qt_user_messages.h"
+#include "shell/transfer_history.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
 
     QtUserMessages messages;
     Workbench bench(options, messages);
+    bench.keepHistory(TransferHistory::defaultPath());
     ProgramGui gui(bench);
     // Report previews and other windows of their own do not keep the program alive.
     QObject::connect(&gui, &ProgramGui::ended, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -14,6 +14,7 @@ struct GlobalOptions
     std::optional<int> type; ///< --type CODE: the selected type; unset: the reported one
     int timeoutMs = 3000;    ///< --timeout MS: bound of every wait for the transmitter
     bool help = false;
+    QString historyPath; ///< where transfers are recorded; empty: nowhere
 };
 
 /// The command line split into the global options, the command and its own arguments.

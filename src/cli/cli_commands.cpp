@@ -29,6 +29,11 @@ const CliCommand kCommands[] = {
      "compares two configurations field by field; A and B are .kez files or \"device\" "
      "(exit 0 equal, 1 different, 2 wrong usage or unreadable)",
      &RunDiff},
+    {"history", "history [--type CODE] [--since YYYY-MM-DD] [--action A] [--outcome O] [--csv]",
+     "the transfers kept in the history, newest first (A: read, write, trim-write, output-test)",
+     &RunHistory},
+    {"history export", "history export ID -o FILE.kez",
+     "saves the configuration of a verified read or write from the history", &RunHistory},
     {"read", "read [--retries N] -o FILE.kez",
      "reads the transmitter's configuration and saves it (\".kez\" is appended if missing)",
      &RunRead},

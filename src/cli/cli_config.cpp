@@ -145,7 +145,11 @@ bool LoadConfigFile(Workbench& bench, const QString& path, int code)
         printError(QStringLiteral("cannot read \"%1\"").arg(path));
         return false;
     }
-    return LoadKez(path, bench.editor(), code, bench.messages());
+    if (!LoadKez(path, bench.editor(), code, bench.messages()))
+        return false;
+    // The history names the file a written configuration came from.
+    bench.editor().setFileName(path);
+    return true;
 }
 
 bool SaveConfigFile(Workbench& bench, const QString& path)

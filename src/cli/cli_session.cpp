@@ -25,6 +25,8 @@ bool IsIntactReply(const QByteArray& report)
 CliSession::CliSession(const GlobalOptions& options, UserMessages* messages)
     : m_options(options), m_bench(options.bench, messages ? *messages : m_cliMessages)
 {
+    if (!options.historyPath.isEmpty())
+        m_bench.keepHistory(options.historyPath);
     connectSignals();
 }
 

@@ -17,6 +17,7 @@
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
+#include "shell/history_recorder.h"
 #include "shell/program_settings.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
@@ -107,8 +108,19 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
     wire();
 }
 
+void Workbench::keepHistory(const QString& path)
+{
+    m_history.reset();
+    m_history = std::make_unique<HistoryRecorder>(
+        HistoryRecorder::Sources{*m_sender, *m_supervisor, *m_dispatcher, *m_receiver, *m_editor,
+                                 *m_link, *m_logs, *m_texts, m_messages},
+        path);
+}
+
 Workbench::~Workbench()
 {
+    // A transfer still waiting for its outcome is written while everything it reads exists.
+    m_history.reset();
     m_link->setActive(false);
     m_link.reset();
     if (m_backendReady)
