@@ -29,6 +29,10 @@ class LogForm : public QWidget
     /// Sets every fixed text in the current language.
     void retranslate();
 
+  signals:
+    /// "Verlauf": the history window.
+    void historyRequested();
+
   private:
     QPlainTextEdit* addList(LogList list, QWidget* parent);
     QLabel* addLabel(const QString& name, QWidget* parent);
@@ -44,6 +48,7 @@ class LogForm : public QWidget
     std::array<QPlainTextEdit*, kLogListCount> m_lists{};
     QHash<QString, QLabel*> m_labels;
     QHash<QString, QPushButton*> m_buttons;
+    QPushButton* m_historyButton = nullptr;
     QTabWidget* m_pages = nullptr;
     std::array<QGroupBox*, 4> m_groups{};
 };

@@ -159,6 +159,7 @@ void MainForm::buildMenu()
     addItem("VergleichenDatei1", "Vergleichen mit Datei…", [this] { emit compareWithFile(); });
     addItem("VergleichenTransmitter1", "Vergleichen mit Transmitter",
             [this] { emit compareWithDevice(); });
+    addItem("Verlauf1", "Verlauf…", [this] { emit historyRequested(); });
     file->addSeparator();
     addItem("Beenden1", "Beenden", [this] { close(); });
 }

@@ -80,6 +80,8 @@ class MainForm : public QMainWindow
     /// "Vergleichen mit Datei…" and "Vergleichen mit Transmitter".
     void compareWithFile();
     void compareWithDevice();
+    /// "Verlauf…".
+    void historyRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;

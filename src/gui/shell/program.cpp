@@ -9,6 +9,7 @@
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/history_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
 #include "gui/editor/compare_form.h"
@@ -18,6 +19,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/history_recorder.h"
 #include "shell/pot_writer.h"
 #include "shell/workbench.h"
 
@@ -48,6 +50,9 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     m_compareForm = std::make_unique<CompareForm>(bench.editor(), bench.texts(), bench.messages());
     m_deviceRead = std::make_unique<SeparateConfigRead>(bench.receiver(), bench.editorActions(),
                                                         bench.supervisor());
+    m_historyForm = std::make_unique<HistoryForm>(
+        bench.history() ? &bench.history()->store() : nullptr, bench.receiver(), bench.editor(),
+        bench.texts(), bench.messages());
     wire();
 }
 
@@ -79,6 +84,14 @@ void ProgramGui::wire()
     m_reports->setLanguageCaptionProvider([languages] { return languages->currentText(); });
     m_reports->setCharts(mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartLF")),
                          mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartTemp")));
+    HistoryForm* history = m_historyForm.get();
+    connect(mainForm, &MainForm::historyRequested, history, [history] { ShowWindow(*history); });
+    connect(logForm, &LogForm::historyRequested, history, [history] { ShowWindow(*history); });
+    if (HistoryRecorder* recorder = m_bench.history())
+        connect(recorder, &HistoryRecorder::added, history, [history] {
+            if (history->isVisible())
+                history->refresh();
+        });
     connect(mainForm, &MainForm::compareWithFile, this, &ProgramGui::compareWithFile);
     connect(mainForm, &MainForm::compareWithDevice, this, &ProgramGui::compareWithDevice);
     connect(m_deviceRead.get(), &SeparateConfigRead::finished, this, [this](bool verified) {
@@ -135,6 +148,7 @@ void ProgramGui::endProgram()
     for (QWidget* window : all.mid(1))
         window->hide();
     m_compareForm->hide();
+    m_historyForm->hide();
     emit ended();
 }
 

@@ -12,6 +12,7 @@ class AbgleichTempForm;
 class AbgleichZKForm;
 class AlteHwForm;
 class CompareForm;
+class HistoryForm;
 class SeparateConfigRead;
 class KommunikationForm;
 class LogForm;
@@ -51,6 +52,8 @@ class ProgramGui : public QObject
     ReportActions& reports() { return *m_reports; }
     /// The comparison window of the configuration window's "Datei" menu.
     CompareForm& compareForm() { return *m_compareForm; }
+    /// The history window "Verlauf".
+    HistoryForm& historyForm() { return *m_historyForm; }
 
     /// The seven windows in the order they were created.
     QList<QWidget*> windows() const;
@@ -77,6 +80,7 @@ class ProgramGui : public QObject
     std::unique_ptr<ReportActions> m_reports;
     std::unique_ptr<CompareForm> m_compareForm;
     std::unique_ptr<SeparateConfigRead> m_deviceRead;
+    std::unique_ptr<HistoryForm> m_historyForm;
 };
 
 /// Shows a window that may be hidden or behind others, without making it modal.
