@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -122,10 +121,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     box->addWidget(split, 1);
     box->addLayout(buttons);
 
-    auto* closeAction = named(new QAction(this), "ActionClose");
-    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
-    addAction(closeAction);
-    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addCloseShortcuts(*this);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_csv, &QPushButton::clicked, this, &HistoryForm::exportCsv);
     connect(m_takeOver, &QPushButton::clicked, this, &HistoryForm::takeOver);
@@ -290,14 +286,9 @@ void HistoryForm::showDetails()
 
 void HistoryForm::exportCsv()
 {
-    const QString path = m_messages.chooseSaveFile(
-        m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")));
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    const QByteArray bytes = TransferHistory::csv(m_entries).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        m_messages.showMessage(file.errorString());
+    saveThroughDialog(
+        m_messages, m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")),
+        TransferHistory::csv(m_entries).toUtf8());
 }
 
 void HistoryForm::takeOver()

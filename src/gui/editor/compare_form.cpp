@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -74,11 +73,7 @@ CompareForm::CompareForm(EditorModel& working, const Texts& texts, UserMessages&
     box->addWidget(m_table, 1);
     box->addLayout(buttons);
 
-    auto* closeAction = new QAction(this);
-    closeAction->setObjectName(QStringLiteral("ActionClose"));
-    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
-    addAction(closeAction);
-    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addCloseShortcuts(*this);
 
     connect(m_showAll, &QCheckBox::toggled, this, &CompareForm::refresh);
     connect(m_copy, &QPushButton::clicked, this, &CompareForm::copyTable);
@@ -190,14 +185,9 @@ void CompareForm::copyTable()
 
 void CompareForm::saveCsv()
 {
-    const QString path = m_messages.chooseSaveFile(
-        m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")));
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    const QByteArray bytes = ConfigCompare::csv(m_shown, workingName(), m_otherName).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        m_messages.showMessage(file.errorString());
+    saveThroughDialog(
+        m_messages, m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")),
+        ConfigCompare::csv(m_shown, workingName(), m_otherName).toUtf8());
 }
 
 void CompareForm::takeOverSelected()
