@@ -61,7 +61,8 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
         items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + '=' + a->text());
     EXPECT_EQ(items,
               QStringList({QString::fromUtf8("ffnen1=Öffnen"), "Speichern1=Speichern",
-                           "Speichernunter1=Speichern unter", "-",
+                           "Speichernunter1=Speichern unter",
+                           QString::fromUtf8("Recent1=Zuletzt geöffnet"), "-",
                            QString::fromUtf8("VergleichenDatei1=Vergleichen mit Datei…"),
                            "VergleichenTransmitter1=Vergleichen mit Transmitter",
                            QString::fromUtf8("Verlauf1=Verlauf…"), "-", "Beenden1=Beenden"}));

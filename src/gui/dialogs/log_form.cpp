@@ -163,6 +163,7 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
             [this](const QString& key, const QString&) { showLabel(key); });
     connect(&texts, &Texts::changed, this, &LogForm::retranslate);
 
+    addCloseShortcuts(*this);
     retranslate();
     resize(860, 560);
 }

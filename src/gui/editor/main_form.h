@@ -18,6 +18,7 @@ class FormBuilder;
 class Logs;
 class ModelBinder;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -90,6 +91,7 @@ class MainForm : public QMainWindow
 
   private:
     void buildMenu();
+    void fillRecentMenu();
     QWidget* buildLiveStrip();
     QWidget* buildCharts();
     QWidget* buildButtonBar();
@@ -121,6 +123,7 @@ class MainForm : public QMainWindow
     std::function<void()> m_print;
     std::function<void()> m_reportEdit;
     QPushButton* m_printButton = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QPushButton* m_reportEditButton = nullptr;
     QPlainTextEdit* m_memo1 = nullptr;
     QHash<QObject*, QString> m_colorPanels;

@@ -47,6 +47,8 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
                                                 bench.messages());
     if (!options.programDir.isEmpty())
         m_reports->setProgramDir(options.programDir);
+    // The window's file menu keeps its recent files; the command-line tool does not.
+    bench.fileActions().setRememberFiles(true);
     m_compareForm = std::make_unique<CompareForm>(bench.editor(), bench.texts(), bench.messages());
     m_deviceRead = std::make_unique<SeparateConfigRead>(bench.receiver(), bench.editorActions(),
                                                         bench.supervisor());
