@@ -6,10 +6,12 @@
 #include "editor/recent_files.h"
 #include "gui/dialogs/log_form.h"
 #include "gui/editor/main_form.h"
+#include "gui/widgets/help_window.h"
 #include "model/editor_model.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTextBrowser>
 
 using namespace programtest;
 
@@ -97,4 +99,36 @@ TEST_F(FileMenuKeysTest, SavedFilesAreOfferedAgainAndAGoneOneIsGreyed)
     bench->editor().setFileName(QString());
     newest->trigger();
     EXPECT_EQ(bench->editor().fileName(), second);
+}
+
+TEST_F(FileMenuKeysTest, HelpAndAboutFromBothWindows)
+{
+    QAction* contents = action(gui->mainForm(), "HilfeInhalt1");
+    EXPECT_EQ(contents->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    EXPECT_EQ(find<QMenu>(gui->mainForm(), "Hilfe1")->title(), QStringLiteral("Hilfe"));
+    contents->trigger();
+    ASSERT_TRUE(gui->helpWindow().isVisible());
+    const QString help = find<QTextBrowser>(gui->helpWindow(), "HelpText")->toPlainText();
+    for (const char* workflow : {"Lesen:", "Bearbeiten:", "Vergleichen:", "Schreiben:",
+                                 "Speichern und Öffnen:", "Drucken:", "Abgleich:", "Verlauf:"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(workflow))) << workflow;
+    action(gui->helpWindow(), "ActionClose")->trigger();
+    EXPECT_FALSE(gui->helpWindow().isVisible());
+
+    action(gui->mainForm(), "Ueber1")->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    const QString about = messages.messages.first();
+    EXPECT_TRUE(about.contains(QStringLiteral("Version 0.0.0.7")));
+    EXPECT_TRUE(about.contains(QStringLiteral("Qt %1").arg(QLatin1String(qVersion()))));
+    EXPECT_TRUE(about.contains(QStringLiteral("hidapi ")));
+    EXPECT_TRUE(about.contains(TemporarySettings::store()->fileName()));
+    EXPECT_TRUE(about.contains(QStringLiteral("history.sqlite")));
+    EXPECT_TRUE(about.contains(QStringLiteral("languages")));
+
+    EXPECT_EQ(find<QMenu>(gui->intro(), "HelpMenu")->title(), QStringLiteral("?"));
+    action(gui->intro(), "IntroUeber")->trigger();
+    EXPECT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(messages.messages.last(), about);
+    action(gui->intro(), "IntroHilfe")->trigger();
+    EXPECT_TRUE(gui->helpWindow().isVisible());
 }

@@ -182,6 +182,22 @@ void MainForm::buildMenu()
     file->addSeparator();
     addItem(
         "Beenden1", "Beenden", [this] { close(); }, Qt::CTRL | Qt::Key_Q);
+
+    QMenu* help = bar->addMenu(QString());
+    help->setObjectName(QStringLiteral("Hilfe1"));
+    b.caption(b.keyOf(QStringLiteral("Hilfe1")), "Hilfe",
+              [help](const QString& t) { help->setTitle(t); });
+    for (const auto& [name, german, keys, request] :
+         {std::tuple{"HilfeInhalt1", "Hilfe", QKeySequence(QKeySequence::HelpContents),
+                     &MainForm::helpRequested},
+          std::tuple{"Ueber1", "Über", QKeySequence(), &MainForm::aboutRequested}}) {
+        auto* action = help->addAction(QString());
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        b.caption(b.keyOf(action->objectName()), german,
+                  [action](const QString& t) { action->setText(t); });
+        connect(action, &QAction::triggered, this, request);
+    }
 }
 
 void MainForm::fillRecentMenu()

@@ -83,6 +83,9 @@ class MainForm : public QMainWindow
     void compareWithDevice();
     /// "Verlauf…".
     void historyRequested();
+    /// "Hilfe" and "Über" of the menu "Hilfe".
+    void helpRequested();
+    void aboutRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;

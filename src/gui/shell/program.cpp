@@ -16,15 +16,20 @@
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
 #include "gui/report/report_actions.h"
+#include "gui/widgets/help_window.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/about_info.h"
 #include "shell/history_recorder.h"
 #include "shell/pot_writer.h"
 #include "shell/workbench.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 
 ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObject* parent)
@@ -55,6 +60,8 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     m_historyForm = std::make_unique<HistoryForm>(
         bench.history() ? &bench.history()->store() : nullptr, bench.receiver(), bench.editor(),
         bench.texts(), bench.messages());
+    m_helpWindow = std::make_unique<HelpWindow>(bench.texts());
+    buildStartHelpMenu();
     wire();
 }
 
@@ -86,6 +93,11 @@ void ProgramGui::wire()
     m_reports->setLanguageCaptionProvider([languages] { return languages->currentText(); });
     m_reports->setCharts(mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartLF")),
                          mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartTemp")));
+    HelpWindow* helpWindow = m_helpWindow.get();
+    connect(mainForm, &MainForm::helpRequested, helpWindow,
+            [helpWindow] { ShowWindow(*helpWindow); });
+    connect(mainForm, &MainForm::aboutRequested, this,
+            [this] { m_bench.messages().showMessage(AboutText(m_bench.texts())); });
     HistoryForm* history = m_historyForm.get();
     connect(mainForm, &MainForm::historyRequested, history, [history] { ShowWindow(*history); });
     connect(logForm, &LogForm::historyRequested, history, [history] { ShowWindow(*history); });
@@ -105,6 +117,30 @@ void ProgramGui::wire()
     ReportActions* reports = m_reports.get();
     mainForm->setPrintHandler([reports, mainForm] { reports->BtnDruckenClick(mainForm); });
     mainForm->setReportEditHandler([reports, mainForm] { reports->BtnReportEditClick(mainForm); });
+}
+
+void ProgramGui::buildStartHelpMenu()
+{
+    // The start window's "?" offers the same two items as the configuration window's "Hilfe".
+    QMenu* menu = m_intro->menuBar()->addMenu(QStringLiteral("?"));
+    menu->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* help = menu->addAction(QString());
+    help->setObjectName(QStringLiteral("IntroHilfe"));
+    QAction* about = menu->addAction(QString());
+    about->setObjectName(QStringLiteral("IntroUeber"));
+    const auto retranslate = [this, help, about] {
+        help->setText(m_bench.texts().window(QStringLiteral("tmainform.hilfeinhalt1.caption"),
+                                             QStringLiteral("Hilfe")));
+        about->setText(m_bench.texts().window(QStringLiteral("tmainform.ueber1.caption"),
+                                              QString::fromUtf8("Über")));
+    };
+    retranslate();
+    connect(&m_bench.texts(), &Texts::changed, menu, retranslate);
+    HelpWindow* window = m_helpWindow.get();
+    connect(help, &QAction::triggered, window, [window] { ShowWindow(*window); });
+    connect(about, &QAction::triggered, this,
+            [this] { m_bench.messages().showMessage(AboutText(m_bench.texts())); });
+    AboutText(m_bench.texts()); // asked once, so the translation template lists its lines
 }
 
 void ProgramGui::compareWithFile()
@@ -151,6 +187,7 @@ void ProgramGui::endProgram()
         window->hide();
     m_compareForm->hide();
     m_historyForm->hide();
+    m_helpWindow->hide();
     emit ended();
 }
 

@@ -12,6 +12,7 @@ class AbgleichTempForm;
 class AbgleichZKForm;
 class AlteHwForm;
 class CompareForm;
+class HelpWindow;
 class HistoryForm;
 class SeparateConfigRead;
 class KommunikationForm;
@@ -54,6 +55,8 @@ class ProgramGui : public QObject
     CompareForm& compareForm() { return *m_compareForm; }
     /// The history window "Verlauf".
     HistoryForm& historyForm() { return *m_historyForm; }
+    /// The built-in help page.
+    HelpWindow& helpWindow() { return *m_helpWindow; }
 
     /// The seven windows in the order they were created.
     QList<QWidget*> windows() const;
@@ -67,6 +70,7 @@ class ProgramGui : public QObject
     void endProgram();
     void compareWithFile();
     void compareWithDevice();
+    void buildStartHelpMenu();
 
     Workbench& m_bench;
     // Declared in creation order; destroyed in reverse, the start window last.
@@ -81,6 +85,7 @@ class ProgramGui : public QObject
     std::unique_ptr<CompareForm> m_compareForm;
     std::unique_ptr<SeparateConfigRead> m_deviceRead;
     std::unique_ptr<HistoryForm> m_historyForm;
+    std::unique_ptr<HelpWindow> m_helpWindow;
 };
 
 /// Shows a window that may be hidden or behind others, without making it modal.
