@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "shell/transfer_history.h"
 
 #include "base/version.h"
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
     // The program's number format, whatever the system's regional settings.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    const CommandLine line = ParseCommandLine(app.arguments().mid(1));
+    CommandLine line = ParseCommandLine(app.arguments().mid(1));
+    line.global.historyPath = TransferHistory::defaultPath();
     if (line.global.help) {
         PrintUsage();
         return CliExit::Ok;

@@ -2,6 +2,7 @@
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/qt_user_messages.h"
 #include "shell/program_arguments.h"
+#include "shell/transfer_history.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
 
     QtUserMessages messages;
     Workbench bench(arguments.bench, messages);
+    bench.keepHistory(TransferHistory::defaultPath());
     ProgramGui gui(bench);
     // Report previews and other windows of their own do not keep the program alive.
     QObject::connect(&gui, &ProgramGui::ended, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -19,6 +19,9 @@ class UserMessages
     /// File dialogs with the given filter ("Konfigurationsdatei|*.kez"); empty when cancelled.
     virtual QString chooseOpenFile(const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& filter) = 0;
+    /// Where the next file dialog opens: a folder, or a file name it suggests; empty: anywhere.
+    void setFileDialogStart(const QString& path) { m_fileDialogStart = path; }
+    QString fileDialogStart() const { return m_fileDialogStart; }
     /// The colour dialog, opened with black; a colour 0x00BBGGRR, or nothing when cancelled.
     virtual std::optional<int> chooseColor() = 0;
     /// Opens a web address in the system's browser.
@@ -32,6 +35,9 @@ class UserMessages
     {
         return askYesNo(title, text) ? UnsavedChoice::Save : UnsavedChoice::Discard;
     }
+
+  private:
+    QString m_fileDialogStart;
 };
 
 /// Records what was shown and answers from queues; for tests.
@@ -47,11 +53,13 @@ class RecordingUserMessages : public UserMessages
     QString chooseOpenFile(const QString& filter) override
     {
         filters << filter;
+        dialogStarts << fileDialogStart();
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
     QString chooseSaveFile(const QString& filter) override
     {
         filters << filter;
+        dialogStarts << fileDialogStart();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     std::optional<int> chooseColor() override
@@ -69,6 +77,7 @@ class RecordingUserMessages : public UserMessages
     QStringList messages;
     QStringList questions;
     QStringList filters;
+    QStringList dialogStarts; ///< fileDialogStart() at each file dialog
     QStringList openedUrls;
     QStringList openAnswers;
     QStringList saveAnswers;

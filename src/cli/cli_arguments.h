@@ -15,6 +15,7 @@ struct GlobalOptions
     int timeoutMs = 3000;    ///< --timeout MS: bound of every wait for the transmitter
     bool help = false;
     bool version = false; ///< --version: print "konfig-cli <version>" and exit
+    QString historyPath;  ///< where transfers are recorded; empty: nowhere
 };
 
 /// The command line split into the global options, the command and its own arguments.

@@ -50,6 +50,8 @@ int RunUdevRule(const CommandLine& line);
 int RunEncode(const CommandLine& line);
 int RunApply(const CommandLine& line);
 int RunShow(const CommandLine& line);
+int RunDiff(const CommandLine& line);
+int RunHistory(const CommandLine& line);
 int RunRead(const CommandLine& line);
 int RunWrite(const CommandLine& line);
 int RunTrimZk(const CommandLine& line);

@@ -11,6 +11,7 @@
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
+#include "model/editor_model.h"
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
 #include "shell/workbench.h"
@@ -141,7 +142,11 @@ bool LoadConfigFile(Workbench& bench, const QString& path, int code)
         printError(QStringLiteral("cannot read \"%1\"").arg(path));
         return false;
     }
-    return LoadKez(path, bench.editor(), code, bench.messages());
+    if (!LoadKez(path, bench.editor(), code, bench.messages()))
+        return false;
+    // The history names the file a written configuration came from.
+    bench.editor().setFileName(path);
+    return true;
 }
 
 bool SaveConfigFile(Workbench& bench, const QString& path)

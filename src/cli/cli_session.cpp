@@ -26,6 +26,8 @@ CliSession::Acceptance replyWithCode(char code)
 CliSession::CliSession(const GlobalOptions& options, UserMessages* messages)
     : m_options(options), m_bench(options.bench, messages ? *messages : m_cliMessages)
 {
+    if (!options.historyPath.isEmpty())
+        m_bench.keepHistory(options.historyPath);
     connectSignals();
 }
 

@@ -204,8 +204,14 @@ class BlockApplier
 
 ConfigReceiver::ConfigReceiver(EditorModel& model, CalibrationModel& calibration, Logs& logs,
                                const Texts& texts, QObject* parent)
-    : QObject(parent), m_model(model), m_calibration(calibration), m_logs(logs), m_texts(texts)
+    : QObject(parent), m_workingCopy(model), m_model(&model), m_calibration(calibration),
+      m_logs(logs), m_texts(texts)
 {
+}
+
+void ConfigReceiver::setTarget(EditorModel* model)
+{
+    m_model = model ? model : &m_workingCopy;
 }
 
 ConfigReceipt ConfigReceiver::ReceiveConfiguration(const QByteArray& report, QString* error)
@@ -215,8 +221,8 @@ ConfigReceipt ConfigReceiver::ReceiveConfiguration(const QByteArray& report, QSt
 
 ConfigReceipt ConfigReceiver::receivePayload(QByteArrayView payload, QString* error)
 {
-    const BlockLayout* layout = BlockLayoutFor(m_model.deviceType());
-    const DeviceType* type = DeviceCatalog::byCode(m_model.deviceType());
+    const BlockLayout* layout = BlockLayoutFor(m_model->deviceType());
+    const DeviceType* type = DeviceCatalog::byCode(m_model->deviceType());
     if (!layout || !type)
         return ConfigReceipt::Ignored;
     QByteArray p = payload.toByteArray();
@@ -242,8 +248,9 @@ ConfigReceipt ConfigReceiver::receivePayload(QByteArrayView payload, QString* er
     }
     if (p0 == 0x57)
         return receiveWriteEcho(*layout, p, error);
+    // The target is taken now: a listener to transferDone may point the receiver elsewhere.
     if (p0 == 0x52)
-        return receiveReadAnswer(*layout, p, error);
+        return receiveReadAnswer(*m_model, *layout, p, error);
     return ConfigReceipt::Ignored;
 }
 
@@ -259,8 +266,8 @@ ConfigReceipt ConfigReceiver::receiveWriteEcho(const BlockLayout& layout, const 
     return ConfigReceipt::Verified;
 }
 
-ConfigReceipt ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const QByteArray& p,
-                                                QString* error)
+ConfigReceipt ConfigReceiver::receiveReadAnswer(EditorModel& model, const BlockLayout& layout,
+                                                const QByteArray& p, QString* error)
 {
     const int length = DeviceCatalog::byCode(layout.code)->blockLength;
     m_logs.append(LogList::Memo1, QStringLiteral("Konfig empfangen"));
@@ -274,7 +281,8 @@ ConfigReceipt ConfigReceiver::receiveReadAnswer(const BlockLayout& layout, const
         return reportMismatch(p, length, n(layout.readCrcLabel), error);
     }
     emit transferDone();
-    BlockApplier(m_model, layout, m_logs, p).apply();
+    BlockApplier(model, layout, m_logs, p).apply();
+    emit readAnswerApplied(model, p.left(length));
     return ConfigReceipt::Verified;
 }
 

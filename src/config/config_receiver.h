@@ -36,19 +36,30 @@ class ConfigReceiver : public QObject
     /// The same for the payload alone (P0 first). Bytes beyond its end read as 0.
     [[nodiscard]] ConfigReceipt receivePayload(QByteArrayView payload, QString* error = nullptr);
 
+    /// Where read answers are applied from now on: another model prepared for the same type
+    /// (a comparison reads the transmitter without touching the working copy). nullptr goes
+    /// back to the model given at construction.
+    void setTarget(EditorModel* model);
+    /// True while read answers go to the model given at construction.
+    bool targetsWorkingCopy() const { return m_model == &m_workingCopy; }
+
   signals:
     /// TransferDone of the progress dialog.
     void transferDone();
     /// TransferFailed of the progress dialog; lines are separated by "\r".
     void transferFailed(const QString& message);
+    /// A verified read answer was applied to `model`; `block` is the block (0x52 first).
+    void readAnswerApplied(EditorModel& model, const QByteArray& block);
 
   private:
     ConfigReceipt receiveWriteEcho(const BlockLayout& layout, const QByteArray& p, QString* error);
-    ConfigReceipt receiveReadAnswer(const BlockLayout& layout, const QByteArray& p, QString* error);
+    ConfigReceipt receiveReadAnswer(EditorModel& model, const BlockLayout& layout,
+                                    const QByteArray& p, QString* error);
     ConfigReceipt reportMismatch(const QByteArray& p, int length, const QString& label,
                                  QString* error);
 
-    EditorModel& m_model;
+    EditorModel& m_workingCopy;
+    EditorModel* m_model;
     CalibrationModel& m_calibration;
     Logs& m_logs;
     const Texts& m_texts;

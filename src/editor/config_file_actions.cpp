@@ -6,12 +6,20 @@
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 ConfigFileActions::ConfigFileActions(EditorModel& model, UserMessages& messages,
                                      std::function<int()> selectedType)
     : m_model(model), m_messages(messages), m_selectedType(std::move(selectedType))
 {
+}
+
+QString ConfigFileActions::missingFileText() const
+{
+    return m_model.texts().window(
+        QStringLiteral("tmainform.recentmissing"),
+        QStringLiteral("Die Datei %1 gibt es nicht mehr; sie wird aus der Liste genommen."));
 }
 
 QString ConfigFileActions::fileFilter() const
@@ -29,6 +37,7 @@ void ConfigFileActions::showFileName(const QString& path)
 
 void ConfigFileActions::ffnen1Click()
 {
+    m_messages.setFileDialogStart(m_recent.lastFolder());
     const QString path = m_messages.chooseOpenFile(fileFilter());
     if (!path.isEmpty())
         openFile(path);
@@ -38,8 +47,21 @@ void ConfigFileActions::openFile(const QString& path)
 {
     // The name is taken before the load, so a rejected file can still be saved over.
     showFileName(path);
-    if (LoadKez(path, m_model, m_selectedType(), m_messages))
+    if (LoadKez(path, m_model, m_selectedType(), m_messages)) {
         m_model.markUnmodified();
+        if (m_remember)
+            m_recent.add(path);
+    }
+}
+
+void ConfigFileActions::openRecent(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        m_messages.showMessage(missingFileText().arg(path));
+        m_recent.remove(path);
+        return;
+    }
+    openFile(path);
 }
 
 void ConfigFileActions::Speichern1Click()
@@ -51,6 +73,9 @@ void ConfigFileActions::Speichern1Click()
 
 void ConfigFileActions::Speichernunter1Click()
 {
+    const QString suggested = SuggestedFileName(m_selectedType(), QDate::currentDate());
+    const QString folder = m_recent.lastFolder();
+    m_messages.setFileDialogStart(folder.isEmpty() ? suggested : QDir(folder).filePath(suggested));
     const QString chosen = m_messages.chooseSaveFile(fileFilter());
     if (chosen.isEmpty())
         return;
@@ -78,5 +103,7 @@ bool ConfigFileActions::SaveConfigFile(const QString& chosen)
     showFileName(path);
     m_model.setText(QStringLiteral("StatusPanel0"), QString());
     m_model.markUnmodified();
+    if (m_remember)
+        m_recent.add(path);
     return true;
 }

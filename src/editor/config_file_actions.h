@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/recent_files.h"
+
 #include <QString>
 
 #include <functional>
@@ -32,10 +34,23 @@ class ConfigFileActions
     /// on failure the error is shown and name, menu and status stay as they were.
     [[nodiscard]] bool SaveConfigFile(const QString& path);
 
+    /// An entry of the recent-files list: opened like "Öffnen" with that file. A file that is
+    /// gone is said so and taken off the list.
+    void openRecent(const QString& path);
+    RecentFiles& recentFiles() { return m_recent; }
+    /// Whether opened and saved files go on the recent-files list (the window's menu does;
+    /// the command-line tool does not).
+    void setRememberFiles(bool remember) { m_remember = remember; }
+
+    /// What a recent file that is gone is said with ("%1": its path).
+    QString missingFileText() const;
+
   private:
     void showFileName(const QString& path);
 
     EditorModel& m_model;
     UserMessages& m_messages;
     std::function<int()> m_selectedType;
+    RecentFiles m_recent;
+    bool m_remember = false;
 };

@@ -17,6 +17,7 @@
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
+#include "shell/history_recorder.h"
 #include "shell/program_settings.h"
 #include "shell/readings_presenter.h"
 #include "sim/simulated_hid_backend.h"
@@ -108,8 +109,19 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
     wire();
 }
 
+void Workbench::keepHistory(const QString& path)
+{
+    m_history.reset();
+    m_history = std::make_unique<HistoryRecorder>(
+        HistoryRecorder::Sources{*m_sender, *m_supervisor, *m_dispatcher, *m_receiver, *m_editor,
+                                 *m_link, *m_logs, *m_texts, m_messages},
+        path);
+}
+
 Workbench::~Workbench()
 {
+    // A transfer still waiting for its outcome is written while everything it reads exists.
+    m_history.reset();
     m_link->setActive(false);
     m_link.reset();
     if (m_backendReady)
@@ -170,10 +182,12 @@ void Workbench::receiveConfigReply(const QByteArray& report)
     const ReplyFrame reply(report);
     if (report.size() <= ReplyFrame::kCodeByte || !DeviceCatalog::byCode(reply.deviceType()))
         return;
+    // Taken before: a read into another model hands the receiver back while it is applied.
+    const bool intoWorkingCopy = m_receiver->targetsWorkingCopy();
     const ConfigReceipt receipt = m_receiver->ReceiveConfiguration(report);
     // A verified read answer or write echo means the window now shows the device's state.
     const char code = reply.code();
-    if (receipt == ConfigReceipt::Verified && (code == 'R' || code == 'W'))
+    if (receipt == ConfigReceipt::Verified && (code == 'R' || code == 'W') && intoWorkingCopy)
         m_editorActions->configurationTransferred();
 }
 

@@ -13,6 +13,7 @@ class ConfigReceiver;
 class DialogActions;
 class EditorActions;
 class EditorModel;
+class HistoryRecorder;
 class HidBackend;
 class Logs;
 class Readings;
@@ -90,6 +91,11 @@ class Workbench : public QObject
     ConfigFileActions& fileActions() { return *m_fileActions; }
     EditorActions& editorActions() { return *m_editorActions; }
     DialogActions& dialogActions() { return *m_dialogActions; }
+    /// Keeps a history of every transfer from now on in the file at `path` (nothing is kept
+    /// until this is called: tests and the template run keep none).
+    void keepHistory(const QString& path);
+    /// The history of transfers; nullptr while none is kept.
+    HistoryRecorder* history() { return m_history.get(); }
 
     /// The simulated transmitter and its backend; nullptr unless simulating.
     TransmitterSimulator* simulator() { return m_simulator.get(); }
@@ -123,5 +129,6 @@ class Workbench : public QObject
     std::unique_ptr<ConfigFileActions> m_fileActions;
     std::unique_ptr<EditorActions> m_editorActions;
     std::unique_ptr<DialogActions> m_dialogActions;
+    std::unique_ptr<HistoryRecorder> m_history;
     bool m_backendReady = false;
 };

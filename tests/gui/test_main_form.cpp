@@ -58,8 +58,13 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
     QStringList items;
     for (QAction* a : file->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + '=' + a->text());
-    EXPECT_EQ(items, QStringList({QString::fromUtf8("ffnen1=Öffnen"), "Speichern1=Speichern",
-                                  "Speichernunter1=Speichern unter", "-", "Beenden1=Beenden"}));
+    EXPECT_EQ(items,
+              QStringList({QString::fromUtf8("ffnen1=Öffnen"), "Speichern1=Speichern",
+                           "Speichernunter1=Speichern unter",
+                           QString::fromUtf8("Recent1=Zuletzt geöffnet"), "-",
+                           QString::fromUtf8("VergleichenDatei1=Vergleichen mit Datei…"),
+                           "VergleichenTransmitter1=Vergleichen mit Transmitter",
+                           QString::fromUtf8("Verlauf1=Verlauf…"), "-", "Beenden1=Beenden"}));
     EXPECT_FALSE(widget<QAction>("Speichern1")->isEnabled());
     EXPECT_TRUE(widget<QAction>("ffnen1")->isEnabled());
 

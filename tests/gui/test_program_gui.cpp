@@ -261,6 +261,8 @@ class ProgramProcessTest : public ::testing::Test
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
+        // The program keeps its history of transfers there.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
         env.insert(QStringLiteral("TMPDIR"), m_home.filePath("tmp"));
         return env;
     }

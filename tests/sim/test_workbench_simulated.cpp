@@ -2,6 +2,10 @@
 
 #include "base/logs.h"
 #include "base/user_messages.h"
+#include "config/config_compare.h"
+#include "config/config_receiver.h"
+#include "editor/editor_actions.h"
+#include "editor/separate_config_read.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
@@ -9,6 +13,7 @@
 #include "model/control_states.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
+#include "model/transfer_supervisor.h"
 #include "shell/workbench.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
@@ -185,4 +190,55 @@ TEST(WorkbenchSimulated, UnplugAndReplugReachTheLink)
     EXPECT_TRUE(events.last().at(0).toBool());
     ASSERT_TRUE(s.roundTrip("M"));
     EXPECT_EQ(s.bench.readings().ReportedDeviceType, 1);
+}
+
+TEST(WorkbenchSimulated, ReadingIntoAnotherModelLeavesTheWorkingCopyAlone)
+{
+    SimulatedBench s({true, 8, 0, 1});
+    ASSERT_TRUE(s.connect());
+    ASSERT_TRUE(s.roundTrip("M"));
+    EditorModel& working = s.bench.editor();
+    ConfigCompare::prepareModel(working, 8);
+    working.userSetValue(QStringLiteral("FloatSpinEdit_r_min"), 3);
+    ASSERT_TRUE(working.isModified());
+    const QString before = working.valueText(QStringLiteral("FloatSpinEdit_r_min"));
+
+    EditorModel device(s.bench.texts());
+    ConfigCompare::prepareModel(device, 8);
+    SeparateConfigRead read(s.bench.receiver(), s.bench.editorActions(), s.bench.supervisor());
+    QSignalSpy finished(&read, &SeparateConfigRead::finished);
+    read.start(device);
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_TRUE(finished.first().at(0).toBool());
+    EXPECT_FALSE(read.running());
+    EXPECT_TRUE(s.bench.receiver().targetsWorkingCopy());
+    EXPECT_EQ(working.valueText(QStringLiteral("FloatSpinEdit_r_min")), before);
+    EXPECT_TRUE(working.isModified());
+
+    // The same answer read into the working copy gives the same configuration.
+    QSignalSpy done(&s.bench.supervisor(), &TransferSupervisor::done);
+    s.bench.editorActions().BtnLesenClick();
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_FALSE(working.isModified());
+    EXPECT_TRUE(
+        ConfigCompare::allEqual(ConfigCompare::compare(working, device, 8, s.bench.texts())));
+}
+
+TEST(WorkbenchSimulated, AReadIntoAnotherModelThatTimesOutGivesTheReceiverBack)
+{
+    SimulatedBench s({true, 1, 0, 1});
+    ASSERT_TRUE(s.connect());
+    ASSERT_TRUE(s.roundTrip("M"));
+    EditorModel device(s.bench.texts());
+    ConfigCompare::prepareModel(device, 1);
+    SeparateConfigRead read(s.bench.receiver(), s.bench.editorActions(), s.bench.supervisor());
+    QSignalSpy finished(&read, &SeparateConfigRead::finished);
+    s.bench.simulator()->dropReplies(1);
+    read.start(device);
+    EXPECT_FALSE(s.bench.receiver().targetsWorkingCopy());
+    // The technician closes the progress dialog instead of waiting for its time-out.
+    s.bench.supervisor().Button1Click();
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_FALSE(finished.first().at(0).toBool());
+    EXPECT_TRUE(s.bench.receiver().targetsWorkingCopy());
 }

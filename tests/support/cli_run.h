@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 /// What one run of the built konfig-cli left behind.
 struct CliRun
@@ -15,11 +17,17 @@ struct CliRun
 };
 
 /// Runs the built konfig-cli with `arguments` on the offscreen platform and waits for it.
-inline CliRun runCli(const QStringList& arguments)
+inline CliRun runCli(const QStringList& arguments,
+                     const QHash<QString, QString>& extraEnvironment = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The tool keeps its history in the user's data folder; tests keep theirs apart.
+    static const QTemporaryDir data;
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+        env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KONFIG_CLI_PATH), arguments);
     CliRun run;

@@ -142,6 +142,10 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
             buttons->addWidget(m_buttons.value(QString::fromLatin1(row.name)));
     }
     buttons->addStretch();
+    m_historyButton = new QPushButton(this);
+    m_historyButton->setObjectName(QStringLiteral("BtnVerlauf"));
+    connect(m_historyButton, &QPushButton::clicked, this, &LogForm::historyRequested);
+    buttons->addWidget(m_historyButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
@@ -151,6 +155,7 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
             [this](const QString& key, const QString&) { showLabel(key); });
     connect(&texts, &Texts::changed, this, &LogForm::retranslate);
 
+    addCloseShortcuts(*this);
     retranslate();
     resize(860, 560);
 }
@@ -189,6 +194,8 @@ void LogForm::addButton(const QString& name, void (DialogActions::*action)())
 void LogForm::retranslate()
 {
     setWindowTitle(m_texts.caption(QStringLiteral("Log")));
+    m_historyButton->setText(
+        m_texts.caption(QStringLiteral("BtnVerlauf"), QStringLiteral("Verlauf")));
     m_pages->setTabText(0, m_texts.caption(QStringLiteral("TabSheet1"), QStringLiteral("Log")));
     m_pages->setTabText(1, m_texts.caption(QStringLiteral("TabSheet2"), QStringLiteral("CRC")));
     for (std::size_t i = 0; i < kCrcGroups.size(); ++i)

@@ -29,6 +29,10 @@ class LogForm : public QWidget
     /// Sets every fixed text in the current language.
     void retranslate();
 
+  signals:
+    /// "Verlauf": the history window.
+    void historyRequested();
+
   private:
     LogView* addList(LogList list, QWidget* parent);
     QLabel* addLabel(const QString& name, QWidget* parent);
@@ -41,6 +45,7 @@ class LogForm : public QWidget
     WindowTexts m_texts;
     QHash<QString, QLabel*> m_labels;
     QHash<QString, QPushButton*> m_buttons;
+    QPushButton* m_historyButton = nullptr;
     QTabWidget* m_pages = nullptr;
     std::array<QGroupBox*, 4> m_groups{};
 };

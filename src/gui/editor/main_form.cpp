@@ -8,6 +8,7 @@
 #include "base/user_messages.h"
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
+#include "editor/recent_files.h"
 #include "gui/editor/main_form_binder.h"
 #include "gui/editor/main_form_builder.h"
 #include "gui/editor/main_form_pages.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -144,19 +146,75 @@ void MainForm::buildMenu()
               [file](const QString& t) { file->setTitle(t); });
 
     const auto addItem = [&](const char* name, const char* german,
-                             const std::function<void()>& handler) {
+                             const std::function<void()>& handler,
+                             const QKeySequence& keys = QKeySequence()) {
         auto* action = new QAction(file);
         action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
         file->addAction(action);
         b.caption(b.keyOf(action->objectName()), german,
                   [action](const QString& t) { action->setText(t); });
         connect(action, &QAction::triggered, this, handler);
     };
-    addItem("ffnen1", "Öffnen", [this] { m_fileActions.ffnen1Click(); });
-    addItem("Speichern1", "Speichern", [this] { m_fileActions.Speichern1Click(); });
-    addItem("Speichernunter1", "Speichern unter", [this] { m_fileActions.Speichernunter1Click(); });
+    addItem(
+        "ffnen1", "Öffnen", [this] { m_fileActions.ffnen1Click(); }, Qt::CTRL | Qt::Key_O);
+    addItem(
+        "Speichern1", "Speichern", [this] { m_fileActions.Speichern1Click(); },
+        Qt::CTRL | Qt::Key_S);
+    addItem(
+        "Speichernunter1", "Speichern unter", [this] { m_fileActions.Speichernunter1Click(); },
+        Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    m_recentMenu = file->addMenu(QString());
+    m_recentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("Recent1"));
+    b.caption(b.keyOf(QStringLiteral("Recent1")), "Zuletzt geöffnet",
+              [this](const QString& t) { m_recentMenu->setTitle(t); });
+    connect(&m_fileActions.recentFiles(), &RecentFiles::changed, this, &MainForm::fillRecentMenu);
+    // A file may have gone since the list was filled.
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainForm::fillRecentMenu);
+    fillRecentMenu();
+    m_fileActions.missingFileText(); // asked once, so the translation template lists it
     file->addSeparator();
-    addItem("Beenden1", "Beenden", [this] { close(); });
+    addItem("VergleichenDatei1", "Vergleichen mit Datei…", [this] { emit compareWithFile(); });
+    addItem("VergleichenTransmitter1", "Vergleichen mit Transmitter",
+            [this] { emit compareWithDevice(); });
+    addItem("Verlauf1", "Verlauf…", [this] { emit historyRequested(); });
+    file->addSeparator();
+    addItem(
+        "Beenden1", "Beenden", [this] { close(); }, Qt::CTRL | Qt::Key_Q);
+
+    QMenu* help = bar->addMenu(QString());
+    help->setObjectName(QStringLiteral("Hilfe1"));
+    b.caption(b.keyOf(QStringLiteral("Hilfe1")), "Hilfe",
+              [help](const QString& t) { help->setTitle(t); });
+    for (const auto& [name, german, keys, request] :
+         {std::tuple{"HilfeInhalt1", "Hilfe", QKeySequence(QKeySequence::HelpContents),
+                     &MainForm::helpRequested},
+          std::tuple{"Ueber1", "Über", QKeySequence(), &MainForm::aboutRequested}}) {
+        auto* action = help->addAction(QString());
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        b.caption(b.keyOf(action->objectName()), german,
+                  [action](const QString& t) { action->setText(t); });
+        connect(action, &QAction::triggered, this, request);
+    }
+}
+
+void MainForm::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList files = m_fileActions.recentFiles().files();
+    // Set first: enabling the menu enables its items again.
+    m_recentMenu->setEnabled(!files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i);
+        auto* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        // A file that is gone stays visible, greyed, until it is opened or saved again.
+        action->setEnabled(QFileInfo(path).isFile());
+        connect(action, &QAction::triggered, this,
+                [this, path] { m_fileActions.openRecent(path); });
+    }
 }
 
 QWidget* MainForm::buildLiveStrip()
@@ -227,6 +285,15 @@ QWidget* MainForm::buildButtonBar()
     QPushButton* write = b.button("BtnSchreiben", "Schreiben");
     QPushButton* read = b.button("BtnLesen", "Lesen");
     m_printButton = b.button("BtnDrucken", "Drucken");
+    // A button's caption resets its shortcut, so Ctrl+P is the window's own action.
+    auto* print = new QAction(this);
+    print->setObjectName(QStringLiteral("ActionDrucken"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(print);
+    connect(print, &QAction::triggered, this, [this] {
+        if (m_printButton->isEnabled())
+            m_printButton->click();
+    });
     m_reportEditButton = b.button("BtnReportEdit", "Report Edit");
     QPushButton* log = b.button("Button1", "USB Log");
     for (QPushButton* button : {write, read, m_printButton, m_reportEditButton, log}) {

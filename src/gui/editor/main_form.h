@@ -20,6 +20,7 @@ class LogView;
 class Logs;
 class ModelBinder;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class Readings;
@@ -78,6 +79,14 @@ class MainForm : public QMainWindow
     void showTempTrimRequested();
     /// "USB Log".
     void logWindowRequested();
+    /// "Vergleichen mit Datei…" and "Vergleichen mit Transmitter".
+    void compareWithFile();
+    void compareWithDevice();
+    /// "Verlauf…".
+    void historyRequested();
+    /// "Hilfe" and "Über" of the menu "Hilfe".
+    void helpRequested();
+    void aboutRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -86,6 +95,7 @@ class MainForm : public QMainWindow
 
   private:
     void buildMenu();
+    void fillRecentMenu();
     QWidget* buildLiveStrip();
     QWidget* buildCharts();
     QWidget* buildButtonBar();
@@ -117,6 +127,7 @@ class MainForm : public QMainWindow
     std::function<void()> m_print;
     std::function<void()> m_reportEdit;
     QPushButton* m_printButton = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QPushButton* m_reportEditButton = nullptr;
     LogView* m_memo1 = nullptr;
     std::array<QLabel*, 5> m_liveLabels{};

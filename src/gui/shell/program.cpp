@@ -3,22 +3,33 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "config/config_compare.h"
 #include "editor/config_file_actions.h"
+#include "editor/separate_config_read.h"
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/history_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
+#include "gui/editor/compare_form.h"
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
 #include "gui/report/report_actions.h"
+#include "gui/widgets/help_window.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "shell/about_info.h"
+#include "shell/history_recorder.h"
 #include "shell/pot_writer.h"
 #include "shell/workbench.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 
 ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObject* parent)
@@ -41,6 +52,16 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
                                                 bench.messages());
     if (!options.programDir.isEmpty())
         m_reports->setProgramDir(options.programDir);
+    // The window's file menu keeps its recent files; the command-line tool does not.
+    bench.fileActions().setRememberFiles(true);
+    m_compareForm = std::make_unique<CompareForm>(bench.editor(), bench.texts(), bench.messages());
+    m_deviceRead = std::make_unique<SeparateConfigRead>(bench.receiver(), bench.editorActions(),
+                                                        bench.supervisor());
+    m_historyForm = std::make_unique<HistoryForm>(
+        bench.history() ? &bench.history()->store() : nullptr, bench.receiver(), bench.editor(),
+        bench.texts(), bench.messages());
+    m_helpWindow = std::make_unique<HelpWindow>(bench.texts());
+    buildStartHelpMenu();
     wire();
 }
 
@@ -72,9 +93,78 @@ void ProgramGui::wire()
     m_reports->setLanguageCaptionProvider([languages] { return languages->currentText(); });
     m_reports->setCharts(mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartLF")),
                          mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartTemp")));
+    HelpWindow* helpWindow = m_helpWindow.get();
+    connect(mainForm, &MainForm::helpRequested, helpWindow,
+            [helpWindow] { ShowWindow(*helpWindow); });
+    connect(mainForm, &MainForm::aboutRequested, this,
+            [this] { m_bench.messages().showMessage(AboutText(m_bench.texts())); });
+    HistoryForm* history = m_historyForm.get();
+    connect(mainForm, &MainForm::historyRequested, history, [history] { ShowWindow(*history); });
+    connect(logForm, &LogForm::historyRequested, history, [history] { ShowWindow(*history); });
+    if (HistoryRecorder* recorder = m_bench.history())
+        connect(recorder, &HistoryRecorder::added, history, [history] {
+            if (history->isVisible())
+                history->refresh();
+        });
+    connect(mainForm, &MainForm::compareWithFile, this, &ProgramGui::compareWithFile);
+    connect(mainForm, &MainForm::compareWithDevice, this, &ProgramGui::compareWithDevice);
+    connect(m_deviceRead.get(), &SeparateConfigRead::finished, this, [this](bool verified) {
+        if (verified)
+            m_compareForm->showComparison(m_compareForm->windowTexts().caption(
+                QStringLiteral("Transmitter"), QStringLiteral("Transmitter")));
+    });
+
     ReportActions* reports = m_reports.get();
     mainForm->setPrintHandler([reports, mainForm] { reports->BtnDruckenClick(mainForm); });
     mainForm->setReportEditHandler([reports, mainForm] { reports->BtnReportEditClick(mainForm); });
+}
+
+void ProgramGui::buildStartHelpMenu()
+{
+    // The start window's "?" offers the same two items as the configuration window's "Hilfe".
+    QMenu* menu = m_intro->menuBar()->addMenu(QStringLiteral("?"));
+    menu->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* help = menu->addAction(QString());
+    help->setObjectName(QStringLiteral("IntroHilfe"));
+    QAction* about = menu->addAction(QString());
+    about->setObjectName(QStringLiteral("IntroUeber"));
+    const auto retranslate = [this, help, about] {
+        help->setText(m_bench.texts().window(QStringLiteral("tmainform.hilfeinhalt1.caption"),
+                                             QStringLiteral("Hilfe")));
+        about->setText(m_bench.texts().window(QStringLiteral("tmainform.ueber1.caption"),
+                                              QString::fromUtf8("Über")));
+    };
+    retranslate();
+    connect(&m_bench.texts(), &Texts::changed, menu, retranslate);
+    HelpWindow* window = m_helpWindow.get();
+    connect(help, &QAction::triggered, window, [window] { ShowWindow(*window); });
+    connect(about, &QAction::triggered, this,
+            [this] { m_bench.messages().showMessage(AboutText(m_bench.texts())); });
+    AboutText(m_bench.texts()); // asked once, so the translation template lists its lines
+}
+
+void ProgramGui::compareWithFile()
+{
+    const QString path = m_bench.messages().chooseOpenFile(m_bench.fileActions().fileFilter());
+    if (path.isEmpty())
+        return;
+    QString error;
+    // A rejected file has been named to the technician by the loader already.
+    if (ConfigCompare::loadFile(m_compareForm->otherModel(), path, m_bench.editor().deviceType(),
+                                m_bench.messages(), &error))
+        m_compareForm->showComparison(path);
+    else if (!QFileInfo(path).isFile())
+        m_bench.messages().showMessage(
+            m_compareForm->windowTexts()
+                .caption(QStringLiteral("Unreadable"),
+                         QStringLiteral("Die Datei kann nicht gelesen werden: %1"))
+                .arg(path));
+}
+
+void ProgramGui::compareWithDevice()
+{
+    ConfigCompare::prepareModel(m_compareForm->otherModel(), m_bench.editor().deviceType());
+    m_deviceRead->start(m_compareForm->otherModel());
 }
 
 void ProgramGui::show()
@@ -116,6 +206,9 @@ void ProgramGui::endProgram()
     const QList<QWidget*> all = windows();
     for (QWidget* window : all.mid(1))
         window->hide();
+    m_compareForm->hide();
+    m_historyForm->hide();
+    m_helpWindow->hide();
     emit ended();
 }
 

@@ -12,6 +12,10 @@
 class AbgleichTempForm;
 class AbgleichZKForm;
 class AlteHwForm;
+class CompareForm;
+class HelpWindow;
+class HistoryForm;
+class SeparateConfigRead;
 class KommunikationForm;
 class LogForm;
 class MainForm;
@@ -56,6 +60,12 @@ class ProgramGui : public QObject
     AbgleichTempForm& abgleichTempForm() { return *m_abgleichTempForm; }
     AlteHwForm& alteHWForm() { return *m_alteHWForm; }
     ReportActions& reports() { return *m_reports; }
+    /// The comparison window of the configuration window's "Datei" menu.
+    CompareForm& compareForm() { return *m_compareForm; }
+    /// The history window "Verlauf".
+    HistoryForm& historyForm() { return *m_historyForm; }
+    /// The built-in help page.
+    HelpWindow& helpWindow() { return *m_helpWindow; }
 
     /// The seven windows in the order they were created.
     QList<QWidget*> windows() const;
@@ -67,6 +77,9 @@ class ProgramGui : public QObject
   private:
     void wire();
     void endProgram();
+    void compareWithFile();
+    void compareWithDevice();
+    void buildStartHelpMenu();
 
     Workbench& m_bench;
     // Declared in creation order; destroyed in reverse, the start window last.
@@ -78,6 +91,10 @@ class ProgramGui : public QObject
     std::unique_ptr<AbgleichTempForm> m_abgleichTempForm;
     std::unique_ptr<AlteHwForm> m_alteHWForm;
     std::unique_ptr<ReportActions> m_reports;
+    std::unique_ptr<CompareForm> m_compareForm;
+    std::unique_ptr<SeparateConfigRead> m_deviceRead;
+    std::unique_ptr<HistoryForm> m_historyForm;
+    std::unique_ptr<HelpWindow> m_helpWindow;
 };
 
 /// Shows a window that may be hidden or behind others, without making it modal.

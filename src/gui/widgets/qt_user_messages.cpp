@@ -37,14 +37,16 @@ bool QtUserMessages::askYesNo(const QString& title, const QString& text)
 
 QString QtUserMessages::chooseOpenFile(const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), QString(), QString(), qtFilter(filter));
+    return QFileDialog::getOpenFileName(parentWidget(), QString(), fileDialogStart(),
+                                        qtFilter(filter));
 }
 
 QString QtUserMessages::chooseSaveFile(const QString& filter)
 {
     // The program asks its own overwrite question after adding the extension.
-    return QFileDialog::getSaveFileName(parentWidget(), QString(), QString(), qtFilter(filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parentWidget(), QString(), fileDialogStart(),
+                                        qtFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 std::optional<int> QtUserMessages::chooseColor()

@@ -1,0 +1,66 @@
+#include "editor/recent_files.h"
+
+#include "model/device_catalog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+const QString kFilesKey = QStringLiteral("recentFiles");
+const QString kFolderKey = QStringLiteral("lastFolder");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+}
+
+} // namespace
+
+QString SuggestedFileName(int code, const QDate& date)
+{
+    const DeviceType* type = DeviceCatalog::byCode(code);
+    if (!type)
+        return {};
+    // "VKT-2x Analog 1000mS" becomes "VKT-2x_Analog_1000mS": no blanks in a file name.
+    QString name = QString::fromUtf8(type->reportName);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("_"));
+    return QStringLiteral("%1_%2.kez").arg(name, date.toString(Qt::ISODate));
+}
+
+RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {}
+
+QStringList RecentFiles::files() const
+{
+    return settings().value(kFilesKey).toStringList().mid(0, kMax);
+}
+
+void RecentFiles::store(const QStringList& list)
+{
+    settings().setValue(kFilesKey, list.mid(0, kMax));
+    emit changed();
+}
+
+void RecentFiles::add(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList list = files();
+    list.removeAll(absolute);
+    list.prepend(absolute);
+    settings().setValue(kFolderKey, QFileInfo(absolute).absolutePath());
+    store(list);
+}
+
+void RecentFiles::remove(const QString& path)
+{
+    QStringList list = files();
+    if (list.removeAll(path) > 0)
+        store(list);
+}
+
+QString RecentFiles::lastFolder() const
+{
+    return settings().value(kFolderKey).toString();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+/// The name the save dialog suggests for a configuration: the type's report name and the date,
+/// "WOX40_2026-12-21.kez"; empty for an unknown code.
+QString SuggestedFileName(int code, const QDate& date);
+
+/// The files last opened or saved (newest first, at most kMax) and the folder last used, kept
+/// in the program's settings store.
+class RecentFiles : public QObject
+{
+    Q_OBJECT
+  public:
+    static constexpr int kMax = 8;
+
+    explicit RecentFiles(QObject* parent = nullptr);
+
+    QStringList files() const;
+    /// Puts `path` first (once) and its folder as the last used one.
+    void add(const QString& path);
+    void remove(const QString& path);
+    /// The folder of the last file opened or saved; empty before the first.
+    QString lastFolder() const;
+
+  signals:
+    void changed();
+
+  private:
+    void store(const QStringList& files);
+};

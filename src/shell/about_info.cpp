@@ -1,0 +1,65 @@
+#include "shell/about_info.h"
+
+#include "base/texts.h"
+#include "base/version.h"
+#include "shell/transfer_history.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+#include <hidapi.h>
+
+namespace {
+
+QString beside(const char* folder)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(folder));
+}
+
+} // namespace
+
+QString AboutText(const Texts& texts)
+{
+    const auto t = [&texts](const char* key, const char* german) {
+        return texts.window(QStringLiteral("about.%1").arg(QLatin1String(key)),
+                            QString::fromUtf8(german));
+    };
+    const QString settings =
+        QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
+    return QStringList{
+        texts.rs(u"rsname"),
+        t("version", "Version %1").arg(GetFileVersion()),
+        t("libraries", "Qt %1, hidapi %2")
+            .arg(QString::fromLatin1(qVersion()), QString::fromLatin1(hid_version_str())),
+        QString(),
+        t("settings", "Einstellungen: %1").arg(settings),
+        t("history", "Verlauf: %1").arg(TransferHistory::defaultPath()),
+        t("reports", "Berichtsvorlagen: %1").arg(beside("reports")),
+        t("languages", "Sprachkataloge: %1").arg(beside("languages")),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+QString HelpText(const Texts& texts)
+{
+    return texts.window(
+        QStringLiteral("help.text"),
+        QString::fromUtf8(
+            "<h2>Arbeiten mit der Konfigurationssoftware</h2>"
+            "<p><b>Lesen:</b> Gerätetyp im Startfenster wählen, Start, dann „Lesen“. Die "
+            "Konfiguration des Transmitters erscheint im Fenster.</p>"
+            "<p><b>Bearbeiten:</b> Messbereich, Zellkonstante und Ausgänge auf den Seiten "
+            "einstellen; die Diagramme zeigen die Schaltpunkte.</p>"
+            "<p><b>Vergleichen:</b> „Datei“ → „Vergleichen mit Datei…“ oder „Vergleichen mit "
+            "Transmitter“ zeigt, welche Felder sich unterscheiden, bevor geschrieben wird.</p>"
+            "<p><b>Schreiben:</b> „Schreiben“ überträgt die Konfiguration; der Transmitter "
+            "bestätigt sie mit ihrer Prüfsumme.</p>"
+            "<p><b>Speichern und Öffnen:</b> „Datei“ → „Speichern unter“ (Strg+Umschalt+S) "
+            "legt eine .kez-Datei an, „Öffnen“ (Strg+O) lädt sie.</p>"
+            "<p><b>Drucken:</b> „Drucken“ (Strg+P) erstellt den Konfigurationsbericht.</p>"
+            "<p><b>Abgleich:</b> „Feintuning“ liest und schreibt die Zellkonstanten- und "
+            "Kabelkompensation.</p>"
+            "<p><b>Verlauf:</b> „Datei“ → „Verlauf…“ listet jede Übertragung; "
+            "„Konfiguration übernehmen“ holt eine frühere Konfiguration zurück ins Fenster.</p>"));
+}

@@ -1,0 +1,68 @@
+// konfig-cli keeps a history of its transfers: listed, filtered and exported again.
+
+#include "support/cli_run.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(CliHistory, TransfersAreListedFilteredAndExported)
+{
+    QTemporaryDir dir;
+    const QHash<QString, QString> data = {{QStringLiteral("XDG_DATA_HOME"), dir.path()}};
+    const auto run = [&](const QStringList& arguments) { return runCli(arguments, data); };
+    const QString first = dir.filePath(QStringLiteral("first.kez"));
+    ASSERT_EQ(run({"--simulate=8", "read", "-o", first}).exitCode, 0);
+    ASSERT_EQ(run({"--simulate=8", "write", first}).exitCode, 0);
+    ASSERT_EQ(run({"--simulate=8", "--timeout", "500", "read", "--simulate-drop", "1", "-o",
+                   dir.filePath(QStringLiteral("lost.kez"))})
+                  .exitCode,
+              1);
+    ASSERT_EQ(run({"--simulate=9", "test-analog", "2", "20"}).exitCode, 0);
+
+    const CliRun all = run({"history"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    ASSERT_EQ(all.out.size(), 4) << all.text.toStdString();
+    EXPECT_TRUE(all.out.at(0).startsWith(QStringLiteral("4 ")));
+    EXPECT_TRUE(all.out.at(0).contains(QStringLiteral(" output-test 9 verified")));
+    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral(" read 8 timed-out")));
+    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral(" write 8 verified ")));
+    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral("file=") + first));
+
+    EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 2);
+    EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 0);
+    const CliRun csv = run({"history", "--csv", "--action", "write"});
+    ASSERT_EQ(csv.out.size(), 2);
+    EXPECT_TRUE(csv.out.at(0).startsWith(QStringLiteral("id;time_utc;")));
+
+    // The written configuration comes back as the file it was written from.
+    const QString back = dir.filePath(QStringLiteral("back.kez"));
+    const CliRun exported = run({"history", "export", "2", "-o", back});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(contents(back), contents(first));
+
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+    } refused[] = {
+        {{"history", "export", "3", "-o", back}, 1}, // a timed-out read holds no configuration
+        {{"history", "export", "99", "-o", back}, 1}, {{"history", "export", "2"}, 2},
+        {{"history", "--action", "erase"}, 2},        {{"history", "--since", "yesterday"}, 2},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        EXPECT_EQ(run(r.arguments).exitCode, r.exitCode);
+    }
+}
