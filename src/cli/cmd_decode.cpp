@@ -20,9 +20,10 @@ class PrintedMessages : public CliUserMessages
     {
         printLine(QStringLiteral("! ShowMessage ") + Quoted(text));
     }
-    void openUrl(const QString& url) override
+    bool openUrl(const QString& url) override
     {
         printLine(QStringLiteral("! OpenUrl ") + Quoted(url));
+        return true;
     }
 };
 

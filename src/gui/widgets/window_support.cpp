@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -31,4 +32,25 @@ void centreOnScreen(QWidget& window)
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+QWidget* visibleStayOnTopWindow(const QWidget* except)
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != except && window->isVisible() &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    }
+    return nullptr;
+}
+
+void showInFront(QWidget& window)
+{
+    const bool onTop = visibleStayOnTopWindow(&window) != nullptr;
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }

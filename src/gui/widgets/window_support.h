@@ -24,3 +24,11 @@ class WindowTexts
 
 /// Moves a top-level window to the centre of the available area of its screen.
 void centreOnScreen(QWidget& window);
+
+/// A visible window of the program that stays above every window of the desktop (the
+/// progress dialog), other than `except`; nullptr when there is none.
+QWidget* visibleStayOnTopWindow(const QWidget* except = nullptr);
+
+/// Shows, raises and activates a window. While another of the program's windows stays on top
+/// of the desktop, this one stays on top too, so it opens in front of it and not behind.
+void showInFront(QWidget& window);
