@@ -40,7 +40,8 @@ bool CheckKezDelays(const EditorModel& model, int code, QString* error)
     for (const KonfigField* f : TKonfig::FieldsOfType(code)) {
         if (f->kind != FieldKind::Seconds)
             continue;
-        if (!TKonfig::parseDelay(model.text(TKonfig::controlOf(*f, code)), error))
+        // Any integer is kept; the 0..255 range is checked when sending.
+        if (!TKonfig::parseDelayInteger(model.text(TKonfig::controlOf(*f, code)), error))
             return false;
     }
     return true;

@@ -512,19 +512,24 @@ QString formatDecimal(double value)
     return negative ? QLatin1Char('-') + out : out;
 }
 
+std::optional<int> parseDelayInteger(const QString& text, QString* error)
+{
+    const std::optional<int> seconds = parseInteger(text);
+    if (!seconds && error)
+        *error = QLatin1Char('"') + text + QStringLiteral("\" is an invalid integer");
+    return seconds;
+}
+
 std::optional<int> parseDelay(const QString& text, QString* error)
 {
-    const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
-    const std::optional<int> seconds = parseInteger(text);
-    if (!seconds) {
-        if (error)
-            *error = quoted + QStringLiteral(" is an invalid integer");
+    const std::optional<int> seconds = parseDelayInteger(text, error);
+    if (!seconds)
         return std::nullopt;
-    }
     // One byte on the wire: a longer delay would reach the device cut to its low 8 bits.
-    if (*seconds < 0 || *seconds > 255) {
+    if (!sendableDelay(*seconds)) {
         if (error)
-            *error = quoted + QStringLiteral(" is not a delay from 0 to 255 seconds");
+            *error =
+                QLatin1Char('"') + text + QStringLiteral("\" is not a delay from 0 to 255 seconds");
         return std::nullopt;
     }
     return seconds;

@@ -3,6 +3,7 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/version.h"
+#include "config/konfig_fields.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/output_controls.h"
@@ -61,6 +62,16 @@ QString signalText(const Ctx& c, const char* scaleList)
 
 namespace Out = OutputControls;
 
+/// A delay as printed. One the program would refuse to send is marked, never shown as fine.
+QString delayText(const Ctx& c, const char* field)
+{
+    const QString mark =
+        c.texts.window(QStringLiteral("treport.invaliddelay"),
+                       QString::fromUtf8("(ungültig: 0 bis 255 Sekunden, wird nicht gesendet)"));
+    const QString text = edit(c, field) + kSeconds;
+    return TKonfig::parseDelay(edit(c, field), nullptr) ? text : text + QLatin1Char(' ') + mark;
+}
+
 QString functionText(const Ctx& c, const SwitchOutputControls& out)
 {
     if (listIndex(c, out.function) != 0)
@@ -70,8 +81,8 @@ QString functionText(const Ctx& c, const SwitchOutputControls& out)
     return QStringList{rs(c, u"rsfunktionsp"),
                        rs(c, u"rseinschaltpunkt") + sep + spin(c, out.lower) + unit,
                        rs(c, u"rsausschaltpunkt") + sep + spin(c, out.upper) + unit,
-                       rs(c, u"rszeitverzoegerungein") + sep + edit(c, out.delayOn) + kSeconds,
-                       rs(c, u"rszeitverzoegerungaus") + sep + edit(c, out.delayOff) + kSeconds}
+                       rs(c, u"rszeitverzoegerungein") + sep + delayText(c, out.delayOn),
+                       rs(c, u"rszeitverzoegerungaus") + sep + delayText(c, out.delayOff)}
         .join(kCrLf);
 }
 
@@ -118,7 +129,7 @@ QString buzzerPoint(const Ctx& c, const char* box)
 
 QString buzzerDelay(const Ctx& c, const char* field)
 {
-    return buzzerActive(c) ? edit(c, field) + kSeconds : QString();
+    return buzzerActive(c) ? delayText(c, field) : QString();
 }
 
 // clang-format off

@@ -370,8 +370,8 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
     const std::vector<Case> cases = {
         {"edit_relais_verz_ein", "abc", "\"abc\" is an invalid integer"},
         {"edit_relais_verz_aus", "1,5", "\"1,5\" is an invalid integer"},
-        {"edit_piezo_verz_ein", "300", "\"300\" is not a delay from 0 to 255 seconds"},
-        {"edit_piezo_verz_aus", "-1", "\"-1\" is not a delay from 0 to 255 seconds"},
+        {"edit_piezo_verz_ein", "", "\"\" is an invalid integer"},
+        {"edit_piezo_verz_aus", "2,5", "\"2,5\" is an invalid integer"},
     };
     const QByteArray old = kez("[LED]\r\nrot_von=33\r\n");
     for (const Case& c : cases) {
@@ -391,6 +391,32 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
     QString error;
     ASSERT_TRUE(SaveKez(path("opto.kez"), opto.model, 3, &error));
     EXPECT_TRUE(read(path("opto.kez")).contains("VerzEin=drei \xC3\xA4\r\n"));
+}
+
+TEST_F(KezFileTest, AnyIntegerDelayIsSavedAndLoadsBackTheSame)
+{
+    // A file that loaded fine can be saved again; the 0..255 range is the sender's business.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"edit_relais_verz_ein", "300"},
+        {"edit_relais_verz_aus", "-1"},
+        {"edit_piezo_verz_ein", "1000"},
+        {"edit_piezo_verz_aus", "256"},
+    };
+    Window w(1);
+    for (const auto& [control, text] : cases)
+        w.model.setText(QLatin1String(control), QLatin1String(text));
+    QString error;
+    ASSERT_TRUE(SaveKez(path("delays.kez"), w.model, 1, &error)) << error.toStdString();
+    const IniDocument doc = IniDocument::fromBytes(read(path("delays.kez")));
+    EXPECT_EQ(doc.value("RELAIS1", "VerzEin"), "300");
+    EXPECT_EQ(doc.value("RELAIS1", "VerzAus"), "-1");
+    EXPECT_EQ(doc.value("PIEZO", "VerzEin"), "1000");
+    EXPECT_EQ(doc.value("PIEZO", "VerzAus"), "256");
+
+    Window back(1);
+    ASSERT_TRUE(LoadKez(path("delays.kez"), back.model, 1, back.messages));
+    for (const auto& [control, text] : cases)
+        EXPECT_EQ(back.model.text(QLatin1String(control)), QLatin1String(text)) << control;
 }
 
 TEST_F(KezFileTest, UnwritablePathReportsTheFileSystemError)

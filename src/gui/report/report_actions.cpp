@@ -180,4 +180,8 @@ void AskEveryReportText(const Texts& texts, UserMessages& messages)
         const ReportDesignerWindow designer(QString(), *blank, texts, messages);
     }
     const ReportInsertDialog insert(ReportInsertDialog::Kind::PictureBox, texts);
+    // Every variable of a new window, so the texts they print are listed too.
+    const EditorModel model(texts);
+    for (const ReportVariable& variable : ReportVariables())
+        Report1GetValue(QString::fromLatin1(variable.name), model, texts, QDate());
 }
