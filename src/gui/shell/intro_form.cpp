@@ -229,7 +229,7 @@ void IntroForm::wireModels()
     });
     connect(&state, &AppState::selectionEnabledChanged, this, [this](bool enabled) {
         m_deviceList->setEnabled(enabled);
-        m_startButton->setEnabled(enabled);
+        updateStartButton();
     });
     connect(&state, &AppState::deviceListIndexChanged, this, &IntroForm::syncDeviceList);
     connect(&state, &AppState::transferPauseChanged, this, [this](bool on) {
@@ -239,6 +239,7 @@ void IntroForm::wireModels()
     connect(m_pauseBox, &QCheckBox::toggled, &state, &AppState::setTransferPause);
 
     connect(m_deviceList, &QComboBox::currentIndexChanged, this, [this] {
+        updateStartButton();
         if (!m_syncing)
             CB_GereateauswahlChange();
     });
@@ -387,8 +388,17 @@ void IntroForm::TimerAutogetTimer()
     m_bench.sender().SendCommand("M");
 }
 
+void IntroForm::updateStartButton()
+{
+    // With no type selected (a remembered index beyond the list) there is nothing to start.
+    m_startButton->setEnabled(m_bench.state().selectionEnabled() &&
+                              m_deviceList->currentIndex() >= 0);
+}
+
 void IntroForm::BitBtn1Click()
 {
+    if (m_deviceList->currentIndex() < 0)
+        return;
     AppState& state = m_bench.state();
     EditorModel& editor = m_bench.editor();
     const QString caption = m_bench.texts().rs(u"rskonfiguration") + QStringLiteral(" - ") +
