@@ -10,12 +10,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
+
+/// A regional catalogue ("pt_BR") is listed under its own code; anything else after the
+/// language's two letters does not count.
+QString listedCode(const QString& fileCode)
+{
+    static const QRegularExpression regional(QStringLiteral("^[A-Za-z]{2}_[A-Za-z]{2,3}$"));
+    return regional.match(fileCode).hasMatch() ? fileCode : fileCode.left(2);
+}
 
 } // namespace
 
@@ -51,9 +60,10 @@ QList<LanguageEntry> BuildLanguageList(const QString& languagesFolder, const QSt
         LanguageEntry entry;
         const QString name = file.fileName();
         entry.fileCode = name.mid(prefixLength, name.size() - prefixLength - suffixLength);
-        entry.code = entry.fileCode.left(2);
-        entry.text = entry.code + kSeparator + Iso639EnglishName(entry.code);
-        const QString flag = folder.filePath(entry.code + QStringLiteral(".bmp"));
+        entry.code = listedCode(entry.fileCode);
+        const QString language = entry.code.left(2);
+        entry.text = entry.code + kSeparator + Iso639EnglishName(language);
+        const QString flag = folder.filePath(language + QStringLiteral(".bmp"));
         entry.flagPath =
             QFileInfo(flag).isFile() ? flag : folder.filePath(QStringLiteral("yy.bmp"));
         entry.catalogPath = file.filePath();
