@@ -164,6 +164,7 @@ void Workbench::wire()
 
 void Workbench::receiveConfigReply(const QByteArray& report)
 {
+    emit configurationReceiving(report);
     if (report.size() <= kReplyCodeByte || !DeviceCatalog::byCode(report.at(kTypeByte)))
         return;
     m_replyVerified = false;

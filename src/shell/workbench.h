@@ -91,6 +91,11 @@ class Workbench : public QObject
     TransmitterSimulator* simulator() { return m_simulator.get(); }
     SimulatedHidBackend* simulatedBackend() { return m_simulatedBackend; }
 
+  signals:
+    /// A configuration-kind reply is handed to the receiver of its type; emitted before the
+    /// receiver runs, so observers see the effects in the order they happen.
+    void configurationReceiving(const QByteArray& report);
+
   private:
     void createBackend();
     void wire();
