@@ -7,7 +7,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <cmath>
@@ -76,7 +78,8 @@ int PreparedReport::pictureCount() const
     return n;
 }
 
-void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target) const
+void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target,
+                               const QTextCursor& highlight) const
 {
     const QSizeF size = pageSize();
     painter.save();
@@ -90,8 +93,42 @@ void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target
     context.clip = pageRect;
     // Paper is white whatever the desktop's colour scheme.
     context.palette.setColor(QPalette::Text, Qt::black);
+    if (highlight.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection found;
+        found.cursor = highlight;
+        found.format.setBackground(QColor(255, 220, 0));
+        found.format.setForeground(Qt::black);
+        context.selections.append(found);
+    }
     m_document.documentLayout()->draw(&painter, context);
     painter.restore();
+}
+
+QTextCursor PreparedReport::find(const QString& text, int from) const
+{
+    if (text.isEmpty())
+        return QTextCursor();
+    QTextCursor found = m_document.find(text, from);
+    if (found.isNull())
+        found = m_document.find(text, 0);
+    return found;
+}
+
+QRectF PreparedReport::rectOf(const QTextCursor& found) const
+{
+    const QTextBlock block = found.block();
+    const QRectF blockRect = m_document.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    const int inBlock = found.selectionStart() - block.position();
+    if (!layout || layout->lineCount() == 0)
+        return blockRect;
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return blockRect;
+    const double x = line.cursorToX(inBlock);
+    const double end = line.cursorToX(found.selectionEnd() - block.position());
+    return QRectF(blockRect.left() + x, blockRect.top() + line.y(), std::max(1.0, end - x),
+                  line.height());
 }
 
 bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
