@@ -86,6 +86,21 @@ QString functionText(const Ctx& c, const SwitchOutputControls& out)
         .join(kCrLf);
 }
 
+QString inversionText(const Ctx& c, const SwitchOutputControls& out)
+{
+    const QString inverted =
+        c.texts.window(QStringLiteral("treport.inverted"), QStringLiteral("Invertiert"));
+    const QString notInverted =
+        c.texts.window(QStringLiteral("treport.notinverted"), QStringLiteral("Nicht invertiert"));
+    return ticked(c, out.invert) ? inverted : notInverted;
+}
+
+/// An opto-coupler's pulse output runs at 1 kHz while its 1 kHz button is selected, else 100 Hz.
+QString frequencyText(const Ctx& c, const SwitchOutputControls& out)
+{
+    return ticked(c, out.out1k) ? QStringLiteral("1kHz") : QStringLiteral("100Hz");
+}
+
 bool buzzerActive(const Ctx& c)
 {
     return ticked(c, Out::kBuzzer.active);
@@ -182,6 +197,16 @@ const ReportVariable kVariables[] = {
      [](const Ctx& c) { return functionText(c, Out::kOpto1); }},
     {"Opto2_Funktion", "Optokoppler 2: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
      [](const Ctx& c) { return functionText(c, Out::kOpto2); }},
+    {"REL1_Invert", "Relais: Invertiert oder Nicht invertiert",
+     [](const Ctx& c) { return inversionText(c, Out::kRelay); }},
+    {"Opto1_Invert", "Optokoppler 1: Invertiert oder Nicht invertiert",
+     [](const Ctx& c) { return inversionText(c, Out::kOpto1); }},
+    {"Opto2_Invert", "Optokoppler 2: Invertiert oder Nicht invertiert",
+     [](const Ctx& c) { return inversionText(c, Out::kOpto2); }},
+    {"Opto1_Frequenz", "Optokoppler 1: Impulsausgang 100Hz oder 1kHz",
+     [](const Ctx& c) { return frequencyText(c, Out::kOpto1); }},
+    {"Opto2_Frequenz", "Optokoppler 2: Impulsausgang 100Hz oder 1kHz",
+     [](const Ctx& c) { return frequencyText(c, Out::kOpto2); }},
     {"PIEZO_Enable", "Akustischer Signalgeber: Aktiviert oder Deaktiviert",
      [](const Ctx& c) { return buzzerActive(c) ? rs(c, u"rsaktiviert") : rs(c, u"rsdeaktiviert"); }},
     {"PIEZO_Funktion", "Akustischer Signalgeber: Alarm oder Normal",

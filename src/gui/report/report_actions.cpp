@@ -95,6 +95,7 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& rep
         Report1EnterRect(lines, box);
     };
     std::unique_ptr<PreparedReport> prepared = PreparedReport::prepare(report, callbacks);
+    prepared->setSubject(Report1GetValue(QStringLiteral("Gereat")));
     m_offscreen.reset();
     return prepared;
 }

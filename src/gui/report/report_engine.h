@@ -67,7 +67,14 @@ class PreparedReport
     QRectF rectOf(const QTextCursor& found) const;
     /// Paints pages first..last (0-based) onto a device, one device page each.
     bool print(QPagedPaintDevice& device, int first = 0, int last = -1) const;
-    /// Writes the report as a PDF file. False with `error` when the file cannot be written.
+    /// What the PDF file says about itself: the title (the template's title, else
+    /// "Konfigurationsbericht") and the subject (the device type).
+    QString title() const;
+    const QString& subject() const { return m_subject; }
+    void setSubject(const QString& subject) { m_subject = subject; }
+
+    /// Writes the report as a PDF file with its title, subject and creator. False with
+    /// `error` when the file cannot be written.
     bool exportPdf(const QString& path, QString* error) const;
     /// The laid-out text: paragraphs as lines, tables as aligned columns.
     QString plainText() const;
@@ -91,6 +98,7 @@ class PreparedReport
   private:
     QTextDocument m_document;
     QList<PreparedBox> m_boxes;
+    QString m_subject;
 };
 
 /// The plain text of a laid-out document (used for the text export).
