@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Konfigurationssoftware"));
+    // No application display name: Qt would append it to every window title.
     // Every number is shown and read with "," as decimal and "." as thousands separator.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 

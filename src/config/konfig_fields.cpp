@@ -1,5 +1,7 @@
 #include "config/konfig_fields.h"
 
+#include "base/texts.h"
+
 #include "model/editor_model.h"
 #include "model/output_controls.h"
 
@@ -512,24 +514,25 @@ QString formatDecimal(double value)
     return negative ? QLatin1Char('-') + out : out;
 }
 
-std::optional<int> parseDelayInteger(const QString& text, QString* error)
+std::optional<int> parseDelayInteger(const QString& text, QString* error, const Texts* texts)
 {
     const std::optional<int> seconds = parseInteger(text);
     if (!seconds && error)
-        *error = QLatin1Char('"') + text + QStringLiteral("\" is an invalid integer");
+        *error = (texts ? texts->message(u"invalidinteger") : Texts::messageBase(u"invalidinteger"))
+                     .arg(text);
     return seconds;
 }
 
-std::optional<int> parseDelay(const QString& text, QString* error)
+std::optional<int> parseDelay(const QString& text, QString* error, const Texts* texts)
 {
-    const std::optional<int> seconds = parseDelayInteger(text, error);
+    const std::optional<int> seconds = parseDelayInteger(text, error, texts);
     if (!seconds)
         return std::nullopt;
     // One byte on the wire: a longer delay would reach the device cut to its low 8 bits.
     if (!sendableDelay(*seconds)) {
         if (error)
-            *error =
-                QLatin1Char('"') + text + QStringLiteral("\" is not a delay from 0 to 255 seconds");
+            *error = (texts ? texts->message(u"delayrange") : Texts::messageBase(u"delayrange"))
+                         .arg(text);
         return std::nullopt;
     }
     return seconds;

@@ -57,6 +57,8 @@ QList<PotEntry> PotEntriesOf(const Texts& texts)
     QList<PotEntry> entries;
     for (const auto& [name, german] : Texts::namedTexts())
         entries.append({Texts::keyOf(name), german});
+    for (const auto& [id, base] : Texts::messageTexts())
+        entries.append({Texts::messageKey(id), base});
     for (const auto& [key, german] : texts.windowTexts())
         entries.append({key, german});
     return entries;

@@ -18,6 +18,7 @@
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
 #include "shell/program_settings.h"
+#include "shell/qt_translations.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
 
@@ -86,6 +87,9 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
       m_texts(std::make_unique<Texts>()), m_readings(std::make_unique<Readings>()),
       m_state(std::make_unique<AppState>()), m_editor(std::make_unique<EditorModel>(*m_texts))
 {
+    // The program is German until a language is chosen; Qt's own texts follow it.
+    m_qtTranslations = std::make_unique<QtTranslations>();
+    m_qtTranslations->switchTo(QStringLiteral("de"));
     createBackend();
     m_link = std::make_unique<THidLink>(*m_backend);
     // The IDs are set while the link is inactive, so they cause no reader restart.
@@ -141,7 +145,7 @@ void Workbench::wire()
     connect(dispatcher, &ReplyDispatcher::matchMarked, m_editorActions.get(),
             &EditorActions::markDeviceMatch);
     connect(dispatcher, &ReplyDispatcher::wrongHardware, this,
-            [this] { m_messages.showMessage(wrongHardwareText()); });
+            [this] { m_messages.showMessage(m_texts->message(u"wronghardware")); });
     connect(dispatcher, &ReplyDispatcher::configReply, this, &Workbench::receiveConfigReply);
 
     connect(dispatcher, &ReplyDispatcher::transferDone, supervisor,

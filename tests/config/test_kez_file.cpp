@@ -368,10 +368,10 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"edit_relais_verz_ein", "abc", "\"abc\" is an invalid integer"},
-        {"edit_relais_verz_aus", "1,5", "\"1,5\" is an invalid integer"},
-        {"edit_piezo_verz_ein", "", "\"\" is an invalid integer"},
-        {"edit_piezo_verz_aus", "2,5", "\"2,5\" is an invalid integer"},
+        {"edit_relais_verz_ein", "abc", "\"abc\" ist keine gültige ganze Zahl"},
+        {"edit_relais_verz_aus", "1,5", "\"1,5\" ist keine gültige ganze Zahl"},
+        {"edit_piezo_verz_ein", "", "\"\" ist keine gültige ganze Zahl"},
+        {"edit_piezo_verz_aus", "2,5", "\"2,5\" ist keine gültige ganze Zahl"},
     };
     const QByteArray old = kez("[LED]\r\nrot_von=33\r\n");
     for (const Case& c : cases) {
@@ -381,7 +381,7 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
         w.model.setText(QLatin1String(c.control), QLatin1String(c.text));
         QString error;
         EXPECT_FALSE(SaveKez(file, w.model, 1, &error)) << c.text;
-        EXPECT_EQ(error, QLatin1String(c.error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
         EXPECT_EQ(read(file), old) << c.text;
     }
 
@@ -427,8 +427,20 @@ TEST_F(KezFileTest, UnwritablePathReportsTheFileSystemError)
     for (const QString& target : {path("plain/inside.kez"), path("folder.kez")}) {
         QString error;
         EXPECT_FALSE(SaveKez(target, w.model, 8, &error)) << target.toStdString();
-        EXPECT_FALSE(error.isEmpty()) << target.toStdString();
+        // The message names the file and the reason, in the window's language.
+        const QString named = QStringLiteral("Die Datei \"") + QDir::toNativeSeparators(target) +
+                              QStringLiteral("\" kann nicht gespeichert werden: ");
+        EXPECT_TRUE(error.startsWith(named)) << error.toStdString();
+        EXPECT_GT(error.size(), named.size()) << error.toStdString();
     }
+    w.texts.setCatalog({{QStringLiteral("program.savefailed"),
+                         QStringLiteral("The file \"%1\" cannot be saved: %2")}},
+                       {});
+    QString error;
+    EXPECT_FALSE(SaveKez(path("folder.kez"), w.model, 8, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The file \"") +
+                                 QDir::toNativeSeparators(path("folder.kez"))))
+        << error.toStdString();
     EXPECT_EQ(read(path("plain")), "not a directory");
     EXPECT_TRUE(QFileInfo(path("folder.kez")).isDir());
 }

@@ -14,6 +14,7 @@
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "shell/program_settings.h"
+#include "shell/qt_translations.h"
 #include "shell/workbench.h"
 
 #include <QCheckBox>
@@ -342,7 +343,8 @@ void IntroForm::applyLanguage(bool atStart)
             m_bench.messages().showMessage(choice.error);
             return;
         }
-        SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs());
+        if (SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs()))
+            m_bench.qtTranslations().switchTo(choice.code);
         m_languageIndex = entry;
     }
 

@@ -45,7 +45,7 @@ QString QtUserMessages::qtFilter(const QString& filter)
 
 void QtUserMessages::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Konfigurationssoftware"), text,
                     QMessageBox::Ok, parentWidget());
     run(box);
 }
