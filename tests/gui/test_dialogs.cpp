@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -250,6 +251,42 @@ TEST_F(LogFormTest, OpensWithTheCurrentContentAndKeepsItWhenClosed)
     EXPECT_FALSE(late.isVisible());
     EXPECT_EQ(child<QPlainTextEdit>(late, "MemoCRC_Konfig_Empf")->toPlainText(),
               QStringLiteral("MemoCRC_Konfig_Empf\nCRC Konfig: 1234"));
+}
+
+TEST_F(LogFormTest, ListsShowTheNewestLineAndFollowItUnlessScrolledUp)
+{
+    // Lines that arrived while the window was hidden.
+    for (int i = 0; i < 300; ++i)
+        b.logs.append(LogList::MemoLog, QStringLiteral("Zeile %1").arg(i));
+    form.resize(860, 560);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const char* name : {"MemoLog", "MemoSend"}) {
+        SCOPED_TRACE(name);
+        auto* list = child<QPlainTextEdit>(form, name);
+        QScrollBar* bar = list->verticalScrollBar();
+        b.logs.append(name == std::string("MemoLog") ? LogList::MemoLog : LogList::MemoSend,
+                      QStringLiteral("neu"));
+        for (int i = 0; i < 100; ++i)
+            b.logs.append(LogList::MemoSend, QStringLiteral("Sendung %1").arg(i));
+        QCoreApplication::processEvents();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+
+        // Scrolled up to read: new lines do not pull the list away.
+        bar->setValue(3);
+        b.logs.append(LogList::MemoLog, QStringLiteral("noch eine"));
+        b.logs.append(LogList::MemoSend, QStringLiteral("noch eine"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 3);
+
+        // Back at the end, it follows again.
+        bar->setValue(bar->maximum());
+        b.logs.append(LogList::MemoLog, QStringLiteral("letzte"));
+        b.logs.append(LogList::MemoSend, QStringLiteral("letzte"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
 }
 
 TEST_F(LogFormTest, LabelsFollowTheReadings)

@@ -179,6 +179,7 @@ QPlainTextEdit* LogForm::addList(LogList list, QWidget* parent)
                           2 * edit->frameWidth() +
                           2 * static_cast<int>(edit->document()->documentMargin()));
     edit->setPlainText(m_logs.lines(list).join(QLatin1Char('\n')));
+    followNewestLines(*edit);
     m_lists[static_cast<std::size_t>(slot(list))] = edit;
     return edit;
 }

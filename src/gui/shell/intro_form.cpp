@@ -5,6 +5,7 @@
 #include "base/user_messages.h"
 #include "base/version.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/widgets/window_support.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
@@ -183,6 +184,7 @@ void IntroForm::buildWidgets()
     m_memoLog->setObjectName(QStringLiteral("MemoLog"));
     m_memoLog->setReadOnly(true);
     m_memoLog->setMaximumBlockCount(Logs::kMaxLogLines);
+    followNewestLines(*m_memoLog);
     logLayout->addWidget(m_memoLog, 1);
     auto* buttons = new QHBoxLayout;
     m_clearButton = new QPushButton(logPage);

@@ -3,9 +3,12 @@
 #include "base/texts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 
 WindowTexts::WindowTexts(const Texts& texts, const QString& windowClass)
@@ -53,4 +56,52 @@ void showInFront(QWidget& window)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+namespace {
+
+class NewestLineFollower : public QObject
+{
+  public:
+    explicit NewestLineFollower(QPlainTextEdit& list) : QObject(&list), m_list(list)
+    {
+        QScrollBar* bar = list.verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+            // Only the technician's scrolling decides; a hidden list has no real range yet.
+            if (!m_moving && m_list.isVisible())
+                m_follow = value >= bar->maximum();
+        });
+        connect(bar, &QScrollBar::rangeChanged, this, [this](int, int) { keepAtEnd(); });
+        list.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            keepAtEnd();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void keepAtEnd()
+    {
+        if (!m_follow)
+            return;
+        QScrollBar* bar = m_list.verticalScrollBar();
+        m_moving = true;
+        bar->setValue(bar->maximum());
+        m_moving = false;
+    }
+
+    QPlainTextEdit& m_list;
+    bool m_follow = true;
+    bool m_moving = false;
+};
+
+} // namespace
+
+void followNewestLines(QPlainTextEdit& list)
+{
+    new NewestLineFollower(list);
 }

@@ -32,3 +32,9 @@ QWidget* visibleStayOnTopWindow(const QWidget* except = nullptr);
 /// Shows, raises and activates a window. While another of the program's windows stays on top
 /// of the desktop, this one stays on top too, so it opens in front of it and not behind.
 void showInFront(QWidget& window);
+
+class QPlainTextEdit;
+
+/// Keeps a log list on its newest line: it opens there and follows each new line, unless the
+/// technician has scrolled up to read; scrolling back to the end follows again.
+void followNewestLines(QPlainTextEdit& list);
