@@ -74,7 +74,7 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
 
     retranslate();
     resize(562, 240);
-    centreOnScreen(*this);
+    placeWhenShown(*this);
 }
 
 void AlteHwForm::retranslate()

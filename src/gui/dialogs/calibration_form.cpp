@@ -86,6 +86,7 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
     retranslate();
     // Just big enough for the texts of the current language; no empty space beneath.
     resize(sizeHint().expandedTo(QSize(kMinimumWidth, 0)));
+    placeWhenShown(*this);
 }
 
 void CalibrationForm::showModelValue()

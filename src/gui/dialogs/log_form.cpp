@@ -161,6 +161,8 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
 
     retranslate();
     resize(860, 560);
+    // Centred, not over the start window's corner.
+    placeWhenShown(*this);
 }
 
 QPlainTextEdit* LogForm::addList(LogList list, QWidget* parent)

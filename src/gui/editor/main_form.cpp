@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -97,7 +98,13 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
     layout->addWidget(buildLiveStrip());
     layout->addWidget(buildCharts(), 1);
     layout->addWidget(buildButtonBar());
-    setCentralWidget(central);
+    // On a small screen the window scrolls instead of squeezing its controls into each other.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("MainFormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
     buildStatusBar();
 
     // Window created: the choice lists in the current language.
@@ -418,7 +425,15 @@ void MainForm::showEvent(QShowEvent* event)
     // Centred on the desktop the first time; later shows keep where the user put it.
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
+        // As large as the controls want where the screen has room; centreOnScreen cuts it to
+        // the screen, and the scroll area takes what is left.
+        if (auto* scroll = qobject_cast<QScrollArea*>(centralWidget())) {
+            const QSize around = size() - scroll->viewport()->size();
+            resize(size().expandedTo(scroll->widget()->sizeHint() + around));
+        }
         centreOnScreen(*this);
+    } else if (!event->spontaneous()) {
+        fitOnScreen(*this);
     }
     // A window restored from the task bar was never hidden for the program.
     if (!event->spontaneous())

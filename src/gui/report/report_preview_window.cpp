@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
+#include "gui/widgets/window_support.h"
 
 #include <QAction>
 #include <QLabel>
@@ -96,6 +97,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report,
 {
     setObjectName(QStringLiteral("Report1"));
     resize(900, 1000);
+    placeWhenShown(*this);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PreviewPages"));

@@ -101,6 +101,7 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     m_startTimer.start();
 
     resize(849, 450);
+    placeWhenShown(*this);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -22,8 +23,16 @@ class WindowTexts
     QString m_prefix;
 };
 
-/// Moves a top-level window to the centre of the available area of its screen.
+/// Moves a top-level window to the centre of the available area of its screen, made no larger
+/// than that area first.
 void centreOnScreen(QWidget& window);
+/// Makes a top-level window, frame included, no larger than `available` and moves it inside.
+void fitInto(QWidget& window, const QRect& available);
+/// fitInto the available area of the window's screen.
+void fitOnScreen(QWidget& window);
+/// Centres a top-level window on its screen the first time it is shown, and keeps it inside
+/// the screen (no larger than it) every later time.
+void placeWhenShown(QWidget& window);
 
 /// A visible window of the program that stays above every window of the desktop (the
 /// progress dialog), other than `except`; nullptr when there is none.
