@@ -9,8 +9,10 @@
 #include "gui/report/report_actions.h"
 #include "gui/report/report_designer_window.h"
 #include "gui/report/report_preview_window.h"
+#include "model/readings.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -86,6 +88,50 @@ TEST_F(WindowsFitTest, TheConfigurationWindowScrollsInsteadOfSqueezingItsControl
     EXPECT_GE(content->width(), content->minimumSizeHint().width());
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible() ||
                 content->minimumSizeHint().height() <= scroll->viewport()->height());
+}
+
+TEST_F(WindowsFitTest, TheLiveStripShowsTheWidestReadingsWholeInBothLanguages)
+{
+    // The widest texts the live strip gets from a transmitter, as the dispatcher writes them.
+    const std::vector<std::pair<const char*, const char*>> readings = {
+        {"TempLabel", "-20,5 °C"},
+        {"LFLabelUnKomp", "1.000.000,000 µS"},
+        {"LFLabelKomp", "999.999,999 µS"},
+        {"OhmLabel", "10.000.000,0 Ohm"},
+    };
+    for (const int language : {0, 1}) {
+        TemporarySettings::remember(language, 0);
+        start(1, shippedLanguages());
+        openConfiguration(0);
+        MainForm& form = gui->mainForm();
+        for (const auto& [label, text] : readings)
+            bench->readings().setLabel(QString::fromLatin1(label), QString::fromUtf8(text));
+        for (const char* name : {"desk", "desk-200"}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << " on " << name);
+            QScreen* screen = screenNamed(name);
+            ASSERT_NE(screen, nullptr);
+            form.hide();
+            form.setScreen(screen);
+            form.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(screen->availableGeometry().contains(form.frameGeometry()));
+            for (const auto& [label, text] : readings) {
+                auto* value = find<QLabel>(form, label);
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(value->text(), QString::fromUtf8(text));
+                EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text()))
+                    << label;
+            }
+            // On the large screen the whole strip is in view, nothing to scroll sideways.
+            if (QString::fromLatin1(name) == QLatin1String("desk")) {
+                auto* strip = find<QWidget>(form, "Panel1");
+                auto* scroll = find<QScrollArea>(form, "MainFormScroll");
+                EXPECT_LE(strip->width(), scroll->viewport()->width());
+                EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            }
+        }
+        TearDown();
+    }
 }
 
 TEST_F(WindowsFitTest, TheLogWindowOpensCentredNotOverTheStartWindowsCorner)

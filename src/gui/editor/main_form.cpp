@@ -175,7 +175,7 @@ QWidget* MainForm::buildLiveStrip()
     auto* grid = new QGridLayout(panel);
     grid->setVerticalSpacing(2);
     const QFont font = liveFont();
-    const int valueWidth = QFontMetrics(font).horizontalAdvance(QString::fromUtf8("0.000,000 µS"));
+    const QFontMetrics metrics(font);
     struct Pair
     {
         const char* captionName;
@@ -183,20 +183,22 @@ QWidget* MainForm::buildLiveStrip()
         const char* value;
         int row;
         int column;
+        const char* widest; ///< the widest value a transmitter reports here
     };
     // Two rows, so the conductivities stand one above the other.
     constexpr std::array<Pair, 4> pairs = {{
-        {"LabelTemperatur", "Temperatur:", "TempLabel", 0, 0},
-        {"LabelLFUnKomp", "LF-UnKompensiert:", "LFLabelUnKomp", 0, 2},
-        {"LabelLFKomp", "LF-Kompensiert:", "LFLabelKomp", 1, 2},
-        {"LabelOhm", "Ohm Unkompensiert:", "OhmLabel", 1, 0},
+        {"LabelTemperatur", "Temperatur:", "TempLabel", 0, 0, "-888,8 °C"},
+        {"LabelLFUnKomp", "LF-UnKompensiert:", "LFLabelUnKomp", 0, 2, "8.888.888,888 µS"},
+        {"LabelLFKomp", "LF-Kompensiert:", "LFLabelKomp", 1, 2, "8.888.888,888 µS"},
+        {"LabelOhm", "Ohm Unkompensiert:", "OhmLabel", 1, 0, "88.888.888,8 Ohm"},
     }};
     for (const Pair& p : pairs) {
         QLabel* caption = b.label(p.captionName, p.caption);
         QLabel* value = b.label(p.value, "n/a");
         caption->setFont(font);
         value->setFont(font);
-        value->setMinimumWidth(valueWidth);
+        // Room for the widest reading, so a value never pushes the window wider or is cut.
+        value->setMinimumWidth(metrics.horizontalAdvance(QString::fromUtf8(p.widest)));
         grid->addWidget(caption, p.row, p.column);
         grid->addWidget(value, p.row, p.column + 1);
     }
