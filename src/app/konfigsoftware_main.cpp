@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Konfigurationssoftware"));
+    // No application display name: Qt would append it to every window title.
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setWindowIcon(ProgramIcon());
     // Every number is shown and read with "," as decimal and "." as thousands separator.

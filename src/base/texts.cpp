@@ -55,6 +55,28 @@ const QList<QPair<QString, QString>>& table()
     return texts;
 }
 
+/// The program's own messages beyond the named texts, keyed "program.<id>", German like every
+/// base text; the English catalogue gives the delay messages their documented wording.
+const QList<QPair<QString, QString>>& messageTable()
+{
+    static const QList<QPair<QString, QString>> texts = {
+        {"wronghardware", "Falsche Hardware"},
+        {"crcquery", "Frage CRC Summen ab"},
+        {"oldhardwarenotice", "Die Messzelle scheint eine  alte %1 zu sein."},
+        {"oldfamily1", "alte VKT-LED "},
+        {"oldfamily2", "alte VKT-2x Analog"},
+        {"oldfamily3", "alte VKT-2x Optorelais"},
+        {"oldfamily4", "alte PXD"},
+        {"oldfamily5", "alte Modbus"},
+        {"oldfamily6", "alte Norkel"},
+        {"oldfamily7", "alte 2xI 1S"},
+        {"invalidinteger", QString::fromUtf8("\"%1\" ist keine gültige ganze Zahl")},
+        {"delayrange", QString::fromUtf8("\"%1\" ist keine Verzögerung von 0 bis 255 Sekunden")},
+        {"savefailed", "Die Datei \"%1\" kann nicht gespeichert werden: %2"},
+    };
+    return texts;
+}
+
 const QHash<QString, QString>& germanByName()
 {
     static const QHash<QString, QString> map = [] {
@@ -86,6 +108,29 @@ QString Texts::keyOf(QStringView name)
     if (name == QLatin1String("rstimeout"))
         return QStringLiteral("kommunikation.rstimeout");
     return QStringLiteral("unit_js_helper.") + name.toString().toLower();
+}
+
+const QList<QPair<QString, QString>>& Texts::messageTexts()
+{
+    return messageTable();
+}
+
+QString Texts::messageKey(QStringView id)
+{
+    return QStringLiteral("program.") + id.toString();
+}
+
+QString Texts::messageBase(QStringView id)
+{
+    for (const auto& [name, text] : messageTable())
+        if (name == id)
+            return text;
+    return id.toString();
+}
+
+QString Texts::message(QStringView id) const
+{
+    return lookup(messageKey(id), messageBase(id));
 }
 
 QString Texts::rs(QStringView name) const

@@ -17,6 +17,13 @@ class Texts : public QObject
     /// Current text of a named text, e.g. rs("rszk") -> "ZK". An unknown name is a programming
     /// error and returns the name itself.
     QString rs(QStringView name) const;
+    /// Current text of one of the program's own messages ("program.<id>"), e.g.
+    /// message("wronghardware") -> "Falsche Hardware". An unknown id returns the id itself.
+    QString message(QStringView id) const;
+    /// The messages in declaration order, as (id, base text); the template lists them all.
+    static const QList<QPair<QString, QString>>& messageTexts();
+    static QString messageKey(QStringView id);
+    static QString messageBase(QStringView id);
     /// Current text of a window text, e.g. window("tmainform.btnlesen.caption", "Lesen").
     QString window(const QString& key, const QString& german) const;
 

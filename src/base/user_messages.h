@@ -24,8 +24,8 @@ class UserMessages
     QString fileDialogStart() const { return m_fileDialogStart; }
     /// The colour dialog, opened with black; a colour 0x00BBGGRR, or nothing when cancelled.
     virtual std::optional<int> chooseColor() = 0;
-    /// Opens a web address in the system's browser.
-    virtual void openUrl(const QString& url) = 0;
+    /// Opens a web address in the system's browser; false when no browser took it.
+    virtual bool openUrl(const QString& url) = 0;
 
     /// The answers to a question about unsaved changes.
     enum class UnsavedChoice { Save, Discard, Cancel };
@@ -67,7 +67,11 @@ class RecordingUserMessages : public UserMessages
         ++colorDialogs;
         return colorAnswer;
     }
-    void openUrl(const QString& url) override { openedUrls << url; }
+    bool openUrl(const QString& url) override
+    {
+        openedUrls << url;
+        return urlOpens;
+    }
     UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override
     {
         questions << title + QLatin1Char('|') + text;
@@ -82,6 +86,7 @@ class RecordingUserMessages : public UserMessages
     QStringList openAnswers;
     QStringList saveAnswers;
     bool yesNoAnswer = true;
+    bool urlOpens = true;
     std::optional<int> colorAnswer;
     int colorDialogs = 0;
     UnsavedChoice unsavedAnswer = UnsavedChoice::Cancel;

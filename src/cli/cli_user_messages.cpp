@@ -28,7 +28,8 @@ std::optional<int> CliUserMessages::chooseColor()
     return std::nullopt;
 }
 
-void CliUserMessages::openUrl(const QString& url)
+bool CliUserMessages::openUrl(const QString& url)
 {
     printLine(url);
+    return true;
 }

@@ -12,5 +12,5 @@ class CliUserMessages : public UserMessages
     QString chooseOpenFile(const QString& filter) override;
     QString chooseSaveFile(const QString& filter) override;
     std::optional<int> chooseColor() override;
-    void openUrl(const QString& url) override;
+    bool openUrl(const QString& url) override;
 };

@@ -3,6 +3,7 @@
 #include "cli/cli_session.h"
 
 #include "base/logs.h"
+#include "config/config_receiver.h"
 #include "link/measured_values.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
@@ -19,9 +20,10 @@ class PrintedMessages : public CliUserMessages
     {
         printLine(QStringLiteral("! ShowMessage ") + Quoted(text));
     }
-    void openUrl(const QString& url) override
+    bool openUrl(const QString& url) override
     {
         printLine(QStringLiteral("! OpenUrl ") + Quoted(url));
+        return true;
     }
 };
 
@@ -91,7 +93,13 @@ void printEffects(QObject& context, Workbench& bench)
                      [](bool matches) { call(QStringLiteral("MarkTypeMatch"), flag(matches)); });
     QObject::connect(&p, &ReadingsPresenter::drawPositionMarkers, &context,
                      [] { call(QStringLiteral("DrawPositionMarkers")); });
-    QObject::connect(&d, &ReplyDispatcher::configReply, &context, [](const QByteArray& r) {
+    // The receiver's own results, after the lines it logs on the way.
+    ConfigReceiver& receiver = bench.receiver();
+    QObject::connect(&receiver, &ConfigReceiver::transferFailed, &context,
+                     [](const QString& m) { call(QStringLiteral("TransferFailed"), Quoted(m)); });
+    QObject::connect(&receiver, &ConfigReceiver::transferDone, &context,
+                     [] { call(QStringLiteral("TransferDone")); });
+    QObject::connect(&bench, &Workbench::configurationReceiving, &context, [](const QByteArray& r) {
         // The payload as far as the reply's data reach (byte N + 1).
         call(QStringLiteral("ReceiveConfiguration"), FormatHex(ReplyFrame(r).body()));
     });

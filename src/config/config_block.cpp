@@ -244,7 +244,8 @@ class BlockBuilder
     // low 8 bits (300 s would reach the device as 44 s).
     std::optional<quint8> delay(const char* control)
     {
-        const std::optional<int> seconds = TKonfig::parseDelay(m_model.text(n(control)), &m_error);
+        const std::optional<int> seconds =
+            TKonfig::parseDelay(m_model.text(n(control)), &m_error, &m_model.texts());
         if (!seconds)
             return std::nullopt;
         return static_cast<quint8>(*seconds);

@@ -78,7 +78,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
         if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            doc.m_blocks.push_back({line, line.mid(1, line.size() - 2).trimmed(), {}});
+            doc.m_blocks.push_back({line, line.mid(1, line.size() - 2), {}});
             continue;
         }
         if (doc.m_blocks.empty()) {

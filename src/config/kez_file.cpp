@@ -40,7 +40,9 @@ bool CheckKezDelays(const EditorModel& model, int code, QString* error)
     for (const KonfigField* f : TKonfig::FieldsOfType(code)) {
         if (f->kind != FieldKind::Seconds)
             continue;
-        if (!TKonfig::parseDelay(model.text(TKonfig::controlOf(*f, code)), error))
+        // Any integer is kept; the 0..255 range is checked when sending.
+        if (!TKonfig::parseDelayInteger(model.text(TKonfig::controlOf(*f, code)), error,
+                                        &model.texts()))
             return false;
     }
     return true;
@@ -70,11 +72,16 @@ bool SaveKez(const QString& path, const EditorModel& model, int code, QString* e
     if (!CheckKezDelays(model, code, error))
         return false;
 
+    // A file system error alone ("No such file or directory") does not say which file.
+    const auto failWith = [&](const QString& reason) {
+        return fail(
+            model.texts().message(u"savefailed").arg(QDir::toNativeSeparators(path), reason));
+    };
     IniDocument doc;
     if (QFileInfo::exists(path)) {
         QFile old(path);
         if (!old.open(QIODevice::ReadOnly))
-            return fail(old.errorString());
+            return failWith(old.errorString());
         doc = IniDocument::fromBytes(old.readAll());
     }
     WriteKez(doc, model, code);
@@ -84,10 +91,10 @@ bool SaveKez(const QString& path, const EditorModel& model, int code, QString* e
     // Where no temporary file may be created beside it, the file is written in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return failWith(file.errorString());
     const QByteArray bytes = doc.toBytes();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(file.errorString());
+        return failWith(file.errorString());
     return true;
 }
 

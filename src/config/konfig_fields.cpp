@@ -1,5 +1,7 @@
 #include "config/konfig_fields.h"
 
+#include "base/texts.h"
+
 #include "model/editor_model.h"
 #include "model/output_controls.h"
 
@@ -512,19 +514,25 @@ QString formatDecimal(double value)
     return negative ? QLatin1Char('-') + out : out;
 }
 
-std::optional<int> parseDelay(const QString& text, QString* error)
+std::optional<int> parseDelayInteger(const QString& text, QString* error, const Texts* texts)
 {
-    const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
     const std::optional<int> seconds = parseInteger(text);
-    if (!seconds) {
-        if (error)
-            *error = quoted + QStringLiteral(" is an invalid integer");
+    if (!seconds && error)
+        *error = (texts ? texts->message(u"invalidinteger") : Texts::messageBase(u"invalidinteger"))
+                     .arg(text);
+    return seconds;
+}
+
+std::optional<int> parseDelay(const QString& text, QString* error, const Texts* texts)
+{
+    const std::optional<int> seconds = parseDelayInteger(text, error, texts);
+    if (!seconds)
         return std::nullopt;
-    }
     // One byte on the wire: a longer delay would reach the device cut to its low 8 bits.
-    if (*seconds < 0 || *seconds > 255) {
+    if (!sendableDelay(*seconds)) {
         if (error)
-            *error = quoted + QStringLiteral(" is not a delay from 0 to 255 seconds");
+            *error = (texts ? texts->message(u"delayrange") : Texts::messageBase(u"delayrange"))
+                         .arg(text);
         return std::nullopt;
     }
     return seconds;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class EditorModel;
+class Texts;
 
 /// Kinds of configuration values; they decide how a value is written and read.
 enum class FieldKind {
@@ -149,7 +150,17 @@ void applyValueText(EditorModel& model, const KonfigField& f, int code,
 [[nodiscard]] std::optional<double> parseDecimal(const QString& text);
 /// General decimal form: up to 15 significant digits, no trailing zeros, "," separator.
 QString formatDecimal(double value);
-/// A relay or signaller delay: whole seconds 0..255. On failure, `error` names the text.
-[[nodiscard]] std::optional<int> parseDelay(const QString& text, QString* error);
+/// A delay text as a file keeps it: any whole number. On failure, `error` names the text, in
+/// the language of `texts` when given.
+[[nodiscard]] std::optional<int> parseDelayInteger(const QString& text, QString* error,
+                                                   const Texts* texts = nullptr);
+/// Whether a delay fits the one byte it has on the wire.
+constexpr bool sendableDelay(int seconds)
+{
+    return seconds >= 0 && seconds <= 255;
+}
+/// A delay as it is sent: whole seconds 0..255. On failure, `error` names the text.
+[[nodiscard]] std::optional<int> parseDelay(const QString& text, QString* error,
+                                            const Texts* texts = nullptr);
 
 } // namespace TKonfig

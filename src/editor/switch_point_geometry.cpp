@@ -4,6 +4,8 @@
 #include "model/output_controls.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 const ChartSeries* ChartGeometry::find(const QString& seriesName) const
 {
@@ -323,6 +325,53 @@ double labelStep(double span, double pixelWidth)
     else if (step > largest * (1.0 + 1e-12))
         step /= 10.0;
     return step;
+}
+
+double readableLabelStep(double from, double to, double pixelWidth, double labelPx, int minLabels)
+{
+    const double span = to - from;
+    if (!(span > 0.0) || !(pixelWidth > 0.0))
+        return 1.0;
+    const double pxPerUnit = pixelWidth / span;
+    // Room for a label and a gap of about a digit's width.
+    const double closest = labelPx + std::max(5.0, 0.2 * labelPx);
+    const auto labels = [from, to](double step) {
+        return std::floor(to / step + 1e-9) - std::ceil(from / step - 1e-9) + 1.0;
+    };
+
+    // 10^k, 5 * 10^(k-1), 2 * 10^(k-1), 10^(k-1), ...: from above the span downwards.
+    struct Candidate
+    {
+        double step;
+        bool powerOfTen;
+    };
+    std::vector<Candidate> candidates;
+    double power = std::pow(10.0, std::ceil(std::log10(span)));
+    for (int i = 0; i < 12; ++i, power /= 10.0)
+        candidates.insert(candidates.end(),
+                          {{power, true}, {power / 2.0, false}, {power / 5.0, false}});
+
+    const auto readable = [&](const Candidate& c) { return c.step * pxPerUnit >= closest; };
+    const auto enough = [&](const Candidate& c) { return labels(c.step) >= minLabels; };
+    const auto near = [&](const Candidate& c) {
+        return c.step * pxPerUnit <= kMaxLabelDistancePx * (1.0 + 1e-9);
+    };
+    // Powers of ten first; then what keeps enough labels; labels never overlap in any pass.
+    const std::function<bool(const Candidate&)> passes[] = {
+        [&](const Candidate& c) { return c.powerOfTen && enough(c) && near(c); },
+        [&](const Candidate& c) { return enough(c) && near(c); },
+        [&](const Candidate& c) { return c.powerOfTen && near(c); },
+        [&](const Candidate& c) { return near(c); },
+    };
+    for (const auto& pass : passes)
+        for (const Candidate& c : candidates)
+            if (readable(c) && pass(c))
+                return c.step;
+    // Too narrow for even one step under 500 px: the smallest step whose labels keep apart.
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        if (readable(*it))
+            return it->step;
+    return candidates.front().step;
 }
 
 } // namespace SwitchPointGeometry

@@ -98,4 +98,11 @@ QList<QPointF> pinShape(double x, double a, double c, double top);
 /// largest one whose neighbouring labels are at most kMaxLabelDistancePx apart.
 double labelStep(double span, double pixelWidth);
 
+/// The step between labelled ticks over [from, to] drawn on `pixelWidth` pixels, when no label
+/// is wider than `labelPx`: the largest power of ten giving at least `minLabels` labels, taken
+/// to 2 or 5 times (then 10 times, ...) where neighbouring labels would come closer than the
+/// label width plus a gap, and smaller where they would be more than kMaxLabelDistancePx apart.
+/// Labels never overlap; `minLabels` is met where the width allows it.
+double readableLabelStep(double from, double to, double pixelWidth, double labelPx, int minLabels);
+
 } // namespace SwitchPointGeometry

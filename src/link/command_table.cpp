@@ -11,7 +11,7 @@ const std::array<CommandInfo, 10> kCommands = {{
     {"M", "ReadMeasurement", 1, nullptr, nullptr},
     {"R", "ReadConfig", 1, "rsleseconfig", nullptr},
     {"W", "WriteConfig", 0, "rsschreibeconfig", nullptr},
-    {"C", "ReadChecksums", 1, nullptr, "Frage CRC Summen ab"},
+    {"C", "ReadChecksums", 1, nullptr, "crcquery"},
     {"Tg", "ReadTempTrim", 2, "rsleseabgleich", nullptr},
     {"TK", "WriteTempTrim", 4, "rsschreibeabgleich", nullptr},
     {"Tz", "ReadCellTrim", 2, "rsleseabgleich", nullptr},
@@ -57,8 +57,8 @@ QString progressText(const CommandInfo& command, const Texts& texts)
 {
     if (command.progressName)
         return texts.rs(QString::fromLatin1(command.progressName));
-    if (command.progressLiteral)
-        return QString::fromUtf8(command.progressLiteral);
+    if (command.progressMessage)
+        return texts.message(QString::fromLatin1(command.progressMessage));
     return QString();
 }
 

@@ -15,13 +15,13 @@ struct CommandInfo
     const char* name;         ///< "ReadMeasurement", "WriteTempTrim", ...
     int payloadLength;        ///< n including the code; 0 where it depends on the device type (W)
     const char* progressName; ///< translatable progress caption ("rsleseconfig"), or nullptr
-    const char*
-        progressLiteral; ///< fixed progress caption where there is no named text, or nullptr
+    /// The program message ("crcquery") captioning commands without a named text, or nullptr.
+    const char* progressMessage;
 
     /// The code bytes as they start the payload.
     QByteArray codeBytes() const { return QByteArray(code); }
     /// Whether the sender opens the progress dialog after sending.
-    bool hasProgress() const { return progressName != nullptr || progressLiteral != nullptr; }
+    bool hasProgress() const { return progressName != nullptr || progressMessage != nullptr; }
 };
 
 namespace CommandTable {

@@ -1,5 +1,7 @@
 #include "link/old_hardware.h"
 
+#include "base/texts.h"
+
 #include <QUrl>
 #include <QtDebug>
 
@@ -71,10 +73,11 @@ QString OldHardware::downloadAddress(int code) const
     return path.isEmpty() ? QString() : m_base + path;
 }
 
-QString OldHardware::noticeText(const QString& familyName)
+QString OldHardware::noticeText(int code, const Texts& texts)
 {
-    return QStringLiteral("Die Messzelle scheint eine  alte ") + familyName +
-           QStringLiteral(" zu sein.");
+    const QString name =
+        familyOf(code) ? texts.message(QStringLiteral("oldfamily%1").arg(code)) : QString();
+    return texts.message(u"oldhardwarenotice").arg(name);
 }
 
 QString OldHardware::logLineFamily(const QString& familyName)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Texts;
+
 /// Older transmitter generations: their family names, where their own configuration program can
 /// be downloaded, and the texts of the notice.
 class OldHardware
@@ -24,8 +26,9 @@ class OldHardware
     /// Full download address of a family, empty when the family has no path or is unknown.
     QString downloadAddress(int code) const;
 
-    /// Text of the notice's Label1 for a family name.
-    static QString noticeText(const QString& familyName);
+    /// Text of the notice's Label1 for a family code, in the current language; a code
+    /// outside 1..7 names no family.
+    static QString noticeText(int code, const Texts& texts);
     /// The two MemoLog lines written when a family is identified.
     static QString logLineFamily(const QString& familyName);
     static QString logLineDownload(const QString& address);

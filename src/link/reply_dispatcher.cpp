@@ -178,7 +178,7 @@ void ReplyDispatcher::handleOldFamily(int code)
 {
     const QString name = OldHardware::familyName(code);
     const QString address = m_oldHardware.downloadAddress(code);
-    emit oldHardwareIdentified(OldHardware::noticeText(name), address);
+    emit oldHardwareIdentified(OldHardware::noticeText(code, m_texts), address);
     m_logs.append(LogList::MemoLog, OldHardware::logLineFamily(name));
     m_logs.append(LogList::MemoLog, OldHardware::logLineDownload(address));
 }

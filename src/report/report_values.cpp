@@ -3,6 +3,7 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/version.h"
+#include "config/konfig_fields.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/output_controls.h"
@@ -64,6 +65,16 @@ QString signalText(const Ctx& c, const char* scaleList)
 
 namespace Out = OutputControls;
 
+/// A delay as printed. One the program would refuse to send is marked, never shown as fine.
+QString delayText(const Ctx& c, const char* field)
+{
+    const QString mark =
+        c.texts.window(QStringLiteral("treport.invaliddelay"),
+                       QString::fromUtf8("(ungültig: 0 bis 255 Sekunden, wird nicht gesendet)"));
+    const QString text = edit(c, field) + kSeconds;
+    return TKonfig::parseDelay(edit(c, field), nullptr) ? text : text + QLatin1Char(' ') + mark;
+}
+
 QString functionText(const Ctx& c, const SwitchOutputControls& out)
 {
     if (listIndex(c, out.function) != 0)
@@ -73,9 +84,24 @@ QString functionText(const Ctx& c, const SwitchOutputControls& out)
     return QStringList{rs(c, u"rsfunktionsp"),
                        rs(c, u"rseinschaltpunkt") + sep + spin(c, out.lower) + unit,
                        rs(c, u"rsausschaltpunkt") + sep + spin(c, out.upper) + unit,
-                       rs(c, u"rszeitverzoegerungein") + sep + edit(c, out.delayOn) + kSeconds,
-                       rs(c, u"rszeitverzoegerungaus") + sep + edit(c, out.delayOff) + kSeconds}
+                       rs(c, u"rszeitverzoegerungein") + sep + delayText(c, out.delayOn),
+                       rs(c, u"rszeitverzoegerungaus") + sep + delayText(c, out.delayOff)}
         .join(kCrLf);
+}
+
+QString inversionText(const Ctx& c, const SwitchOutputControls& out)
+{
+    const QString inverted =
+        c.texts.window(QStringLiteral("treport.inverted"), QStringLiteral("Invertiert"));
+    const QString notInverted =
+        c.texts.window(QStringLiteral("treport.notinverted"), QStringLiteral("Nicht invertiert"));
+    return ticked(c, out.invert) ? inverted : notInverted;
+}
+
+/// An opto-coupler's pulse output runs at 1 kHz while its 1 kHz button is selected, else 100 Hz.
+QString frequencyText(const Ctx& c, const SwitchOutputControls& out)
+{
+    return ticked(c, out.out1k) ? QStringLiteral("1kHz") : QStringLiteral("100Hz");
 }
 
 bool buzzerActive(const Ctx& c)
@@ -121,7 +147,7 @@ QString buzzerPoint(const Ctx& c, const char* box)
 
 QString buzzerDelay(const Ctx& c, const char* field)
 {
-    return buzzerActive(c) ? edit(c, field) + kSeconds : QString();
+    return buzzerActive(c) ? delayText(c, field) : QString();
 }
 
 // clang-format off
@@ -174,6 +200,16 @@ const ReportVariable kVariables[] = {
      [](const Ctx& c) { return functionText(c, Out::kOpto1); }},
     {"Opto2_Funktion", "Optokoppler 2: Funktion mit Schaltpunkten und Verzögerungen (mehrzeilig)",
      [](const Ctx& c) { return functionText(c, Out::kOpto2); }},
+    {"REL1_Invert", "Relais: Invertiert oder Nicht invertiert",
+     [](const Ctx& c) { return inversionText(c, Out::kRelay); }},
+    {"Opto1_Invert", "Optokoppler 1: Invertiert oder Nicht invertiert",
+     [](const Ctx& c) { return inversionText(c, Out::kOpto1); }},
+    {"Opto2_Invert", "Optokoppler 2: Invertiert oder Nicht invertiert",
+     [](const Ctx& c) { return inversionText(c, Out::kOpto2); }},
+    {"Opto1_Frequenz", "Optokoppler 1: Impulsausgang 100Hz oder 1kHz",
+     [](const Ctx& c) { return frequencyText(c, Out::kOpto1); }},
+    {"Opto2_Frequenz", "Optokoppler 2: Impulsausgang 100Hz oder 1kHz",
+     [](const Ctx& c) { return frequencyText(c, Out::kOpto2); }},
     {"PIEZO_Enable", "Akustischer Signalgeber: Aktiviert oder Deaktiviert",
      [](const Ctx& c) { return buzzerActive(c) ? rs(c, u"rsaktiviert") : rs(c, u"rsdeaktiviert"); }},
     {"PIEZO_Funktion", "Akustischer Signalgeber: Alarm oder Normal",

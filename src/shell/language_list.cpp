@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -18,6 +19,14 @@
 namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
+
+/// A regional catalogue ("pt_BR") is listed under its own code; anything else after the
+/// language's two letters does not count.
+QString listedCode(const QString& fileCode)
+{
+    static const QRegularExpression regional(QStringLiteral("^[A-Za-z]{2}_[A-Za-z]{2,3}$"));
+    return regional.match(fileCode).hasMatch() ? fileCode : fileCode.left(2);
+}
 
 } // namespace
 
@@ -82,13 +91,14 @@ QList<LanguageEntry> BuildLanguageList(const QStringList& languagesFolders,
         LanguageEntry entry;
         const QString name = file.fileName();
         entry.fileCode = name.mid(prefixLength, name.size() - prefixLength - suffixLength);
-        entry.code = entry.fileCode.left(2);
-        entry.text = entry.code + kSeparator + Iso639EnglishName(entry.code);
+        entry.code = listedCode(entry.fileCode);
+        const QString language = entry.code.left(2);
+        entry.text = entry.code + kSeparator + Iso639EnglishName(language);
         const auto own = std::find_if(
             languagesFolders.cbegin(), languagesFolders.cend(), [&](const QString& folder) {
                 return file.absoluteFilePath().startsWith(QDir(folder).absolutePath() + '/');
             });
-        entry.flagPath = findFlag(own != languagesFolders.cend() ? *own : file.path(), entry.code);
+        entry.flagPath = findFlag(own != languagesFolders.cend() ? *own : file.path(), language);
         entry.catalogPath = file.filePath();
         entries.append(std::move(entry));
     }

@@ -10,10 +10,13 @@ class Texts;
 /// One entry of the start window's language list Sprachwahl.
 struct LanguageEntry
 {
-    QString code;        ///< the two characters after "<program>." in the file name, e.g. "pt"
-    QString fileCode;    ///< everything between "<program>." and ".po", e.g. "pt_BR"
-    QString text;        ///< code + " - " + English name, e.g. "pt - Portuguese"
-    QString flagPath;    ///< "<code>.bmp" in the languages folder, else its "yy.bmp"
+    /// The two characters after "<program>." in the file name ("de"); a regional catalogue
+    /// keeps its region ("pt_BR"), so choosing it applies that catalogue.
+    QString code;
+    QString fileCode; ///< everything between "<program>." and ".po", e.g. "pt_BR"
+    QString text;     ///< code + " - " + English name, e.g. "pt_BR - Portuguese"
+    /// "<language>.bmp" of the two-letter language in the languages folder, else its "yy.bmp"
+    QString flagPath;
     QString catalogPath; ///< the catalogue file
 };
 
@@ -47,7 +50,7 @@ LanguageChoice ApplyLanguageEntry(const QString& entryText);
 
 /// The catalogue for a code: the first entry, in list order, whose file is exactly
 /// "<program>.<code>.po" (compared in lower case); -1 when there is none. A "pt_BR" file is
-/// listed as pt but is no catalogue for pt.
+/// the catalogue for pt_BR, not for pt.
 int FindCatalogue(const QString& code, const QList<LanguageEntry>& catalogues);
 
 /// Switches `texts` to the catalogue for `code`. No catalogue, or one that cannot be read

@@ -57,6 +57,8 @@ QList<PotEntry> PotEntriesOf(const Texts& texts)
     QList<PotEntry> entries;
     for (const auto& [name, german] : Texts::namedTexts())
         entries.append({Texts::keyOf(name), german});
+    for (const auto& [id, base] : Texts::messageTexts())
+        entries.append({Texts::messageKey(id), base});
     // Windows ask for their texts in an order of their own (some from hash tables): sorted by
     // key, the template is the same on every run and diffs cleanly.
     QList<PotEntry> windowEntries;

@@ -19,6 +19,7 @@
 #include "model/transfer_supervisor.h"
 #include "shell/history_recorder.h"
 #include "shell/program_settings.h"
+#include "shell/qt_translations.h"
 #include "shell/readings_presenter.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
@@ -86,6 +87,9 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
       m_texts(std::make_unique<Texts>()), m_readings(std::make_unique<Readings>()),
       m_state(std::make_unique<AppState>()), m_editor(std::make_unique<EditorModel>(*m_texts))
 {
+    // The program is German until a language is chosen; Qt's own texts follow it.
+    m_qtTranslations = std::make_unique<QtTranslations>();
+    m_qtTranslations->switchTo(QStringLiteral("de"));
     createBackend();
     m_link = std::make_unique<THidLink>(*m_backend);
     // The IDs are set while the link is inactive, so they cause no reader restart.
@@ -158,7 +162,7 @@ void Workbench::wire()
     connect(m_presenter.get(), &ReadingsPresenter::matchMarked, m_editorActions.get(),
             &EditorActions::markDeviceMatch);
     connect(dispatcher, &ReplyDispatcher::wrongHardware, this,
-            [this] { m_messages.showMessage(wrongHardwareText()); });
+            [this] { m_messages.showMessage(m_texts->message(u"wronghardware")); });
     connect(dispatcher, &ReplyDispatcher::configReply, this, &Workbench::receiveConfigReply);
 
     connect(dispatcher, &ReplyDispatcher::transferDone, supervisor,
@@ -179,6 +183,7 @@ void Workbench::wire()
 
 void Workbench::receiveConfigReply(const QByteArray& report)
 {
+    emit configurationReceiving(report);
     const ReplyFrame reply(report);
     if (report.size() <= ReplyFrame::kCodeByte || !DeviceCatalog::byCode(reply.deviceType()))
         return;

@@ -10,6 +10,7 @@ class CalibrationModel;
 class CommandSender;
 class ConfigFileActions;
 class ConfigReceiver;
+class QtTranslations;
 class DialogActions;
 class EditorActions;
 class EditorModel;
@@ -54,8 +55,6 @@ class Workbench : public QObject
   public:
     static constexpr quint16 kVendorId = 0xE2B7;
     static constexpr quint16 kProductId = 9;
-    /// The text shown when wrong-type configuration answers arrive.
-    static QString wrongHardwareText() { return QStringLiteral("Falsche Hardware"); }
 
     /// `messages` answers the user-facing questions of the models; it must outlive the bench.
     Workbench(const WorkbenchOptions& options, UserMessages& messages, QObject* parent = nullptr);
@@ -72,6 +71,8 @@ class Workbench : public QObject
 
     Logs& logs() { return *m_logs; }
     Texts& texts() { return *m_texts; }
+    /// Qt's own texts, German until a language is chosen.
+    QtTranslations& qtTranslations() { return *m_qtTranslations; }
     Readings& readings() { return *m_readings; }
     AppState& state() { return *m_state; }
     EditorModel& editor() { return *m_editor; }
@@ -101,6 +102,11 @@ class Workbench : public QObject
     TransmitterSimulator* simulator() { return m_simulator.get(); }
     SimulatedHidBackend* simulatedBackend() { return m_simulatedBackend; }
 
+  signals:
+    /// A configuration-kind reply is handed to the receiver of its type; emitted before the
+    /// receiver runs, so observers see the effects in the order they happen.
+    void configurationReceiving(const QByteArray& report);
+
   private:
     void createBackend();
     void wire();
@@ -113,6 +119,7 @@ class Workbench : public QObject
     // the backend before the simulator it talks to.
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<QtTranslations> m_qtTranslations;
     std::unique_ptr<Readings> m_readings;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<EditorModel> m_editor;

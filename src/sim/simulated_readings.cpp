@@ -59,7 +59,8 @@ SimulatedSample SimulatedReadings::at(qint64 ms, double fullScaleUs, double perc
     // A nonsensical coefficient from a written block must not flip the sign.
     const double divisor =
         std::max(0.1, 1.0 + percentPerKelvin / 100.0 * (sample.temperatureC - 25.0));
-    sample.compensatedUs = sample.uncompensatedUs / divisor;
+    // However the block compensates, the readings stay within the configured range.
+    sample.compensatedUs = std::min(sample.uncompensatedUs / divisor, fullScaleUs);
     return sample;
 }
 

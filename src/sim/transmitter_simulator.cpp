@@ -168,7 +168,8 @@ double TransmitterSimulator::fullScaleUsLocked() const
     const double m = kMultipliers[BlockCellConstantCode(m_code, m_block)];
     // Device units are tenths of µS/cm times the cell-constant multiplier.
     const double perUs = (type && type->is1000mS) ? 10.0 : 10.0 * m;
-    return std::max(1.0, BlockFullScale(m_block) / perUs);
+    // The smallest range is 100 nS; one nanosiemens keeps a nonsensical zero range positive.
+    return std::max(1e-3, BlockFullScale(m_block) / perUs);
 }
 
 SimulatedSample TransmitterSimulator::sampleLocked() const

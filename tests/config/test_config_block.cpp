@@ -313,12 +313,12 @@ struct DelayCase
 TEST_F(ConfigBlockTest, BadDelayStopsTheBuild)
 {
     const std::vector<DelayCase> cases = {
-        {1, "edit_relais_verz_ein", "300", "\"300\" is not a delay from 0 to 255 seconds"},
-        {1, "edit_relais_verz_aus", "", "\"\" is an invalid integer"},
-        {11, "edit_piezo_verz_ein", "-1", "\"-1\" is not a delay from 0 to 255 seconds"},
-        {1, "edit_piezo_verz_aus", "1,5", "\"1,5\" is an invalid integer"},
-        {3, "edit_opto_verz_ein1", "abc", "\"abc\" is an invalid integer"},
-        {3, "edit_opto_verz_aus2", "256", "\"256\" is not a delay from 0 to 255 seconds"},
+        {1, "edit_relais_verz_ein", "300", "\"300\" ist keine Verzögerung von 0 bis 255 Sekunden"},
+        {1, "edit_relais_verz_aus", "", "\"\" ist keine gültige ganze Zahl"},
+        {11, "edit_piezo_verz_ein", "-1", "\"-1\" ist keine Verzögerung von 0 bis 255 Sekunden"},
+        {1, "edit_piezo_verz_aus", "1,5", "\"1,5\" ist keine gültige ganze Zahl"},
+        {3, "edit_opto_verz_ein1", "abc", "\"abc\" ist keine gültige ganze Zahl"},
+        {3, "edit_opto_verz_aus2", "256", "\"256\" ist keine Verzögerung von 0 bis 255 Sekunden"},
     };
     for (const DelayCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -327,7 +327,7 @@ TEST_F(ConfigBlockTest, BadDelayStopsTheBuild)
         bool sent = false;
         const QString error =
             SendConfiguration(*model, c.code, logs, [&](QByteArrayView) { sent = true; });
-        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
         EXPECT_FALSE(sent);
         EXPECT_TRUE(BuildConfigurationBlock(*model, c.code, logs).block.isEmpty());
         EXPECT_TRUE(logs.lines(LogList::IntroMemoLog).isEmpty());

@@ -26,6 +26,10 @@ TEST(IniDocumentTest, ReadsValuesByTheTextRules)
         {"mixed, no final break", "[A]\r\nx=1\ry=2\nz=3", "A", "z", QStringLiteral("3")},
         {"key and value trimmed", "[A]\r\n   key  =  v w  \r\n", "A", "key", QStringLiteral("v w")},
         {"header trimmed", "  [A]  \r\nx=1\r\n", "A", "x", QStringLiteral("1")},
+        {"blanks inside the brackets are part of the name", "[ LED ]\r\nx=1\r\n", "LED", "x",
+         std::nullopt},
+        {"a name with blanks is read as written", "[ LED ]\r\nx=1\r\n", " LED ", "x",
+         QStringLiteral("1")},
         {"first = splits", "[A]\r\na=b=c\r\n", "A", "a", QStringLiteral("b=c")},
         {"empty value is present", "[A]\r\na=\r\n", "A", "a", QStringLiteral("")},
         {"double quotes", "[A]\r\na=\" x \"\r\n", "A", "a", QStringLiteral(" x ")},
@@ -55,6 +59,13 @@ TEST(IniDocumentTest, ReadsValuesByTheTextRules)
         const IniDocument doc = IniDocument::fromBytes(c.bytes);
         EXPECT_EQ(doc.value(QLatin1String(c.section), QLatin1String(c.key)), c.expected) << c.what;
     }
+}
+
+TEST(IniDocumentTest, SavingIntoAFileWithABlankedHeaderWritesItsOwnSection)
+{
+    IniDocument doc = IniDocument::fromBytes("[ LED ]\r\nrot_von=1\r\n");
+    doc.setValue(QStringLiteral("LED"), QStringLiteral("rot_von"), QStringLiteral("20"));
+    EXPECT_EQ(doc.toBytes(), QByteArray("[ LED ]\r\nrot_von=1\r\n\r\n[LED]\r\nrot_von=20\r\n"));
 }
 
 TEST(IniDocumentTest, ListsSectionsAndKeysOnceInFileOrder)

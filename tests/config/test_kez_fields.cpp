@@ -260,16 +260,16 @@ TEST(KonfigFieldsTest, IntegersAndDelays)
     const std::vector<DelayCase> delays = {
         {"0", 0, ""},
         {"255", 255, ""},
-        {"abc", std::nullopt, "\"abc\" is an invalid integer"},
-        {"", std::nullopt, "\"\" is an invalid integer"},
-        {"2,5", std::nullopt, "\"2,5\" is an invalid integer"},
-        {"256", std::nullopt, "\"256\" is not a delay from 0 to 255 seconds"},
-        {"-1", std::nullopt, "\"-1\" is not a delay from 0 to 255 seconds"},
+        {"abc", std::nullopt, "\"abc\" ist keine gültige ganze Zahl"},
+        {"", std::nullopt, "\"\" ist keine gültige ganze Zahl"},
+        {"2,5", std::nullopt, "\"2,5\" ist keine gültige ganze Zahl"},
+        {"256", std::nullopt, "\"256\" ist keine Verzögerung von 0 bis 255 Sekunden"},
+        {"-1", std::nullopt, "\"-1\" ist keine Verzögerung von 0 bis 255 Sekunden"},
     };
     for (const DelayCase& c : delays) {
         QString error;
         EXPECT_EQ(TKonfig::parseDelay(QLatin1String(c.text), &error), c.seconds) << c.text;
-        EXPECT_EQ(error, QLatin1String(c.error)) << c.text;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text;
     }
 }
 

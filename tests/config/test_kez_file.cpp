@@ -368,10 +368,10 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"edit_relais_verz_ein", "abc", "\"abc\" is an invalid integer"},
-        {"edit_relais_verz_aus", "1,5", "\"1,5\" is an invalid integer"},
-        {"edit_piezo_verz_ein", "300", "\"300\" is not a delay from 0 to 255 seconds"},
-        {"edit_piezo_verz_aus", "-1", "\"-1\" is not a delay from 0 to 255 seconds"},
+        {"edit_relais_verz_ein", "abc", "\"abc\" ist keine gültige ganze Zahl"},
+        {"edit_relais_verz_aus", "1,5", "\"1,5\" ist keine gültige ganze Zahl"},
+        {"edit_piezo_verz_ein", "", "\"\" ist keine gültige ganze Zahl"},
+        {"edit_piezo_verz_aus", "2,5", "\"2,5\" ist keine gültige ganze Zahl"},
     };
     const QByteArray old = kez("[LED]\r\nrot_von=33\r\n");
     for (const Case& c : cases) {
@@ -381,7 +381,7 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
         w.model.setText(QLatin1String(c.control), QLatin1String(c.text));
         QString error;
         EXPECT_FALSE(SaveKez(file, w.model, 1, &error)) << c.text;
-        EXPECT_EQ(error, QLatin1String(c.error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
         EXPECT_EQ(read(file), old) << c.text;
     }
 
@@ -393,6 +393,32 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
     EXPECT_TRUE(read(path("opto.kez")).contains("VerzEin=drei \xC3\xA4\r\n"));
 }
 
+TEST_F(KezFileTest, AnyIntegerDelayIsSavedAndLoadsBackTheSame)
+{
+    // A file that loaded fine can be saved again; the 0..255 range is the sender's business.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"edit_relais_verz_ein", "300"},
+        {"edit_relais_verz_aus", "-1"},
+        {"edit_piezo_verz_ein", "1000"},
+        {"edit_piezo_verz_aus", "256"},
+    };
+    Window w(1);
+    for (const auto& [control, text] : cases)
+        w.model.setText(QLatin1String(control), QLatin1String(text));
+    QString error;
+    ASSERT_TRUE(SaveKez(path("delays.kez"), w.model, 1, &error)) << error.toStdString();
+    const IniDocument doc = IniDocument::fromBytes(read(path("delays.kez")));
+    EXPECT_EQ(doc.value("RELAIS1", "VerzEin"), "300");
+    EXPECT_EQ(doc.value("RELAIS1", "VerzAus"), "-1");
+    EXPECT_EQ(doc.value("PIEZO", "VerzEin"), "1000");
+    EXPECT_EQ(doc.value("PIEZO", "VerzAus"), "256");
+
+    Window back(1);
+    ASSERT_TRUE(LoadKez(path("delays.kez"), back.model, 1, back.messages));
+    for (const auto& [control, text] : cases)
+        EXPECT_EQ(back.model.text(QLatin1String(control)), QLatin1String(text)) << control;
+}
+
 TEST_F(KezFileTest, UnwritablePathReportsTheFileSystemError)
 {
     write("plain", "not a directory");
@@ -401,8 +427,20 @@ TEST_F(KezFileTest, UnwritablePathReportsTheFileSystemError)
     for (const QString& target : {path("plain/inside.kez"), path("folder.kez")}) {
         QString error;
         EXPECT_FALSE(SaveKez(target, w.model, 8, &error)) << target.toStdString();
-        EXPECT_FALSE(error.isEmpty()) << target.toStdString();
+        // The message names the file and the reason, in the window's language.
+        const QString named = QStringLiteral("Die Datei \"") + QDir::toNativeSeparators(target) +
+                              QStringLiteral("\" kann nicht gespeichert werden: ");
+        EXPECT_TRUE(error.startsWith(named)) << error.toStdString();
+        EXPECT_GT(error.size(), named.size()) << error.toStdString();
     }
+    w.texts.setCatalog({{QStringLiteral("program.savefailed"),
+                         QStringLiteral("The file \"%1\" cannot be saved: %2")}},
+                       {});
+    QString error;
+    EXPECT_FALSE(SaveKez(path("folder.kez"), w.model, 8, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The file \"") +
+                                 QDir::toNativeSeparators(path("folder.kez"))))
+        << error.toStdString();
     EXPECT_EQ(read(path("plain")), "not a directory");
     EXPECT_TRUE(QFileInfo(path("folder.kez")).isDir());
 }

@@ -73,6 +73,45 @@ TEST(CliOffline, DecodePrintsTheEffectsOfAMeasuredValuesReport)
     EXPECT_TRUE(out.contains(QStringLiteral("! AddTemperaturePoint 1 23,5")));
 }
 
+TEST(CliOffline, DecodePrintsAConfigurationAnswerInTheOrderItsEffectsHappen)
+{
+    struct Case
+    {
+        const char* what;
+        bool corruptBlock;
+        QStringList inOrder;
+    };
+    const Case cases[] = {
+        {"a verified read answer",
+         false,
+         {"! ReceiveConfiguration ", "Memo1: Konfig empfangen", "MemoLog: Konfig empfangen",
+          "! TransferDone"}},
+        {"a block with a wrong checksum",
+         true,
+         {"! ReceiveConfiguration ", "MemoLog: Konfig empfangen", "MemoLog: CRC Fehler",
+          "! TransferFailed \"CRC Fehler. \\rErwartet: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray body = DefaultConfigurationBlock(1);
+        body[0] = 'R';
+        if (c.corruptBlock)
+            body[body.size() - 1] = static_cast<char>(body[body.size() - 1] ^ 0x5A);
+        const CliRun run =
+            runCli({"decode", "--selected", "1", QString::fromLatin1(BuildReply(1, body).toHex())});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        qsizetype last = -1;
+        for (const QString& start : c.inOrder) {
+            const auto at =
+                std::find_if(run.out.begin() + (last + 1), run.out.end(),
+                             [&](const QString& line) { return line.startsWith(start); });
+            ASSERT_NE(at, run.out.end()) << start.toStdString() << " missing or out of order in:\n"
+                                         << run.out.join(QLatin1Char('\n')).toStdString();
+            last = at - run.out.begin();
+        }
+    }
+}
+
 TEST(CliOffline, DecodeShowsACarriageReturnAsEscape)
 {
     QByteArray reply = BuildReply(1, "R");

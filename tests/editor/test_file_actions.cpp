@@ -165,7 +165,8 @@ TEST_F(FileActionsTest, FailedSaveShowsTheErrorAndKeepsTheState)
     model.setValue("FloatSpinEdit_r_min", 44);
     const QString before = menuState();
     EXPECT_FALSE(relay.SaveConfigFile(path("anlage")));
-    EXPECT_EQ(messages.messages, QStringList{"\"zehn\" is an invalid integer"});
+    EXPECT_EQ(messages.messages,
+              QStringList{QString::fromUtf8("\"zehn\" ist keine gültige ganze Zahl")});
     EXPECT_EQ(menuState(), before);
     EXPECT_TRUE(model.isModified());
     EXPECT_FALSE(QFileInfo::exists(path("anlage.kez")));

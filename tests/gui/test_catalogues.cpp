@@ -214,12 +214,15 @@ class PotExport : public ::testing::Test
 TEST_F(PotExport, ListsNamedTextsThenEachWindowTextOnceSortedByKey)
 {
     const qsizetype named = Texts::namedTexts().size();
-    ASSERT_EQ(m_entries.size(), named + 6);
+    // The program's own messages follow the named texts.
+    const qsizetype fixed = named + Texts::messageTexts().size();
+    ASSERT_EQ(m_entries.size(), fixed + 6);
     EXPECT_EQ(m_entries[0].key, "unit_js_helper.rskonfiguration");
     EXPECT_EQ(m_entries[named - 1].key, "kommunikation.rstimeout");
+    EXPECT_EQ(m_entries[named].key, "program.wronghardware");
     // Asked after tmainform.btnlesen, listed before it.
-    EXPECT_EQ(m_entries[named].key, "tlogform.btnlesen.caption");
-    EXPECT_EQ(m_entries[named + 1].key, "tmainform.btnlesen.caption");
+    EXPECT_EQ(m_entries[fixed].key, "tlogform.btnlesen.caption");
+    EXPECT_EQ(m_entries[fixed + 1].key, "tmainform.btnlesen.caption");
 }
 
 TEST_F(PotExport, TemplateDoesNotDependOnTheOrderTextsWereAskedIn)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -81,6 +82,13 @@ void shootAll(DialogBench& b, const QString& language)
         {&zk, QStringLiteral("AbgleichZKForm"), {}},
         {&temp, QStringLiteral("AbgleichTempForm"), {}},
         {&notice, QStringLiteral("alteHWForm"), {}},
+        // No browser took the address: it is shown to copy.
+        {&notice, QStringLiteral("alteHWForm-NoBrowser"),
+         [&b, &notice] {
+             b.messages.urlOpens = false;
+             if (auto* download = notice.findChild<QPushButton*>(QStringLiteral("Button2")))
+                 download->click();
+         }},
     };
     const QDir dir(QStringLiteral(KONFIG_BUILD_DIR "/screenshots"));
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));

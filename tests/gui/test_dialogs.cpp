@@ -9,9 +9,11 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -252,6 +254,42 @@ TEST_F(LogFormTest, OpensWithTheCurrentContentAndKeepsItWhenClosed)
               QStringLiteral("MemoCRC_Konfig_Empf\nCRC Konfig: 1234"));
 }
 
+TEST_F(LogFormTest, ListsShowTheNewestLineAndFollowItUnlessScrolledUp)
+{
+    // Lines that arrived while the window was hidden.
+    for (int i = 0; i < 300; ++i)
+        b.logs.append(LogList::MemoLog, QStringLiteral("Zeile %1").arg(i));
+    form.resize(860, 560);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const char* name : {"MemoLog", "MemoSend"}) {
+        SCOPED_TRACE(name);
+        auto* list = child<LogView>(form, name);
+        QScrollBar* bar = list->verticalScrollBar();
+        b.logs.append(name == std::string("MemoLog") ? LogList::MemoLog : LogList::MemoSend,
+                      QStringLiteral("neu"));
+        for (int i = 0; i < 100; ++i)
+            b.logs.append(LogList::MemoSend, QStringLiteral("Sendung %1").arg(i));
+        QCoreApplication::processEvents();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+
+        // Scrolled up to read: new lines do not pull the list away.
+        bar->setValue(3);
+        b.logs.append(LogList::MemoLog, QStringLiteral("noch eine"));
+        b.logs.append(LogList::MemoSend, QStringLiteral("noch eine"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 3);
+
+        // Back at the end, it follows again.
+        bar->setValue(bar->maximum());
+        b.logs.append(LogList::MemoLog, QStringLiteral("letzte"));
+        b.logs.append(LogList::MemoSend, QStringLiteral("letzte"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+}
+
 TEST_F(LogFormTest, LabelsFollowTheReadings)
 {
     EXPECT_EQ(child<QLabel>(form, "LabelZKLive")->text(), QStringLiteral("ZK: ?"));
@@ -364,6 +402,44 @@ TEST(CalibrationFormTest, FieldIsBoundBothWaysAndKeepsItsValue)
     }
 }
 
+TEST(CalibrationFormTest, AValueTypedBeyondTheRangeIsWrittenAsTheLimit)
+{
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        const char* writePanel;
+        const char* shown;
+        const char* writeHex;
+    };
+    // As typed, "-25" used to become -2,0 % and "150" 15,0 Ohm.
+    const Case cases[] = {
+        {"FSE_ZK", "-25", "Panel4", "-20,0", "545A38FF"},
+        {"FSE_ZK", "25", "Panel4", "20,0", "545AC800"},
+        {"FSE_TKOMP", "150", "Panel2", "100,0", "544BE803"},
+        {"FSE_TKOMP", "-1000", "Panel2", "-100,0", "544B18FC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        DialogBench b;
+        CalibrationForms forms(b);
+        QDialog& form = forms.holding(c.field);
+        form.show();
+        auto* spin = child<QDoubleSpinBox>(form, c.field);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, c.typed);
+        EXPECT_EQ(spin->text(), QString::fromLatin1(c.typed));
+
+        click(form, c.writePanel);
+
+        EXPECT_EQ(spin->text(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(b.port.written.size(), 1);
+        EXPECT_EQ(b.port.written[0],
+                  reportOf(BuildCommandFrame(1, QByteArray::fromHex(c.writeHex))));
+    }
+}
+
 TEST(CalibrationFormTest, TypedDecimalsReachTheModelUnchanged)
 {
     // The field must not be rewritten from the model while the user is still typing.
@@ -442,6 +518,37 @@ TEST(AlteHwFormTest, ShowsTheNoticeAndOpensOnlyAnAddress)
         EXPECT_EQ(b.messages.openedUrls, c.opened);
         click(form, "Button1");
         EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST(AlteHwFormTest, WithoutABrowserTheAddressIsShownToCopy)
+{
+    const QString address =
+        QStringLiteral("https://download.kez.example/download/Setup_VKT-LED.exe");
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        DialogBench b;
+        b.messages.urlOpens = opens;
+        AlteHwForm form(b.messages, b.texts);
+        form.showNotice(QStringLiteral("x"), address);
+        auto* text = child<QLineEdit>(form, "EditAddress");
+        auto* why = child<QLabel>(form, "LabelNoBrowser");
+        EXPECT_FALSE(text->isVisible());
+
+        click(form, "Button2");
+
+        EXPECT_EQ(b.messages.openedUrls, QStringList{address});
+        EXPECT_EQ(text->isVisible(), !opens);
+        EXPECT_EQ(why->isVisible(), !opens);
+        if (!opens) {
+            EXPECT_EQ(text->text(), address);
+            EXPECT_TRUE(text->isReadOnly());
+            EXPECT_EQ(text->selectedText(), address);
+            EXPECT_FALSE(why->text().isEmpty());
+        }
+        // A new notice starts without the fallback.
+        form.showNotice(QStringLiteral("y"), address);
+        EXPECT_FALSE(text->isVisible());
     }
 }
 

@@ -218,6 +218,31 @@ TEST_F(IntroFormTest, StartShowsTheConfigurationWindowAndHidingItUnlocksTheSelec
     EXPECT_EQ(stored("last"), QVariant(4));
 }
 
+TEST_F(IntroFormTest, StartOpensNothingWhileNoTypeIsSelected)
+{
+    // A remembered index beyond the list selects no type.
+    TemporarySettings::remember(0, 9);
+    start();
+    QWidget window;
+    intro->setConfigurationWindow(&window);
+    intro->StartTimerTimer();
+    ASSERT_EQ(deviceList()->currentIndex(), -1);
+    EXPECT_TRUE(deviceList()->isEnabled());
+    EXPECT_FALSE(startButton()->isEnabled());
+
+    intro->BitBtn1Click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.windowTitle().isEmpty());
+    EXPECT_TRUE(deviceList()->isEnabled());
+
+    // Choosing a type makes Start possible.
+    deviceList()->setCurrentIndex(2);
+    EXPECT_TRUE(startButton()->isEnabled());
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Konfiguration - VKT-2x Optorelais"));
+}
+
 TEST_F(IntroFormTest, StartTimerDoesNotUnlockWhileTheConfigurationWindowIsShown)
 {
     start();

@@ -52,14 +52,14 @@ class LanguageFolderTest : public ProgramFixture
     QTemporaryDir m_languages;
 };
 
-TEST_F(LanguageFolderTest, RegionalAndUnknownCataloguesAreListedAndOnlyAnExactCodeTranslates)
+TEST_F(LanguageFolderTest, RegionalAndUnknownCataloguesAreListedAndTranslateUnderTheirOwnCode)
 {
     start(1, m_languages.path());
     auto* list = find<QComboBox>(gui->intro(), "Sprachwahl");
     auto* label1 = find<QLabel>(gui->intro(), "Label1");
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->itemText(0), QStringLiteral("de - German"));
-    EXPECT_EQ(list->itemText(1), QStringLiteral("pt - Portuguese"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("pt_BR - Portuguese"));
     EXPECT_EQ(list->itemText(2), QStringLiteral("zz - Unknown"));
     ASSERT_NE(flag("de.bmp"), flag("yy.bmp"));
     const QSize size(16, 16);
@@ -68,11 +68,11 @@ TEST_F(LanguageFolderTest, RegionalAndUnknownCataloguesAreListedAndOnlyAnExactCo
     EXPECT_EQ(rgb(list->itemIcon(2).pixmap(size).toImage()), flag("yy.bmp"));
     ASSERT_EQ(label1->text(), QString::fromUtf8("Geräteauswahl"));
 
-    // "pt" has no catalogue of its own: nothing is translated, the restart message comes anyway.
+    // The regional catalogue applies under its own code.
     list->setCurrentIndex(1);
     EXPECT_EQ(messages.messages, QStringList{Texts::german(u"rsneustart")});
-    EXPECT_EQ(label1->text(), QString::fromUtf8("Geräteauswahl"));
-    EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("de"));
+    EXPECT_EQ(label1->text(), QString::fromUtf8("Seleção"));
+    EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("pt_br"));
 
     list->setCurrentIndex(2);
     EXPECT_EQ(label1->text(), QStringLiteral("zz-Auswahl"));

@@ -2,6 +2,7 @@
 #include "gui/shell/live_chart_widget.h"
 #include "model/readings.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -191,6 +192,40 @@ TEST_F(LiveChartTest, SampleTicksAreAtMostFiveHundredPixelsApart)
         for (qsizetype i = 1; i < ticks.size(); ++i)
             EXPECT_LE(axis->coordToPixel(ticks[i]) - axis->coordToPixel(ticks[i - 1]), 500.0);
         EXPECT_LE(ticks.size(), c.width / 10);
+    }
+}
+
+TEST_F(LiveChartTest, SampleLabelsNeverOverlapFromOneToTenMillionSamples)
+{
+    for (const int width : {420, 900}) {
+        LiveChartWidget chart(messages);
+        chart.resize(width, 400);
+        chart.show();
+        QCustomPlot& plot = *chart.chart();
+        const QCPAxis& axis = *plot.xAxis;
+        const QFontMetrics metrics(axis.tickLabelFont());
+        // Every count from 1 to 300 (where the step used to drop), then growing by a quarter.
+        for (double samples = 1; samples <= 1e7;
+             samples = samples < 300 ? samples + 1 : samples * 1.25) {
+            SCOPED_TRACE(testing::Message() << width << " px, " << samples << " samples");
+            plot.xAxis->setRange(1, std::max(2.0, std::round(samples)));
+            plot.replot(QCustomPlot::rpImmediateRefresh);
+            const QVector<double> ticks = axis.tickVector();
+            const QVector<QString> labels = axis.tickVectorLabels();
+            ASSERT_GE(ticks.size(), 1);
+            for (qsizetype i = 1; i < ticks.size(); ++i) {
+                const double gap = axis.coordToPixel(ticks[i]) - axis.coordToPixel(ticks[i - 1]);
+                const double needed = (metrics.horizontalAdvance(labels[i]) +
+                                       metrics.horizontalAdvance(labels[i - 1])) /
+                                      2.0;
+                ASSERT_GE(gap, needed)
+                    << labels[i - 1].toStdString() << " / " << labels[i].toStdString();
+                // Sample numbers are whole: one sample apart may be wider than 500 pixels.
+                if (ticks[i] - ticks[i - 1] > 1.0) {
+                    ASSERT_LE(gap, 500.0);
+                }
+            }
+        }
     }
 }
 

@@ -261,6 +261,47 @@ TEST_F(MainFormTest, UserEditsRunTheModelsHandlers)
     EXPECT_TRUE(model.checked("RB_TK_LIN"));
 }
 
+TEST_F(MainFormTest, ANumberTypedBeyondALimitIsTakenAsThatLimitNeverAsAnotherNumber)
+{
+    layOut(1);
+    struct Case
+    {
+        const char* box;
+        const char* typed;
+        bool aboveMaximum;
+    };
+    const Case cases[] = {
+        {"FloatSpinEdit_r_max", "150000", true},
+        {"SE_TK_LIN", "150", true},
+        {"FloatSpinEdit_r_min", "-25", false},
+        {"SpinEditFreq", "250", true},
+        {"SpinEditFreq", "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        auto* box = widget<QAbstractSpinBox>(c.box);
+        auto* real = qobject_cast<QDoubleSpinBox*>(box);
+        auto* whole = qobject_cast<QSpinBox*>(box);
+        ASSERT_TRUE(real || whole);
+        const double limit = real ? (c.aboveMaximum ? real->maximum() : real->minimum())
+                                  : (c.aboveMaximum ? whole->maximum() : whole->minimum());
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        // Every keystroke is kept while typing.
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+
+        const double shown = real ? real->value() : whole->value();
+        EXPECT_EQ(shown, limit);
+        EXPECT_EQ(box->text(), real ? QLocale().toString(limit, 'f', real->decimals())
+                                    : QString::number(int(limit)));
+        if (QString::fromLatin1(c.box) != QLatin1String("SpinEditFreq")) {
+            EXPECT_EQ(model.value(QString::fromLatin1(c.box)), limit);
+        }
+    }
+}
+
 TEST_F(MainFormTest, AChartRedrawIsCoalescedAndShowsTheCurrentPoints)
 {
     layOut(8);

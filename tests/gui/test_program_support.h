@@ -120,7 +120,7 @@ class ProgramFixture : public ::testing::Test
 
     void start(const WorkbenchOptions& options, const QString& languages = shippedLanguages())
     {
-        bench = std::make_unique<Workbench>(options, messages);
+        bench = std::make_unique<Workbench>(options, *userMessages);
         ProgramGuiOptions guiOptions;
         guiOptions.intro = {QStringList{languages}, QStringLiteral("konfigsoftware")};
         gui = std::make_unique<ProgramGui>(*bench, guiOptions);
@@ -148,6 +148,8 @@ class ProgramFixture : public ::testing::Test
 
     TemporarySettings m_settings;
     RecordingUserMessages messages;
+    /// What the program asks and tells through; the recorder unless a test shows real boxes.
+    UserMessages* userMessages = &messages;
     std::unique_ptr<Workbench> bench;
     std::unique_ptr<ProgramGui> gui;
 };

@@ -8,7 +8,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -92,6 +96,68 @@ TEST(ReportPreviewWindow, ExportsUnderTheChosenName)
     preview.exportTextClicked();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("fehlt/bericht.txt")));
+}
+
+TEST(ReportPreviewWindow, FindMarksEachOccurrenceInTurnAndScrollsToIt)
+{
+    Texts texts;
+    RecordingUserMessages messages;
+    ReportCallbacks callbacks;
+    callbacks.value = [](const QString&) { return QString(); };
+    ReportPreviewWindow preview(
+        PreparedReport::prepare(
+            templateOf("<html><body><p>Relais eins</p>"
+                       "<p style=\"page-break-before:always\">Das relais zwei</p></body></html>"),
+            callbacks),
+        texts, messages);
+    ASSERT_EQ(preview.report().pageCount(), 2);
+    preview.resize(700, 500);
+    preview.show();
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("EditFind"));
+    auto* find = preview.findChild<QAction*>(QStringLiteral("BtnFind"));
+    auto* scroll = preview.findChild<QScrollArea*>(QStringLiteral("PreviewPages"));
+    ASSERT_TRUE(field && find && scroll);
+
+    field->setText(QStringLiteral("relais"));
+    const QString document = preview.report().document().toPlainText();
+    const int first = int(document.indexOf(QStringLiteral("Relais")));
+    const int second = int(document.indexOf(QStringLiteral("relais")));
+    struct Step
+    {
+        int position;
+        const char* text;
+        bool scrolledDown;
+    };
+    // Case is ignored, and after the last one the search starts again at the top.
+    const Step steps[] = {
+        {first, "Relais", false}, {second, "relais", true}, {first, "Relais", false}};
+    for (const Step& step : steps) {
+        find->trigger();
+        EXPECT_EQ(preview.foundPosition(), step.position);
+        EXPECT_EQ(preview.foundText(), QString::fromLatin1(step.text));
+        EXPECT_EQ(scroll->verticalScrollBar()->value() > 0, step.scrolledDown) << step.position;
+    }
+
+    field->setText(QStringLiteral("Optokoppler"));
+    find->trigger();
+    EXPECT_EQ(preview.foundPosition(), -1);
+    auto* status = preview.findChild<QLabel*>(QStringLiteral("PreviewPageCount"));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Optokoppler")))
+        << status->text().toStdString();
+}
+
+TEST(ReportPreviewWindow, HelpExplainsThePreviewAndTheDesigner)
+{
+    Texts texts;
+    RecordingUserMessages messages;
+    ReportPreviewWindow preview(twoPages(), texts, messages);
+    preview.findChild<QAction*>(QStringLiteral("BtnHelp"))->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    for (const char* word : {"Suchen", "Drucken", "Designer", "Chart1"})
+        EXPECT_TRUE(messages.messages[0].contains(QString::fromLatin1(word))) << word;
+    texts.setCatalog({{QStringLiteral("treportpreview.help"), QStringLiteral("Preview help")}}, {});
+    preview.showHelp();
+    EXPECT_EQ(messages.messages.value(1), QStringLiteral("Preview help"));
 }
 
 TEST(ReportPreviewWindow, TextsComeFromTheCatalogue)

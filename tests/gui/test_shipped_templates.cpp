@@ -96,6 +96,19 @@ TEST_P(ShippedTemplate, PrintsEveryVariableAndBothCharts)
     EXPECT_TRUE(text.contains(QStringLiteral("kläranlage-becken-2.kez")));
     EXPECT_TRUE(text.contains(actions.Report1GetValue(QStringLiteral("MBAW"))));
 
+    // Every setting of the device's outputs is printed: inversion of relay and opto-couplers,
+    // the opto-couplers' 100 Hz / 1 kHz; the opto report speaks of no analog output.
+    const auto occurrences = [&text](const QString& value) { return text.count(value); };
+    const bool ownTemplate = QString::fromLatin1(s.file) != QLatin1String("default.lrf");
+    const bool relay = ownTemplate && model.visible(QStringLiteral("TabSheetRelais1"));
+    const bool optos = ownTemplate && model.visible(QStringLiteral("TabSheetOpto1"));
+    const QString notInverted = actions.Report1GetValue(QStringLiteral("REL1_Invert"));
+    EXPECT_EQ(occurrences(notInverted), (relay ? 1 : 0) + (optos ? 2 : 0)) << text.toStdString();
+    if (optos) {
+        EXPECT_EQ(occurrences(QStringLiteral("1kHz")), 2);
+        EXPECT_FALSE(text.contains(QStringLiteral("nalog"))) << text.toStdString();
+    }
+
     // Kept in the build tree so the pages can be looked at.
     const QString out = QStringLiteral(KONFIG_BUILD_DIR) + QStringLiteral("/report-renders");
     QDir().mkpath(out);
@@ -104,6 +117,18 @@ TEST_P(ShippedTemplate, PrintsEveryVariableAndBothCharts)
                                   .arg(language, QFileInfo(QString::fromLatin1(s.file)).baseName());
     ASSERT_TRUE(report->exportPdf(pdf, &error)) << error.toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 20000);
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QByteArray item = "<rdf:li xml:lang=\"x-default\">";
+        EXPECT_TRUE(bytes.contains("<dc:title><rdf:Alt>" + item + report->title().toUtf8()));
+        EXPECT_FALSE(report->title().isEmpty());
+        EXPECT_TRUE(bytes.contains("<dc:description><rdf:Alt>" + item +
+                                   actions.Report1GetValue(QStringLiteral("Gereat")).toUtf8() +
+                                   "</rdf:li>"));
+        EXPECT_TRUE(bytes.contains("<xmp:CreatorTool>Konfigurationssoftware "));
+    }
     const int images = pdfImageCount(pdf);
     if (images != -1) {
         EXPECT_EQ(images, 2);

@@ -2,6 +2,7 @@
 #include "gui/editor/switch_point_chart_widget.h"
 #include "model/editor_model.h"
 
+#include <QFontMetrics>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,8 @@ TEST(SwitchPointChartWidget, AxesFollowTheGeometry)
         const ChartGeometry& g = k.temperature ? c.charts.ChartTemp : c.charts.ChartLF;
         SwitchPointChartWidget w;
         w.resize(k.width, 300);
+        // Shown, so the plot has the width of the case and not the default one.
+        w.show();
         w.setChartGeometry(g);
         w.replot();
 
@@ -162,9 +165,13 @@ TEST(SwitchPointChartWidget, AxesFollowTheGeometry)
         const QVector<double> ticks = w.xAxis->tickVector();
         ASSERT_GE(ticks.size(), 2);
         EXPECT_NEAR(ticks.first(), g.horizontal.labelMinimum, 1e-9);
+        // A power of ten, or 2 or 5 times one where a power of ten would crowd the labels.
         const double step = ticks[1] - ticks[0];
-        const double exponent = std::log10(step);
-        EXPECT_NEAR(exponent, std::round(exponent), 1e-9) << step;
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = step / power;
+        EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                    std::abs(mantissa - 5) < 1e-9)
+            << step;
         for (double t : ticks) {
             EXPECT_GE(t, g.horizontal.labelMinimum - 1e-9);
             EXPECT_LE(t, g.horizontal.labelMaximum + 1e-9);
@@ -173,6 +180,50 @@ TEST(SwitchPointChartWidget, AxesFollowTheGeometry)
             std::abs(w.xAxis->coordToPixel(ticks[1]) - w.xAxis->coordToPixel(ticks[0]));
         EXPECT_LE(pixels, SwitchPointGeometry::kMaxLabelDistancePx);
         EXPECT_GE(pixels, 0.5 * SwitchPointChartWidget::kMinLabelDistancePx);
+    }
+}
+
+/// Whether neighbouring tick labels of an axis overlap; every label as its text's width.
+::testing::AssertionResult labelsApart(const QCPAxis& axis)
+{
+    const QVector<double> ticks = axis.tickVector();
+    const QVector<QString> labels = axis.tickVectorLabels();
+    const QFontMetrics metrics(axis.tickLabelFont());
+    for (qsizetype i = 1; i < ticks.size(); ++i) {
+        const double gap = axis.coordToPixel(ticks[i]) - axis.coordToPixel(ticks[i - 1]);
+        const double needed =
+            (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2.0;
+        if (gap < needed)
+            return ::testing::AssertionFailure() << labels[i - 1].toStdString() << " and "
+                                                 << labels[i].toStdString() << " overlap";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SwitchPointChartWidget, EveryRangeGetsFiveLabelsThatNeverOverlap)
+{
+    // Every entry of both range lists, on the window's chart width and on a narrow one.
+    for (const int code : {1, 7}) {
+        for (int range = 0; range < 20; ++range) {
+            Charts c(code);
+            const QString list = QLatin1String(code == 7 ? "CB_Messbereich_1S" : "CB_Messbereich");
+            if (range >= c.model.itemCount(list))
+                break;
+            c.model.setIndex(list, range);
+            c.model.ApplyMeasuringRange();
+            c.redraw();
+            for (const int width : {450, 900}) {
+                SCOPED_TRACE(testing::Message() << code << "/" << range << "/" << width
+                                                << " px, 0.." << c.model.RangeFullScale);
+                SwitchPointChartWidget w;
+                w.resize(width, 250);
+                w.show();
+                w.setChartGeometry(c.charts.ChartLF);
+                w.replot();
+                EXPECT_GE(w.xAxis->tickVector().size(), SwitchPointChartWidget::kMinLabels);
+                EXPECT_TRUE(labelsApart(*w.xAxis));
+            }
+        }
     }
 }
 

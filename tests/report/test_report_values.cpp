@@ -193,6 +193,38 @@ TEST(ReportValues, OptoCouplersUseTheirOwnControls)
     EXPECT_EQ(lines[4], QString::fromUtf8("Zeitverzögerung aus: 7 sec."));
 }
 
+TEST(ReportValues, ADelayThatWouldNotBeSentIsMarkedInvalid)
+{
+    const QString mark =
+        QString::fromUtf8(" sec. (ungültig: 0 bis 255 Sekunden, wird nicht gesendet)");
+    struct Case
+    {
+        int code;
+        const char* field;
+        const char* text;
+        const char* variable;
+        const char* printed; ///< the delay as printed, or its line in a switch-point block
+    };
+    const std::vector<Case> cases = {
+        {1, "edit_relais_verz_ein", "300", "REL1_Funktion", "Zeitverzögerung ein: 300"},
+        {1, "edit_relais_verz_aus", "-1", "REL1_Funktion", "Zeitverzögerung aus: -1"},
+        {1, "edit_piezo_verz_ein", "256", "PIEZO_VerzEin", "256"},
+        {3, "edit_opto_verz_ein1", "abc", "Opto1_Funktion", "Zeitverzögerung ein: abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Window w(c.code);
+        w.model.setText(QLatin1String(c.field), QLatin1String(c.text));
+        const QStringList lines = w.value(QLatin1String(c.variable)).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.printed) + mark))
+            << w.value(QLatin1String(c.variable)).toStdString();
+    }
+    // The limits themselves are fine.
+    Window w(1);
+    w.model.setText(QStringLiteral("edit_piezo_verz_ein"), QStringLiteral("255"));
+    EXPECT_EQ(w.value(QStringLiteral("PIEZO_VerzEin")), QStringLiteral("255 sec."));
+}
+
 TEST(ReportValues, BuzzerPrintsNothingButItsStateWhileInactive)
 {
     Window w(1);

@@ -79,7 +79,7 @@ TEST_F(LanguageFolder, ListsCataloguesOfAllSubfoldersInFileNameOrder)
         {"de", "de", "de - German", "de.bmp", "konfigsoftware.de.po"},
         {"en", "en", "en - English", "yy.bmp", "konfigsoftware.en.po"},
         {"fr", "fr", "fr - French", "yy.bmp", "sub/deeper/konfigsoftware.fr.po"},
-        {"pt", "pt_BR", "pt - Portuguese", "yy.bmp", "konfigsoftware.pt_BR.po"},
+        {"pt_BR", "pt_BR", "pt_BR - Portuguese", "yy.bmp", "konfigsoftware.pt_BR.po"},
         {"zz", "zz", "zz - Unknown", "yy.bmp", "konfigsoftware.zz.po"},
     };
     const QList<LanguageEntry> list = BuildLanguageList(folder(), kProgram);
@@ -143,24 +143,26 @@ TEST(ApplyLanguageEntry, TakesTheLowerCaseCodeOrRefusesTheText)
     }
 }
 
-TEST_F(LanguageFolder, SwitchingToPtNeedsACatalogueForPtItself)
+TEST_F(LanguageFolder, ARegionalCatalogueIsListedAndAppliedUnderItsOwnCode)
 {
     add("konfigsoftware.pt_BR.po", catalogue("from pt_BR"));
+    add("konfigsoftware.de.extra.po", catalogue("from de.extra"));
     Texts texts;
     Logs logs;
     QSignalSpy changed(&texts, &Texts::changed);
+    const QList<LanguageEntry> list = BuildLanguageList(folder(), kProgram);
+    ASSERT_EQ(list.size(), 2);
+    // Other characters after the two letters still do not count.
+    EXPECT_EQ(list[0].text, "de - German");
+    ASSERT_EQ(list[1].text, "pt_BR - Portuguese");
 
-    const LanguageChoice choice = ApplyLanguageEntry(BuildLanguageList(folder(), kProgram)[0].text);
-    ASSERT_EQ(choice.code, "pt");
-    EXPECT_FALSE(SwitchLanguage(choice.code, BuildLanguageList(folder(), kProgram), texts, logs));
-    EXPECT_EQ(texts.rs(u"rszk"), "ZK");
-    EXPECT_EQ(texts.languageCode(), "");
-    EXPECT_EQ(changed.count(), 0);
-
-    add("sub/konfigsoftware.pt.po", catalogue("from pt"));
-    EXPECT_TRUE(SwitchLanguage(choice.code, BuildLanguageList(folder(), kProgram), texts, logs));
-    EXPECT_EQ(texts.rs(u"rszk"), "from pt");
-    EXPECT_EQ(texts.languageCode(), "pt");
+    const LanguageChoice choice = ApplyLanguageEntry(list[1].text);
+    ASSERT_EQ(choice.code, "pt_br");
+    // A plain "pt" is another language: no catalogue for it here.
+    EXPECT_EQ(FindCatalogue("pt", list), -1);
+    EXPECT_TRUE(SwitchLanguage(choice.code, list, texts, logs));
+    EXPECT_EQ(texts.rs(u"rszk"), "from pt_BR");
+    EXPECT_EQ(texts.languageCode(), "pt_br");
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(logs.lines(LogList::IntroMemoLog).isEmpty());
 }

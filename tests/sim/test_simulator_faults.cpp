@@ -52,7 +52,7 @@ TEST(SimulatorOldFamily, AnswersThePollWithTheErrorPatternAndIdentifiesItsFamily
         host.receive(sim.hostWrote(BuildCommandFrame(1, "M")).value(0).bytes);
         EXPECT_EQ(requests, 1);
         host.receive(id);
-        EXPECT_EQ(notice, OldHardware::noticeText(OldHardware::familyName(family)));
+        EXPECT_EQ(notice, OldHardware::noticeText(family, Texts()));
         EXPECT_EQ(address, host.dispatcher.oldHardware().downloadAddress(family));
     }
 }

@@ -6,6 +6,7 @@
 #include "link/reply_frame.h"
 #include "model/device_catalog.h"
 #include "sim/default_block.h"
+#include "sim/reply_builder.h"
 
 #include <cmath>
 
@@ -65,6 +66,43 @@ TEST(SimulatorReadings, StayWithinTheRangeAndDriftSlowly)
                 EXPECT_LT(std::abs(s.temperatureC - previous.temperatureC), 1.0);
             }
             previous = s;
+        }
+    }
+}
+
+TEST(SimulatorReadings, StayWithinTheSmallestRangesAndAnyCompensation)
+{
+    const struct
+    {
+        int code;
+        int zkBits;         // head byte 1 bits 0-1
+        quint32 fullScale;  // device units at byte 4
+        quint8 coefficient; // tenths of %/K at byte 2
+        double fullScaleUs; // as the host shows it
+    } cases[] = {
+        {1, 2, 100, 20, 0.1}, // "100nS" with ZK 001
+        {1, 1, 10, 20, 0.1},  // "100nS" with ZK 01
+        {8, 0, 2, 20, 0.2},   // "200nS" with ZK 1
+        {9, 0, 20, 255, 2.0}, // 25,5 %/K would lift the compensated value far above the range
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1/%2/%3").arg(c.code).arg(c.zkBits).arg(c.fullScale).toStdString());
+        qint64 now = 0;
+        TransmitterSimulator sim(c.code, 11);
+        sim.setClock([&now] { return now; });
+        QByteArray block = sim.block();
+        block[1] = static_cast<char>((static_cast<quint8>(block[1]) & ~0x03) | c.zkBits);
+        block[2] = static_cast<char>(c.coefficient);
+        PutLe32(block, 4, c.fullScale);
+        SealBlock(block);
+        ASSERT_TRUE(sim.setBlock(block));
+        ASSERT_DOUBLE_EQ(fullScaleUs(sim), c.fullScaleUs);
+        for (int i = 0; i < 300; ++i, now += 2000) {
+            const Shown s = shown(ask(sim, "M"), c.code);
+            ASSERT_LE(s.uncompensatedUs, c.fullScaleUs) << i;
+            ASSERT_LE(s.compensatedUs, c.fullScaleUs) << i;
+            ASSERT_GT(s.uncompensatedUs, 0.0) << i;
         }
     }
 }

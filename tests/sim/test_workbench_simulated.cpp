@@ -139,7 +139,7 @@ TEST(WorkbenchSimulated, AnotherTypeIsMarkedAndItsConfigurationRefused)
     ASSERT_TRUE(s.roundTrip("R"));
     EXPECT_NE(s.bench.editor().color(QStringLiteral("GroupBox1")), kDefaultColor);
     EXPECT_FALSE(s.bench.editor().enabled(QStringLiteral("BtnSchreiben")));
-    EXPECT_EQ(s.messages.messages, QStringList{Workbench::wrongHardwareText()});
+    EXPECT_EQ(s.messages.messages, QStringList{QStringLiteral("Falsche Hardware")});
 }
 
 TEST(WorkbenchSimulated, OldTransmitterIsAskedForItsFamily)

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,6 +38,14 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
     m_download->setObjectName(QStringLiteral("Button2"));
     m_download->setAutoDefault(false);
     m_download->setMinimumHeight(33);
+    m_noBrowser = new QLabel(this);
+    m_noBrowser->setObjectName(QStringLiteral("LabelNoBrowser"));
+    m_noBrowser->setWordWrap(true);
+    m_noBrowser->hide();
+    m_addressText = new QLineEdit(this);
+    m_addressText->setObjectName(QStringLiteral("EditAddress"));
+    m_addressText->setReadOnly(true);
+    m_addressText->hide();
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("Button1"));
     m_close->setAutoDefault(false);
@@ -54,6 +63,8 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
     box->addSpacing(16);
     box->addWidget(m_label2);
     box->addWidget(m_download);
+    box->addWidget(m_noBrowser);
+    box->addWidget(m_addressText);
     box->addStretch();
     box->addLayout(closeRow);
 
@@ -63,7 +74,7 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
 
     retranslate();
     resize(562, 240);
-    centreOnScreen(*this);
+    placeWhenShown(*this);
 }
 
 void AlteHwForm::retranslate()
@@ -73,6 +84,10 @@ void AlteHwForm::retranslate()
         m_texts.caption(QStringLiteral("Label2"),
                         QStringLiteral("Bitte laden Sie die passende Software herunter.")));
     m_close->setText(m_texts.caption(QStringLiteral("Button1"), QStringLiteral("Schließen")));
+    m_noBrowser->setText(m_texts.caption(
+        QStringLiteral("LabelNoBrowser"),
+        QStringLiteral("Die Adresse konnte in keinem Browser geöffnet werden. Sie können sie "
+                       "hier kopieren:")));
 }
 
 void AlteHwForm::showNotice(const QString& label1Text, const QString& address)
@@ -81,13 +96,19 @@ void AlteHwForm::showNotice(const QString& label1Text, const QString& address)
     m_address = address;
     // An ampersand in an address is text, not a shortcut marker.
     m_download->setText(QString(address).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    show();
-    raise();
-    activateWindow();
+    m_noBrowser->hide();
+    m_addressText->hide();
+    // The answer may come while the stay-on-top progress dialog is up.
+    showInFront(*this);
 }
 
 void AlteHwForm::Button2Click()
 {
-    if (!m_address.isEmpty())
-        m_messages.openUrl(m_address);
+    if (m_address.isEmpty() || m_messages.openUrl(m_address))
+        return;
+    m_addressText->setText(m_address);
+    m_noBrowser->show();
+    m_addressText->show();
+    m_addressText->selectAll();
+    m_addressText->setFocus(Qt::OtherFocusReason);
 }

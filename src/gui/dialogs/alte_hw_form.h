@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class Texts;
 class UserMessages;
 
 /// The old-hardware notice TalteHWForm: names the family of an older transmitter and offers
-/// the download address of its software as a button.
+/// the download address of its software as a button. When no browser takes the address, the
+/// notice says so and shows the address as selectable text to copy.
 class AlteHwForm : public QDialog
 {
     Q_OBJECT
@@ -36,5 +38,7 @@ class AlteHwForm : public QDialog
     QLabel* m_label2 = nullptr;
     QPushButton* m_download = nullptr;
     QPushButton* m_close = nullptr;
+    QLabel* m_noBrowser = nullptr;
+    QLineEdit* m_addressText = nullptr;
     QString m_address;
 };

@@ -1,6 +1,7 @@
 #include "gui/dialogs/calibration_form.h"
 
 #include "base/texts.h"
+#include "gui/widgets/limited_spin_box.h"
 #include "model/calibration_model.h"
 
 #include <QDoubleSpinBox>
@@ -44,7 +45,7 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
         m_prompt = new QLabel(this);
         m_prompt->setObjectName(QString::fromLatin1(layout.prompt));
     }
-    m_spin = new QDoubleSpinBox(this);
+    m_spin = new LimitedDoubleSpinBox(this);
     m_spin->setObjectName(m_field);
     const ControlState& state = model.control(m_field);
     m_spin->setDecimals(state.decimals);
@@ -85,6 +86,7 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
     retranslate();
     // Just big enough for the texts of the current language; no empty space beneath.
     resize(sizeHint().expandedTo(QSize(kMinimumWidth, 0)));
+    placeWhenShown(*this);
 }
 
 void CalibrationForm::showModelValue()

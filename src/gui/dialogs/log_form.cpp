@@ -158,6 +158,8 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
     addCloseShortcuts(*this);
     retranslate();
     resize(860, 560);
+    // Centred, not over the start window's corner.
+    placeWhenShown(*this);
 }
 
 LogView* LogForm::addList(LogList list, QWidget* parent)

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -99,7 +100,13 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
     layout->addWidget(buildLiveStrip());
     layout->addWidget(buildCharts(), 1);
     layout->addWidget(buildButtonBar());
-    setCentralWidget(central);
+    // On a small screen the window scrolls instead of squeezing its controls into each other.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("MainFormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
     buildStatusBar();
 
     // Window created: the choice lists in the current language.
@@ -226,7 +233,7 @@ QWidget* MainForm::buildLiveStrip()
     auto* grid = new QGridLayout(panel);
     grid->setVerticalSpacing(2);
     const QFont font = liveFont();
-    const int valueWidth = QFontMetrics(font).horizontalAdvance(QString::fromUtf8("0.000,000 µS"));
+    const QFontMetrics metrics(font);
     struct Pair
     {
         const char* captionName;
@@ -234,20 +241,22 @@ QWidget* MainForm::buildLiveStrip()
         const char* value;
         int row;
         int column;
+        const char* widest; ///< the widest value a transmitter reports here
     };
     // Two rows, so the conductivities stand one above the other.
     constexpr std::array<Pair, 4> pairs = {{
-        {"LabelTemperatur", "Temperatur:", "TempLabel", 0, 0},
-        {"LabelLFUnKomp", "LF-UnKompensiert:", "LFLabelUnKomp", 0, 2},
-        {"LabelLFKomp", "LF-Kompensiert:", "LFLabelKomp", 1, 2},
-        {"LabelOhm", "Ohm Unkompensiert:", "OhmLabel", 1, 0},
+        {"LabelTemperatur", "Temperatur:", "TempLabel", 0, 0, "-888,8 °C"},
+        {"LabelLFUnKomp", "LF-UnKompensiert:", "LFLabelUnKomp", 0, 2, "8.888.888,888 µS"},
+        {"LabelLFKomp", "LF-Kompensiert:", "LFLabelKomp", 1, 2, "8.888.888,888 µS"},
+        {"LabelOhm", "Ohm Unkompensiert:", "OhmLabel", 1, 0, "88.888.888,8 Ohm"},
     }};
     for (const Pair& p : pairs) {
         QLabel* caption = b.label(p.captionName, p.caption);
         QLabel* value = b.label(p.value, "n/a");
         caption->setFont(font);
         value->setFont(font);
-        value->setMinimumWidth(valueWidth);
+        // Room for the widest reading, so a value never pushes the window wider or is cut.
+        value->setMinimumWidth(metrics.horizontalAdvance(QString::fromUtf8(p.widest)));
         grid->addWidget(caption, p.row, p.column);
         grid->addWidget(value, p.row, p.column + 1);
     }
@@ -476,7 +485,15 @@ void MainForm::showEvent(QShowEvent* event)
     // Centred on the desktop the first time; later shows keep where the user put it.
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
+        // As large as the controls want where the screen has room; centreOnScreen cuts it to
+        // the screen, and the scroll area takes what is left.
+        if (auto* scroll = qobject_cast<QScrollArea*>(centralWidget())) {
+            const QSize around = size() - scroll->viewport()->size();
+            resize(size().expandedTo(scroll->widget()->sizeHint() + around));
+        }
         centreOnScreen(*this);
+    } else if (!event->spontaneous()) {
+        fitOnScreen(*this);
     }
     // A window restored from the task bar was never hidden for the program.
     if (!event->spontaneous())

@@ -1,6 +1,7 @@
 #include "gui/editor/main_form_builder.h"
 
 #include "base/texts.h"
+#include "gui/widgets/limited_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,7 @@ QLabel* FormBuilder::modelLabel(const QString& name)
 
 QDoubleSpinBox* FormBuilder::spin(const QString& name)
 {
-    auto* w = named<QDoubleSpinBox>(name);
+    auto* w = named<LimitedDoubleSpinBox>(name);
     w->setSingleStep(1.0);
     w->setAccelerated(true);
     return w;
@@ -114,7 +115,7 @@ QDoubleSpinBox* FormBuilder::spin(const QString& name)
 
 QSpinBox* FormBuilder::intSpin(const QString& name)
 {
-    return named<QSpinBox>(name);
+    return named<LimitedSpinBox>(name);
 }
 
 QComboBox* FormBuilder::combo(const QString& name)

@@ -3,6 +3,8 @@
 #include "base/texts.h"
 #include "model/control_states.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
 
 /// Labels on steps of a power of ten, only inside the label range of the axis.
@@ -24,11 +26,14 @@ class PowerOfTenTicker : public QCPAxisTicker
         // never larger than the one estimated here.
         const double width = m_plot.viewport().width();
         const double span = range.size();
-        double step = SwitchPointGeometry::labelStep(span, width);
-        while (span > 0 &&
-               step / 10.0 * width / span >= SwitchPointChartWidget::kMinLabelDistancePx)
-            step /= 10.0;
-        return step;
+        if (!(span > 0) || !(width > 0))
+            return SwitchPointGeometry::labelStep(span, width);
+        // Only the labelled part [from, to] counts for the number of labels.
+        const double from = std::max(m_from, range.lower);
+        const double to = std::min(m_to, range.upper);
+        const double labelledPx = width * (to - from) / span;
+        return SwitchPointGeometry::readableLabelStep(from, to, labelledPx, widestLabel(from, to),
+                                                      SwitchPointChartWidget::kMinLabels);
     }
 
     int getSubTickCount(double) override { return 1; }
@@ -48,6 +53,20 @@ class PowerOfTenTicker : public QCPAxisTicker
     }
 
   private:
+    double widestLabel(double from, double to)
+    {
+        const QCPAxis* axis = m_plot.xAxis;
+        const QFontMetrics metrics(axis->tickLabelFont());
+        const QChar format =
+            axis->numberFormat().isEmpty() ? QLatin1Char('g') : axis->numberFormat().at(0);
+        double widest = 0;
+        for (const double value : {from, to, to * 0.95})
+            widest = std::max<double>(
+                widest, metrics.horizontalAdvance(
+                            getTickLabel(value, m_plot.locale(), format, axis->numberPrecision())));
+        return widest;
+    }
+
     const QCustomPlot& m_plot;
     double m_from = 0.0;
     double m_to = 100.0;

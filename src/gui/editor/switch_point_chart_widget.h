@@ -20,6 +20,8 @@ class SwitchPointChartWidget : public QCustomPlot
   public:
     /// Labels are never closer than this, where a power of ten allows it.
     static constexpr double kMinLabelDistancePx = 60.0;
+    /// Every range gets at least this many labels where the chart's width allows them.
+    static constexpr int kMinLabels = 5;
 
     explicit SwitchPointChartWidget(QWidget* parent = nullptr);
     ~SwitchPointChartWidget() override;

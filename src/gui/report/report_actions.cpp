@@ -112,6 +112,7 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& rep
         Report1EnterRect(lines, box);
     };
     std::unique_ptr<PreparedReport> prepared = PreparedReport::prepare(report, callbacks);
+    prepared->setSubject(Report1GetValue(QStringLiteral("Gereat")));
     m_offscreen.reset();
     return prepared;
 }
@@ -198,4 +199,8 @@ void AskEveryReportText(const Texts& texts, UserMessages& messages)
         const ReportDesignerWindow designer(QString(), *blank, texts, messages);
     }
     const ReportInsertDialog insert(ReportInsertDialog::Kind::PictureBox, texts);
+    // Every variable of a new window, so the texts they print are listed too.
+    const EditorModel model(texts);
+    for (const ReportVariable& variable : ReportVariables())
+        Report1GetValue(QString::fromLatin1(variable.name), model, texts, QDate());
 }

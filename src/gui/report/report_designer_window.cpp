@@ -4,6 +4,7 @@
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
 #include "gui/report/report_insert_dialog.h"
+#include "gui/widgets/window_support.h"
 #include "report/report_values.h"
 
 #include <QAction>
@@ -88,6 +89,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& path, const ReportTemp
 {
     setObjectName(QStringLiteral("ReportDesigner1"));
     resize(980, 900);
+    placeWhenShown(*this);
     m_edit = new TemplateEdit(this);
     m_edit->setObjectName(QStringLiteral("DesignerEdit"));
     m_edit->setAcceptRichText(true);

@@ -1,5 +1,7 @@
 #include "gui/report/report_engine.h"
 
+#include "base/version.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QGuiApplication>
@@ -7,12 +9,37 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <cmath>
 
 namespace {
+
+/// Dublin Core title and description (the subject) and the creating tool, as XMP.
+QByteArray xmpMetadata(const QString& title, const QString& subject, const QString& creator)
+{
+    const QString xmp =
+        QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                       "<rdf:Description rdf:about=\"\" "
+                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                       "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                       "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+                       "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>"
+                       "</dc:title>\n"
+                       "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%2</rdf:li>"
+                       "</rdf:Alt></dc:description>\n"
+                       "<xmp:CreatorTool>%3</xmp:CreatorTool>\n"
+                       "<pdf:Producer>%3</pdf:Producer>\n"
+                       "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n"
+                       "<?xpacket end=\"w\"?>")
+            .arg(title.toHtmlEscaped(), subject.toHtmlEscaped(), creator.toHtmlEscaped());
+    return xmp.toUtf8();
+}
 
 const QString kBoxScheme = QStringLiteral("reportbox:");
 
@@ -76,7 +103,8 @@ int PreparedReport::pictureCount() const
     return n;
 }
 
-void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target) const
+void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target,
+                               const QTextCursor& highlight) const
 {
     const QSizeF size = pageSize();
     painter.save();
@@ -90,8 +118,42 @@ void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target
     context.clip = pageRect;
     // Paper is white whatever the desktop's colour scheme.
     context.palette.setColor(QPalette::Text, Qt::black);
+    if (highlight.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection found;
+        found.cursor = highlight;
+        found.format.setBackground(QColor(255, 220, 0));
+        found.format.setForeground(Qt::black);
+        context.selections.append(found);
+    }
     m_document.documentLayout()->draw(&painter, context);
     painter.restore();
+}
+
+QTextCursor PreparedReport::find(const QString& text, int from) const
+{
+    if (text.isEmpty())
+        return QTextCursor();
+    QTextCursor found = m_document.find(text, from);
+    if (found.isNull())
+        found = m_document.find(text, 0);
+    return found;
+}
+
+QRectF PreparedReport::rectOf(const QTextCursor& found) const
+{
+    const QTextBlock block = found.block();
+    const QRectF blockRect = m_document.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    const int inBlock = found.selectionStart() - block.position();
+    if (!layout || layout->lineCount() == 0)
+        return blockRect;
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return blockRect;
+    const double x = line.cursorToX(inBlock);
+    const double end = line.cursorToX(found.selectionEnd() - block.position());
+    return QRectF(blockRect.left() + x, blockRect.top() + line.y(), std::max(1.0, end - x),
+                  line.height());
 }
 
 bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
@@ -131,13 +193,23 @@ bool PreparedReport::exportPdf(const QString& path, QString* error) const
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setCreator(QStringLiteral("Konfigurationssoftware"));
+    const QString creator = QStringLiteral("Konfigurationssoftware ") + GetFileVersion();
+    writer.setTitle(title());
+    writer.setCreator(creator);
+    // The PDF information Qt writes has no subject; the XMP metadata carries all three.
+    writer.setDocumentXmpMetadata(xmpMetadata(title(), m_subject, creator));
     if (!print(writer)) {
         if (error)
             *error = QStringLiteral("PDF kann nicht geschrieben werden");
         return false;
     }
     return true;
+}
+
+QString PreparedReport::title() const
+{
+    const QString title = m_document.metaInformation(QTextDocument::DocumentTitle).trimmed();
+    return title.isEmpty() ? QStringLiteral("Konfigurationsbericht") : title;
 }
 
 QString PreparedReport::plainText() const

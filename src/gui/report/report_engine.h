@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <functional>
@@ -55,11 +56,25 @@ class PreparedReport
     /// How many boxes received a picture from the callback.
     int pictureCount() const;
 
-    /// Paints one page (0-based) scaled into `target`, white paper included.
-    void paintPage(QPainter& painter, int page, const QRectF& target) const;
+    /// Paints one page (0-based) scaled into `target`, white paper included; `highlight`, when
+    /// it has a selection, is marked like a found text.
+    void paintPage(QPainter& painter, int page, const QRectF& target,
+                   const QTextCursor& highlight = QTextCursor()) const;
+    /// The next occurrence of `text` after position `from` (case ignored), wrapping around to
+    /// the start; a null cursor when the report has no such text.
+    QTextCursor find(const QString& text, int from) const;
+    /// Where a found text lies, in document units (pages one below the other).
+    QRectF rectOf(const QTextCursor& found) const;
     /// Paints pages first..last (0-based) onto a device, one device page each.
     bool print(QPagedPaintDevice& device, int first = 0, int last = -1) const;
-    /// Writes the report as a PDF file. False with `error` when the file cannot be written.
+    /// What the PDF file says about itself: the title (the template's title, else
+    /// "Konfigurationsbericht") and the subject (the device type).
+    QString title() const;
+    const QString& subject() const { return m_subject; }
+    void setSubject(const QString& subject) { m_subject = subject; }
+
+    /// Writes the report as a PDF file with its title, subject and creator. False with
+    /// `error` when the file cannot be written.
     bool exportPdf(const QString& path, QString* error) const;
     /// The laid-out text: paragraphs as lines, tables as aligned columns.
     QString plainText() const;
@@ -83,6 +98,7 @@ class PreparedReport
   private:
     QTextDocument m_document;
     QList<PreparedBox> m_boxes;
+    QString m_subject;
 };
 
 /// The plain text of a laid-out document (used for the text export).

@@ -3,9 +3,11 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
+#include "gui/widgets/window_support.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -42,6 +44,26 @@ class ReportPageView : public QWidget
         return QRectF(kGap, kGap + page * (size.height() + kGap), size.width(), size.height());
     }
 
+    /// The found text to mark, or none.
+    void setHighlight(const QTextCursor& found)
+    {
+        m_highlight = found;
+        update();
+    }
+    const QTextCursor& highlight() const { return m_highlight; }
+
+    /// A rectangle of the document (pages one below the other) in this view.
+    QRect viewRect(const QRectF& inDocument) const
+    {
+        const double pageHeight = m_report.pageSize().height();
+        const int page = pageHeight > 0 ? int(inDocument.top() / pageHeight) : 0;
+        const QRectF onPage = inDocument.translated(0, -page * pageHeight);
+        const QRectF paper = pageRect(page);
+        return QRectF(paper.left() + onPage.left() * m_zoom, paper.top() + onPage.top() * m_zoom,
+                      onPage.width() * m_zoom, onPage.height() * m_zoom)
+            .toAlignedRect();
+    }
+
   protected:
     void paintEvent(QPaintEvent* event) override
     {
@@ -52,7 +74,7 @@ class ReportPageView : public QWidget
         for (int page = 0; page < m_report.pageCount(); ++page) {
             const QRectF rect = pageRect(page);
             if (rect.intersects(event->rect()))
-                m_report.paintPage(painter, page, rect);
+                m_report.paintPage(painter, page, rect, m_highlight);
         }
     }
 
@@ -66,6 +88,7 @@ class ReportPageView : public QWidget
 
     const PreparedReport& m_report;
     double m_zoom = 1.0;
+    QTextCursor m_highlight;
 };
 
 ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report, const Texts& texts,
@@ -74,6 +97,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report,
 {
     setObjectName(QStringLiteral("Report1"));
     resize(900, 1000);
+    placeWhenShown(*this);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PreviewPages"));
@@ -94,6 +118,16 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report,
     bar->addAction(addButton("BtnPdf", [this] { exportPdfClicked(); }));
     bar->addAction(addButton("BtnText", [this] { exportTextClicked(); }));
     bar->addSeparator();
+    m_findText = new QLineEdit(bar);
+    m_findText->setObjectName(QStringLiteral("EditFind"));
+    m_findText->setClearButtonEnabled(true);
+    m_findText->setMaximumWidth(220);
+    bar->addWidget(m_findText);
+    bar->addAction(addButton("BtnFind", [this] { findNext(); }));
+    connect(m_findText, &QLineEdit::returnPressed, this, &ReportPreviewWindow::findNext);
+    connect(m_findText, &QLineEdit::textChanged, this, [this] { m_pages->setHighlight({}); });
+    bar->addSeparator();
+    bar->addAction(addButton("BtnHelp", [this] { showHelp(); }));
     bar->addAction(addButton("BtnClose", [this] { close(); }));
 
     m_status = new QLabel(this);
@@ -104,6 +138,15 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report,
     findChild<QAction*>(QStringLiteral("BtnZoomOut"))->setShortcut(QKeySequence::ZoomOut);
     findChild<QAction*>(QStringLiteral("BtnPrint"))->setShortcut(QKeySequence::Print);
     findChild<QAction*>(QStringLiteral("BtnClose"))->setShortcut(QKeySequence::Close);
+    findChild<QAction*>(QStringLiteral("BtnFind"))->setShortcut(QKeySequence::FindNext);
+    findChild<QAction*>(QStringLiteral("BtnHelp"))->setShortcut(QKeySequence::HelpContents);
+    auto* focusFind = new QAction(this);
+    focusFind->setShortcut(QKeySequence::Find);
+    connect(focusFind, &QAction::triggered, this, [this] {
+        m_findText->setFocus(Qt::ShortcutFocusReason);
+        m_findText->selectAll();
+    });
+    addAction(focusFind);
     retranslate();
     connect(&m_texts, &Texts::changed, this, &ReportPreviewWindow::retranslate);
 }
@@ -134,16 +177,69 @@ void ReportPreviewWindow::retranslate()
     } buttons[] = {
         {"BtnZoomIn", "Vergrößern"}, {"BtnZoomOut", "Verkleinern"}, {"BtnZoomFit", "Seitenbreite"},
         {"BtnPrint", "Drucken"},     {"BtnPdf", "PDF speichern"},   {"BtnText", "Text speichern"},
-        {"BtnClose", "Schließen"},
+        {"BtnFind", "Suchen"},       {"BtnHelp", "Hilfe"},          {"BtnClose", "Schließen"},
     };
     for (const auto& b : buttons)
         findChild<QAction*>(QString::fromLatin1(b.name))
             ->setText(text((QByteArray(b.name).toLower() + ".caption").constData(), b.german));
-    m_status->setText(text("pagecount", "Seiten: %1").arg(m_report->pageCount()));
     m_pdfFilter = text("pdffilter", "PDF-Datei|*.pdf");
     m_textFilter = text("textfilter", "Textdatei|*.txt");
     m_exportError = text("exporterror", "Die Datei \"%1\" kann nicht geschrieben werden: %2");
     m_printError = text("printerror", "Der Bericht konnte nicht gedruckt werden.");
+    m_findText->setPlaceholderText(text("editfind.placeholder", "Text im Bericht"));
+    m_notFound = text("notfound", "\"%1\" kommt im Bericht nicht vor.");
+    m_help = text(
+        "help",
+        "Vorschau: Vergrößern, Verkleinern und Seitenbreite ändern die Ansicht. Drucken öffnet "
+        "den Druckdialog; PDF speichern und Text speichern schreiben den Bericht in eine Datei. "
+        "Suchen findet den eingegebenen Text im Bericht und markiert ihn; jedes weitere Suchen "
+        "(F3) springt zur nächsten Stelle.\n\n"
+        "Designer (Report Edit): bearbeitet die Vorlage des Berichts. Variablen wie [Gereat] "
+        "werden beim Drucken durch die Werte der Konfiguration ersetzt; Bildboxen Chart1 und "
+        "Chart2 erhalten die Schaltpunkt-Diagramme. Speichern schreibt die Vorlage in den "
+        "Ordner reports.");
+    refreshPageCount();
+}
+
+void ReportPreviewWindow::refreshPageCount()
+{
+    m_status->setText(text("pagecount", "Seiten: %1").arg(m_report->pageCount()));
+}
+
+void ReportPreviewWindow::findNext()
+{
+    const QString wanted = m_findText->text();
+    if (wanted.isEmpty()) {
+        m_findText->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QTextCursor& last = m_pages->highlight();
+    const QTextCursor found = m_report->find(wanted, last.isNull() ? 0 : last.selectionEnd());
+    m_pages->setHighlight(found);
+    if (found.isNull()) {
+        m_status->setText(m_notFound.arg(wanted));
+        return;
+    }
+    refreshPageCount();
+    const QRect where = m_pages->viewRect(m_report->rectOf(found));
+    m_scroll->ensureVisible(where.center().x(), where.center().y(), where.width() / 2 + 40,
+                            where.height() / 2 + 80);
+}
+
+QString ReportPreviewWindow::foundText() const
+{
+    return m_pages->highlight().selectedText();
+}
+
+int ReportPreviewWindow::foundPosition() const
+{
+    const QTextCursor& found = m_pages->highlight();
+    return found.isNull() ? -1 : found.selectionStart();
+}
+
+void ReportPreviewWindow::showHelp()
+{
+    m_messages.showMessage(m_help);
 }
 
 double ReportPreviewWindow::zoom() const

@@ -8,12 +8,14 @@
 class PreparedReport;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class ReportPageView;
 class Texts;
 class UserMessages;
 
-/// Report1's preview: the prepared report's pages with zoom, print, export to PDF or text.
+/// Report1's preview: the prepared report's pages with zoom, print, export to PDF or text,
+/// find and a short help.
 class ReportPreviewWindow : public QMainWindow
 {
     Q_OBJECT
@@ -41,6 +43,15 @@ class ReportPreviewWindow : public QMainWindow
     void exportPdfClicked();
     void exportTextClicked();
 
+    /// Finds the text of the find field after the last match (wrapping around), marks it and
+    /// scrolls it into view; says so in the status bar when the report lacks it.
+    void findNext();
+    /// The text found last and where it starts in the report; "" and -1 for none.
+    QString foundText() const;
+    int foundPosition() const;
+    /// A short page on the preview and the designer.
+    void showHelp();
+
     /// Sets every text of the window in the current language, its messages included, so one
     /// window asks for all of them.
     void retranslate();
@@ -49,6 +60,7 @@ class ReportPreviewWindow : public QMainWindow
     QAction* addButton(const char* objectName, std::function<void()> slot);
     QString text(const char* key, const char* german) const;
     void exportTo(bool pdf);
+    void refreshPageCount();
 
     std::unique_ptr<PreparedReport> m_report;
     const Texts& m_texts;
@@ -60,4 +72,7 @@ class ReportPreviewWindow : public QMainWindow
     QString m_textFilter;
     QString m_exportError;
     QString m_printError;
+    QLineEdit* m_findText = nullptr;
+    QString m_notFound;
+    QString m_help;
 };

@@ -8,6 +8,7 @@
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
 #include "gui/widgets/log_view.h"
+#include "gui/widgets/window_support.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
@@ -16,6 +17,7 @@
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "shell/program_settings.h"
+#include "shell/qt_translations.h"
 #include "shell/readings_presenter.h"
 #include "shell/workbench.h"
 
@@ -101,6 +103,7 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     m_poller->startUnlockCount();
 
     resize(849, 450);
+    placeWhenShown(*this);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -218,7 +221,7 @@ void IntroForm::wireModels()
 
     connect(&state, &AppState::selectionEnabledChanged, this, [this](bool enabled) {
         m_deviceList->setEnabled(enabled);
-        m_startButton->setEnabled(enabled);
+        updateStartButton();
     });
     connect(&state, &AppState::deviceListIndexChanged, this, &IntroForm::syncDeviceList);
     connect(&state, &AppState::transferPauseChanged, this, [this](bool on) {
@@ -228,6 +231,7 @@ void IntroForm::wireModels()
     connect(m_pauseBox, &QCheckBox::toggled, &state, &AppState::setTransferPause);
 
     connect(m_deviceList, &QComboBox::currentIndexChanged, this, [this] {
+        updateStartButton();
         if (!m_syncing)
             CB_GereateauswahlChange();
     });
@@ -319,7 +323,8 @@ void IntroForm::applyLanguage(bool atStart)
             m_bench.messages().showMessage(choice.error);
             return;
         }
-        SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs());
+        if (SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs()))
+            m_bench.qtTranslations().switchTo(choice.code);
         m_languageIndex = entry;
     }
 
@@ -362,8 +367,17 @@ void IntroForm::TimerAutogetTimer()
     m_poller->TimerAutogetTimer();
 }
 
+void IntroForm::updateStartButton()
+{
+    // With no type selected (a remembered index beyond the list) there is nothing to start.
+    m_startButton->setEnabled(m_bench.state().selectionEnabled() &&
+                              m_deviceList->currentIndex() >= 0);
+}
+
 void IntroForm::BitBtn1Click()
 {
+    if (m_deviceList->currentIndex() < 0)
+        return;
     AppState& state = m_bench.state();
     EditorModel& editor = m_bench.editor();
     const QString caption = m_bench.texts().rs(u"rskonfiguration") + QStringLiteral(" - ") +

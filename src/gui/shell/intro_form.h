@@ -96,6 +96,7 @@ class IntroForm : public QMainWindow
     void setStatusText(int panel, const QString& text);
     void onDeviceNotAccessible();
     void syncDeviceList(int index);
+    void updateStartButton();
     QString windowText(const char* control, const char* german) const;
 
     Workbench& m_bench;

@@ -5,6 +5,7 @@
 #include "gui/shell/envelope_graph.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,10 +14,12 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-/// Sample-number ticks on powers of ten, never more than 500 pixels apart on screen.
+/// Sample-number ticks on powers of ten (or 2 and 5 times them where labels would touch),
+/// never more than 500 pixels apart on screen and never overlapping.
 class SampleTicker : public QCPAxisTicker
 {
   public:
@@ -29,14 +32,26 @@ class SampleTicker : public QCPAxisTicker
         // first pass never asks for a tick per sample.
         const int width = m_axis->axisRect()->width();
         const double pixels = width > 0 ? width : 500.0;
-        double step = SwitchPointGeometry::labelStep(range.size(), pixels);
-        // A short run of samples on a narrow chart would otherwise show a single label.
-        while (step > 1.0 && range.size() < 2 * step)
-            step /= 10.0;
+        const double step = SwitchPointGeometry::readableLabelStep(range.lower, range.upper, pixels,
+                                                                   widestLabel(range), 2);
         return std::max(1.0, step);
     }
 
   private:
+    double widestLabel(const QCPRange& range)
+    {
+        const QFontMetrics metrics(m_axis->tickLabelFont());
+        const QLocale locale = m_axis->parentPlot()->locale();
+        const QChar format =
+            m_axis->numberFormat().isEmpty() ? QLatin1Char('g') : m_axis->numberFormat().at(0);
+        double widest = 0;
+        for (const double value : {range.lower, range.upper, std::round(range.upper) - 1.0})
+            widest = std::max<double>(
+                widest, metrics.horizontalAdvance(getTickLabel(std::round(value), locale, format,
+                                                               m_axis->numberPrecision())));
+        return widest;
+    }
+
     const QCPAxis* m_axis;
 };
 

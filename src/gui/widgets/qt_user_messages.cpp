@@ -1,5 +1,7 @@
 #include "gui/widgets/qt_user_messages.h"
 
+#include "gui/widgets/window_support.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -11,7 +13,26 @@ QWidget* QtUserMessages::parentWidget() const
 {
     if (m_parent)
         return m_parent();
+    // A question asked while a stay-on-top window is up belongs to that window, so the
+    // window manager stacks it above it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* onTop = visibleStayOnTopWindow())
+        return onTop;
     return QApplication::activeWindow();
+}
+
+int QtUserMessages::run(QDialog& dialog)
+{
+    // Behind the stay-on-top progress dialog an application-modal box would take every input
+    // and be seen by no one.
+    if (visibleStayOnTopWindow())
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    return dialog.exec();
 }
 
 QString QtUserMessages::qtFilter(const QString& filter)
@@ -24,59 +45,73 @@ QString QtUserMessages::qtFilter(const QString& filter)
 
 void QtUserMessages::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Konfigurationssoftware"), text,
                     QMessageBox::Ok, parentWidget());
-    box.exec();
+    run(box);
 }
 
 bool QtUserMessages::askYesNo(const QString& title, const QString& text)
 {
-    return QMessageBox::question(parentWidget(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    parentWidget());
+    box.setDefaultButton(QMessageBox::No);
+    run(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 QString QtUserMessages::chooseOpenFile(const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), QString(), fileDialogStart(),
-                                        qtFilter(filter));
+    QFileDialog dialog(parentWidget(), QString(), fileDialogStart(), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (run(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtUserMessages::chooseSaveFile(const QString& filter)
 {
+    QFileDialog dialog(parentWidget(), QString(), fileDialogStart(), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     // The program asks its own overwrite question after adding the extension.
-    return QFileDialog::getSaveFileName(parentWidget(), QString(), fileDialogStart(),
-                                        qtFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (run(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 std::optional<int> QtUserMessages::chooseColor()
 {
-    const QColor c = QColorDialog::getColor(Qt::black, parentWidget());
+    QColorDialog dialog(Qt::black, parentWidget());
+    if (run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QColor c = dialog.selectedColor();
     if (!c.isValid())
         return std::nullopt;
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
-void QtUserMessages::openUrl(const QString& url)
+bool QtUserMessages::openUrl(const QString& url)
 {
     // Only secure web addresses are handed to the browser.
     const QUrl address(url, QUrl::StrictMode);
     if (url.isEmpty() || !address.isValid() || address.scheme() != QLatin1String("https"))
-        return;
-    QDesktopServices::openUrl(address);
+        return false;
+    return QDesktopServices::openUrl(address);
 }
 
 UserMessages::UnsavedChoice QtUserMessages::askSaveDiscardCancel(const QString& title,
                                                                  const QString& text)
 {
-    switch (QMessageBox::question(parentWidget(), title, text,
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                  QMessageBox::Cancel)) {
-    case QMessageBox::Save:
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parentWidget());
+    box.setDefaultButton(QMessageBox::Cancel);
+    run(box);
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Save))
         return UnsavedChoice::Save;
-    case QMessageBox::Discard:
+    if (clicked == box.button(QMessageBox::Discard))
         return UnsavedChoice::Discard;
-    default:
-        return UnsavedChoice::Cancel;
-    }
+    return UnsavedChoice::Cancel;
 }

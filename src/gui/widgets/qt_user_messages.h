@@ -2,6 +2,7 @@
 
 #include "base/user_messages.h"
 
+class QDialog;
 class QWidget;
 
 /// UserMessages answered with Qt's standard dialogs.
@@ -16,11 +17,15 @@ class QtUserMessages : public UserMessages
     QString chooseOpenFile(const QString& filter) override;
     QString chooseSaveFile(const QString& filter) override;
     std::optional<int> chooseColor() override;
-    void openUrl(const QString& url) override;
+    bool openUrl(const QString& url) override;
     UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override;
 
     /// "Description|*.ext" as Qt's "Description (*.ext)".
     static QString qtFilter(const QString& filter);
+
+    /// Shows a dialog of these messages above every window of the program, focused, and
+    /// waits for its answer.
+    static int run(QDialog& dialog);
 
   private:
     QWidget* parentWidget() const;

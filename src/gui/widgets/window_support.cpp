@@ -6,10 +6,15 @@
 #include <QAction>
 #include <QSaveFile>
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
+
+#include <algorithm>
 
 WindowTexts::WindowTexts(const Texts& texts, const QString& windowClass)
     : m_texts(texts), m_prefix(windowClass.toLower())
@@ -27,13 +32,34 @@ QString WindowTexts::caption(const QString& control, const QString& german) cons
         m_prefix + QLatin1Char('.') + control.toLower() + QStringLiteral(".caption"), german);
 }
 
-void centreOnScreen(QWidget& window)
+namespace {
+
+QScreen* screenOf(const QWidget& window)
 {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+}
+
+/// The frame around the client area; before the window manager framed the window, room for a
+/// title bar and borders is kept all the same.
+QSize frameMargins(const QWidget& window)
+{
+    const QSize margins = window.frameGeometry().size() - window.size();
+    return margins.isEmpty() ? QSize(8, 32) : margins;
+}
+
+} // namespace
+
+void fitInto(QWidget& window, const QRect& available)
+{
+    const QSize margins = frameMargins(window);
+    const QSize room = (available.size() - margins).expandedTo(QSize(1, 1));
+    if (window.width() > room.width() || window.height() > room.height())
+        window.resize(window.size().boundedTo(room));
+    QRect frame(window.frameGeometry().topLeft(), window.size() + margins);
+    frame.moveLeft(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() - frame.height() + 1)));
     window.move(frame.topLeft());
 }
 
@@ -54,4 +80,80 @@ void saveThroughDialog(UserMessages& messages, const QString& filter, const QByt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         messages.showMessage(file.errorString());
+}
+
+void fitOnScreen(QWidget& window)
+{
+    if (QScreen* screen = screenOf(window))
+        fitInto(window, screen->availableGeometry());
+}
+
+void centreOnScreen(QWidget& window)
+{
+    QScreen* screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    fitInto(window, available);
+    QRect frame(window.frameGeometry().topLeft(), window.size() + frameMargins(window));
+    frame.moveCenter(available.center());
+    window.move(frame.topLeft());
+    fitInto(window, available);
+}
+
+namespace {
+
+class ShowPlacer : public QObject
+{
+  public:
+    explicit ShowPlacer(QWidget& window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            if (m_placed) {
+                fitOnScreen(m_window);
+            } else {
+                m_placed = true;
+                centreOnScreen(m_window);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget& m_window;
+    bool m_placed = false;
+};
+
+} // namespace
+
+void placeWhenShown(QWidget& window)
+{
+    new ShowPlacer(window);
+}
+
+QWidget* visibleStayOnTopWindow(const QWidget* except)
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != except && window->isVisible() &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    }
+    return nullptr;
+}
+
+void showInFront(QWidget& window)
+{
+    const bool onTop = visibleStayOnTopWindow(&window) != nullptr;
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }

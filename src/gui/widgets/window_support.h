@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QByteArray;
@@ -24,7 +25,8 @@ class WindowTexts
     QString m_prefix;
 };
 
-/// Moves a top-level window to the centre of the available area of its screen.
+/// Moves a top-level window to the centre of the available area of its screen, made no larger
+/// than that area first.
 void centreOnScreen(QWidget& window);
 
 /// Escape and Ctrl+W close the window (an action "ActionClose" on it).
@@ -32,3 +34,18 @@ void addCloseShortcuts(QWidget& window);
 
 /// Asks for a file name with `filter` and writes `bytes` to it as a whole; a failure is shown.
 void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes);
+/// Makes a top-level window, frame included, no larger than `available` and moves it inside.
+void fitInto(QWidget& window, const QRect& available);
+/// fitInto the available area of the window's screen.
+void fitOnScreen(QWidget& window);
+/// Centres a top-level window on its screen the first time it is shown, and keeps it inside
+/// the screen (no larger than it) every later time.
+void placeWhenShown(QWidget& window);
+
+/// A visible window of the program that stays above every window of the desktop (the
+/// progress dialog), other than `except`; nullptr when there is none.
+QWidget* visibleStayOnTopWindow(const QWidget* except = nullptr);
+
+/// Shows, raises and activates a window. While another of the program's windows stays on top
+/// of the desktop, this one stays on top too, so it opens in front of it and not behind.
+void showInFront(QWidget& window);
