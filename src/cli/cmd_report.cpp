@@ -69,9 +69,12 @@ int RunReport(const CommandLine& line)
     if (language != QLatin1String("de")) {
         const QList<LanguageEntry> catalogues =
             BuildLanguageList(QDir(programDir).filePath(QStringLiteral("languages")), kProgramName);
-        if (!SwitchLanguage(language, catalogues, texts, logs))
-            printError(
-                QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language));
+        QString error;
+        if (!SwitchLanguage(language, catalogues, texts, logs, &error))
+            printError(error.isEmpty() ? QStringLiteral("no catalogue for \"%1\"; the values "
+                                                        "stay German")
+                                             .arg(language)
+                                       : error + QStringLiteral("; the values stay German"));
     }
 
     EditorModel model(texts);

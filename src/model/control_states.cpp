@@ -38,6 +38,9 @@ QStringList ControlStates::names() const
 void ControlStates::setValue(const QString& name, double value)
 {
     ControlState& c = mutableControl(name);
+    // NaN passes every range test and has no integer on the wire; the value stays as it was.
+    if (!std::isfinite(value))
+        return;
     const double clamped = std::clamp(value, c.minimum, c.maximum);
     if (c.value == clamped)
         return;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// What one run of the built konfig-cli left behind.
 struct CliRun
 {
@@ -14,16 +16,20 @@ struct CliRun
     QString err;       ///< standard error, or "did not finish"
 };
 
-/// Runs the built konfig-cli with `arguments` on the offscreen platform and waits for it.
-inline CliRun runCli(const QStringList& arguments)
+/// Runs a built program with `arguments` on the offscreen platform and waits for it, at most
+/// `timeoutMs`. `prepare` may set up the process before it starts (limits, signals).
+inline CliRun runProgram(const QString& program, const QStringList& arguments,
+                         const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60000)
 {
     QProcess process;
+    if (prepare)
+        prepare(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KONFIG_CLI_PATH), arguments);
+    process.start(program, arguments);
     CliRun run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         run.err = QStringLiteral("did not finish");
@@ -34,4 +40,10 @@ inline CliRun runCli(const QStringList& arguments)
     run.out = run.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+inline CliRun runCli(const QStringList& arguments,
+                     const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60000)
+{
+    return runProgram(QStringLiteral(KONFIG_CLI_PATH), arguments, prepare, timeoutMs);
 }

@@ -341,7 +341,10 @@ void IntroForm::applyLanguage(bool atStart)
             m_bench.messages().showMessage(choice.error);
             return;
         }
-        SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs());
+        QString error;
+        if (!SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs(), &error) &&
+            !error.isEmpty())
+            m_bench.messages().showMessage(error);
         m_languageIndex = entry;
     }
 
