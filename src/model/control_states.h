@@ -102,6 +102,9 @@ class ControlStates : public QObject
   protected:
     void add(ControlState state);
     ControlState& mutableControl(const QString& name);
+    /// Every control in the order added, and a control's place in it.
+    const std::vector<ControlState>& states() const { return m_controls; }
+    std::size_t indexOf(const QString& name) const { return m_index.value(name); }
 
   private:
     std::vector<ControlState> m_controls;
