@@ -230,8 +230,9 @@ TEST_F(FileActionsTest, FileSystemFaultAtSaveKeepsFileAndWindowState)
             << c.name << ": " << messages.messages.first().toStdString();
         EXPECT_TRUE(model.isModified()) << c.name;
         EXPECT_EQ(menuState(), before) << c.name;
-        if (!special)
+        if (!special) {
             EXPECT_EQ(read(c.target), kValidFile) << c.name;
+        }
     }
     EXPECT_EQ(QDir(path("fest")).entryList(QDir::Files), QStringList{"anlage.kez"});
 }

@@ -77,8 +77,9 @@ TEST_F(ReportCommand, ABrokenCatalogueIsNamedWithTheReason)
 {
     // The tool looks for catalogues beside itself: a copy of it with a folder of its own.
     const QString program = file("konfig-cli");
-    if (::link(KONFIG_CLI_PATH, QFile::encodeName(program).constData()) != 0)
+    if (::link(KONFIG_CLI_PATH, QFile::encodeName(program).constData()) != 0) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(KONFIG_CLI_PATH), program));
+    }
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("languages"));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("reports"));
     const QString reports = QStringLiteral(KONFIG_BUILD_DIR "/reports");
