@@ -73,6 +73,18 @@ const QList<QPair<QString, QString>>& messageTable()
         {"invalidinteger", QString::fromUtf8("\"%1\" ist keine gültige ganze Zahl")},
         {"delayrange", QString::fromUtf8("\"%1\" ist keine Verzögerung von 0 bis 255 Sekunden")},
         {"savefailed", "Die Datei \"%1\" kann nicht gespeichert werden: %2"},
+        {"nofilename", "Kein Dateiname angegeben"},
+        {"filemissing", "Die Datei \"%1\" gibt es nicht"},
+        {"notregularfile", QString::fromUtf8("\"%1\" ist keine gewöhnliche Datei")},
+        {"notregularreason", QString::fromUtf8("keine gewöhnliche Datei")},
+        {"filetoolarge", QString::fromUtf8("Die Datei \"%1\" ist größer als %2 MiB")},
+        {"readfailed", "Die Datei \"%1\" kann nicht gelesen werden: %2"},
+        {"nofolder", "den Ordner \"%1\" gibt es nicht"},
+        {"notemporaryfile",
+         QString::fromUtf8("Die Datei \"%1\" wird nicht gespeichert: im Ordner \"%2\" kann keine "
+                           "temporäre Datei angelegt werden (%3), ohne die die alte Datei beim "
+                           "Schreiben verloren gehen könnte. Bitte in einem anderen Ordner "
+                           "speichern.")},
     };
     return texts;
 }

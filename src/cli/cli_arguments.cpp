@@ -81,10 +81,7 @@ int CommandArguments::takeInt(const QString& name, int fallback, int min, int ma
     const int value = text->toInt(&ok);
     if (!ok || value < min || value > max) {
         fail(QStringLiteral("%1 needs a whole number from %2 to %3, not \"%4\"")
-                 .arg(name)
-                 .arg(min)
-                 .arg(max)
-                 .arg(*text));
+                 .arg(name, QString::number(min), QString::number(max), *text));
         return fallback;
     }
     return value;

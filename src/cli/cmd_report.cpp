@@ -67,9 +67,12 @@ int RunReport(const CommandLine& line)
     if (language != QLatin1String("de")) {
         const QList<LanguageEntry> catalogues =
             BuildLanguageList(DefaultLanguagesFolders(), kProgramName);
-        if (!SwitchLanguage(language, catalogues, bench.texts(), bench.logs()))
-            printError(
-                QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language));
+        QString error;
+        if (!SwitchLanguage(language, catalogues, bench.texts(), bench.logs(), &error))
+            printError(error.isEmpty() ? QStringLiteral("no catalogue for \"%1\"; the values "
+                                                        "stay German")
+                                             .arg(language)
+                                       : error + QStringLiteral("; the values stay German"));
     }
 
     EditorModel& model = bench.editor();

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 /// One of the two fine-tuning dialogs.
@@ -34,7 +36,8 @@ std::optional<double> parseTrim(QString text)
     bool ok = false;
     const double value =
         QLocale::c().toDouble(text.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    // "nan" and "inf" parse, but no transmitter value is one.
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 int runTrim(const CommandLine& line, const TrimDialog& dialog)
@@ -48,11 +51,10 @@ int runTrim(const CommandLine& line, const TrimDialog& dialog)
     if (setText) {
         setValue = parseTrim(*setText);
         if (!setValue || *setValue < dialog.min || *setValue > dialog.max)
-            return UsageError(QStringLiteral("--set needs a value from %1 to %2, not \"%3\"")
-                                  .arg(dialog.min)
-                                  .arg(dialog.max)
-                                  .arg(*setText),
-                              line.command);
+            return UsageError(
+                QStringLiteral("--set needs a value from %1 to %2, not \"%3\"")
+                    .arg(QString::number(dialog.min), QString::number(dialog.max), *setText),
+                line.command);
     }
 
     CliSession session(line.global);

@@ -1,5 +1,7 @@
 #include "config/ini_document.h"
 
+#include "base/safe_file.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -101,10 +103,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 
 IniDocument IniDocument::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromBytes(file.readAll());
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, nullptr);
+    return bytes ? fromBytes(*bytes) : IniDocument();
 }
 
 QByteArray IniDocument::toBytes() const

@@ -1,5 +1,6 @@
 #include "config/kez_file.h"
 
+#include "base/safe_file.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "base/version.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -72,30 +72,24 @@ bool SaveKez(const QString& path, const EditorModel& model, int code, QString* e
     if (!CheckKezDelays(model, code, error))
         return false;
 
-    // A file system error alone ("No such file or directory") does not say which file.
-    const auto failWith = [&](const QString& reason) {
-        return fail(
-            model.texts().message(u"savefailed").arg(QDir::toNativeSeparators(path), reason));
-    };
     IniDocument doc;
-    if (QFileInfo::exists(path)) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly))
-            return failWith(old.errorString());
-        doc = IniDocument::fromBytes(old.readAll());
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink()) {
+        // What the old file holds beyond the configuration is kept, so it is read first; a
+        // folder, a FIFO or a device there is refused rather than read.
+        if (!target.isFile())
+            return fail(model.texts()
+                            .message(u"savefailed")
+                            .arg(QDir::toNativeSeparators(path),
+                                 model.texts().message(u"notregularreason")));
+        const std::optional<QByteArray> old = ReadRegularFile(path, error, &model.texts());
+        if (!old)
+            return false;
+        doc = IniDocument::fromBytes(*old);
     }
     WriteKez(doc, model, code);
-
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    // Where no temporary file may be created beside it, the file is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(file.errorString());
-    const QByteArray bytes = doc.toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return failWith(file.errorString());
-    return true;
+    return WriteFileAtomically(path, doc.toBytes(), error, &model.texts());
 }
 
 bool LoadKezDocument(const IniDocument& doc, EditorModel& model, int code, UserMessages& messages)
@@ -137,5 +131,14 @@ bool LoadKez(const QString& path, EditorModel& model, int code, UserMessages& me
 {
     if (!DeviceCatalog::byCode(code))
         return false;
-    return LoadKezDocument(IniDocument::fromFile(path), model, code, messages);
+    // A missing file reads as empty; anything else that cannot be read is said as such.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return LoadKezDocument(IniDocument(), model, code, messages);
+    QString error;
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, &error, &model.texts());
+    if (!bytes) {
+        messages.showMessage(error);
+        return false;
+    }
+    return LoadKezDocument(IniDocument::fromBytes(*bytes), model, code, messages);
 }

@@ -90,6 +90,11 @@ void ConfigFileActions::Speichernunter1Click()
 
 bool ConfigFileActions::SaveConfigFile(const QString& chosen)
 {
+    // An empty name would become the hidden file ".kez".
+    if (QFileInfo(chosen).fileName().isEmpty()) {
+        m_messages.showMessage(QStringLiteral("Kein Dateiname angegeben"));
+        return false;
+    }
     const QString path = WithKezExtension(chosen);
     const int code = m_selectedType();
     // A type without a saver writes nothing; the menu still takes the name.

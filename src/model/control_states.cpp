@@ -68,7 +68,8 @@ QStringList ControlStates::names() const
 void ControlStates::setValue(const QString& name, double value)
 {
     ControlState* c = mutableControl(name);
-    if (!c)
+    // NaN passes every range test and has no integer on the wire; the value stays as it was.
+    if (!c || !std::isfinite(value))
         return;
     const double clamped = std::clamp(value, c->minimum, c->maximum);
     if (c->value == clamped)

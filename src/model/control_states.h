@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 /// The reserved colour value that stands for a control's default colour.
@@ -106,6 +107,13 @@ class ControlStates : public QObject
     void add(ControlState state);
     /// nullptr (and the warning) for an unknown name.
     ControlState* mutableControl(const QString& name);
+    /// Every control in the order added, and a control's place in it (beyond the end for an
+    /// unknown name).
+    const std::vector<ControlState>& states() const { return m_controls; }
+    std::size_t indexOf(const QString& name) const
+    {
+        return m_index.value(name, std::numeric_limits<std::size_t>::max());
+    }
 
   private:
     const ControlState* find(const QString& name) const;

@@ -103,11 +103,16 @@ class EditorModel : public ControlStates
     static bool carriesField(const ControlState& c);
     FieldSnapshot takeSnapshot() const;
     void setModified(bool modified);
+    static FieldValue fieldValue(const ControlState& c);
 
     const Texts& m_texts;
     int m_deviceType = 0;
     QString m_fileName;
+    /// Every control's value at the last markUnmodified(), by place; which of the fields differ
+    /// now, so a change costs one comparison instead of a new snapshot.
     FieldSnapshot m_snapshot;
+    std::vector<bool> m_differs;
+    std::size_t m_differing = 0;
     bool m_modified = false;
 };
 

@@ -464,21 +464,25 @@ bool EditorModel::carriesField(const ControlState& c)
     }
 }
 
+EditorModel::FieldValue EditorModel::fieldValue(const ControlState& c)
+{
+    return {c.value, c.index, c.checked, c.text, c.color};
+}
+
 EditorModel::FieldSnapshot EditorModel::takeSnapshot() const
 {
     FieldSnapshot snap;
-    for (const QString& name : names()) {
-        const ControlState& c = control(name);
-        if (!carriesField(c))
-            continue;
-        snap.push_back({c.value, c.index, c.checked, c.text, c.color});
-    }
+    snap.reserve(states().size());
+    for (const ControlState& c : states())
+        snap.push_back(fieldValue(c));
     return snap;
 }
 
 void EditorModel::markUnmodified()
 {
     m_snapshot = takeSnapshot();
+    m_differs.assign(m_snapshot.size(), false);
+    m_differing = 0;
     setModified(false);
 }
 
@@ -497,7 +501,16 @@ void EditorModel::setModified(bool modified)
 
 void EditorModel::onChanged(const QString& name)
 {
-    if (!carriesField(control(name)))
+    const ControlState& c = control(name);
+    if (!carriesField(c))
         return;
-    setModified(takeSnapshot() != m_snapshot);
+    const std::size_t at = indexOf(name);
+    if (at >= m_snapshot.size())
+        return;
+    const bool differs = fieldValue(c) != m_snapshot[at];
+    if (differs != m_differs[at]) {
+        m_differs[at] = differs;
+        m_differing = differs ? m_differing + 1 : m_differing - 1;
+    }
+    setModified(m_differing > 0);
 }

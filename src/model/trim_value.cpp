@@ -12,6 +12,8 @@ qint16 TrimValue(double v)
     const double rounded = std::nearbyint(v * 10.0);
     std::fesetround(previous);
     // Out-of-range values cannot come from the spin edits; clamping keeps the cast defined.
+    if (std::isnan(rounded))
+        return 0;
     return static_cast<qint16>(std::clamp(rounded, -32768.0, 32767.0));
 }
 

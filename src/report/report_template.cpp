@@ -1,10 +1,13 @@
 #include "report/report_template.h"
 
+#include "base/safe_file.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -115,6 +118,8 @@ class Scanner
                     return fail(i, QStringLiteral("Tag ohne schließendes \">\""));
                 const QStringView tag = QStringView(m_html).mid(i + 1, close - i - 1);
                 const QString tagName = nameOf(tag);
+                if (!trackNesting(tag, tagName, i))
+                    return false;
                 if (tagName == QLatin1String("html"))
                     sawHtml = true;
                 if (tagName == QLatin1String("img") && !readBox(tag, i, close + 1))
@@ -142,6 +147,31 @@ class Scanner
     }
 
   private:
+    /// Qt's text layout takes time exponential in the nesting of tables and blocks, and
+    /// recursion deep enough to crash; a template is held far below either.
+    bool trackNesting(QStringView tag, const QString& tagName, qsizetype at)
+    {
+        if (tag.startsWith(QLatin1Char('!')) || tag.startsWith(QLatin1Char('?')))
+            return true;
+        if (tag.startsWith(QLatin1Char('/'))) {
+            const QString closed = nameOf(tag.mid(1));
+            const auto open = std::find(m_open.rbegin(), m_open.rend(), closed);
+            if (open != m_open.rend())
+                m_open.erase(std::next(open).base(), m_open.end());
+            return true;
+        }
+        if (++m_elements > ReportTemplate::kMaxElements)
+            return fail(at,
+                        QStringLiteral("mehr als %1 Elemente").arg(ReportTemplate::kMaxElements));
+        if (!kNestingTags.contains(tagName) || tag.endsWith(QLatin1Char('/')))
+            return true;
+        m_open.push_back(tagName);
+        if (static_cast<int>(m_open.size()) > ReportTemplate::kMaxNesting)
+            return fail(at, QStringLiteral("<%1> tiefer als %2 Ebenen verschachtelt")
+                                .arg(tagName, QString::number(ReportTemplate::kMaxNesting)));
+        return true;
+    }
+
     bool fail(qsizetype at, const QString& what)
     {
         error = lineAt(m_html, at) + QStringLiteral(": ") + what;
@@ -227,14 +257,20 @@ class Scanner
         if (!sane(okWidth, box.widthMm) || !sane(okHeight, box.heightMm))
             return fail(begin, QStringLiteral(
                                    "Box \"%1\": Breite und Höhe müssen zwischen 0 und %2 mm liegen")
-                                   .arg(box.lines().value(0))
-                                   .arg(m_maxBoxSide));
+                                   .arg(box.lines().value(0), QString::number(m_maxBoxSide)));
         boxes.append(box);
         return true;
     }
 
+    /// The elements whose nesting the layout pays for; each is closed explicitly.
+    inline static const QStringList kNestingTags = {
+        QStringLiteral("table"), QStringLiteral("div"), QStringLiteral("ul"),
+        QStringLiteral("ol"),    QStringLiteral("dl"),  QStringLiteral("blockquote")};
+
     const QString& m_html;
     double m_maxBoxSide;
+    std::vector<QString> m_open;
+    int m_elements = 0;
 };
 
 } // namespace
@@ -276,13 +312,10 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& data, QStr
 
 std::optional<ReportTemplate> ReportTemplate::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return parse(file.read(kMaxBytes + 1), error);
+    return parse(*bytes, error);
 }
 
 QString ReportTemplate::leadingComment() const

@@ -46,6 +46,10 @@ class ReportTemplate
     /// Largest box side in millimetres: an A4 page is 297 mm high, and a larger box would
     /// only cost memory when its picture is drawn.
     static constexpr double kMaxBoxMm = 300.0;
+    /// Deepest nesting of tables, divs, lists and quotes: the shipped templates use 2.
+    static constexpr int kMaxNesting = 8;
+    /// Most elements (opening tags): the shipped templates have about 150.
+    static constexpr int kMaxElements = 20000;
 
     /// Reads a template from UTF-8 text. Without a result, `error` says why in one line.
     /// Box sides must lie in 0..maxBoxSide (exclusive 0), in the unit of the text.

@@ -97,11 +97,7 @@ bool ApplyHistoryBlock(ConfigReceiver& receiver, const HistoryEntry& entry, QStr
     // A written block differs from a read answer only in its first byte.
     QByteArray answer = entry.block;
     answer[0] = 'R';
-    bool applied = false;
-    const QMetaObject::Connection c = QObject::connect(
-        &receiver, &ConfigReceiver::readAnswerApplied, [&applied] { applied = true; });
-    receiver.receivePayload(answer);
-    QObject::disconnect(c);
+    const bool applied = receiver.receivePayload(answer) == ConfigReceipt::Verified;
     if (!applied)
         *error = QStringLiteral("entry %1 could not be decoded for type %2")
                      .arg(entry.id)

@@ -123,14 +123,16 @@ int FindCatalogue(const QString& code, const QList<LanguageEntry>& catalogues)
 }
 
 bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues, Texts& texts,
-                    Logs& logs)
+                    Logs& logs, QString* error)
 {
     const int index = FindCatalogue(code, catalogues);
     if (index < 0)
         return false;
     PoCatalog catalog;
-    if (const QString error = catalog.load(catalogues[index].catalogPath); !error.isEmpty()) {
-        logs.append(LogList::IntroMemoLog, error);
+    if (const QString problem = catalog.load(catalogues[index].catalogPath); !problem.isEmpty()) {
+        logs.append(LogList::IntroMemoLog, problem);
+        if (error)
+            *error = problem;
         return false;
     }
     texts.setLanguageCode(code.toLower());

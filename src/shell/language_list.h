@@ -54,9 +54,10 @@ LanguageChoice ApplyLanguageEntry(const QString& entryText);
 int FindCatalogue(const QString& code, const QList<LanguageEntry>& catalogues);
 
 /// Switches `texts` to the catalogue for `code`. No catalogue, or one that cannot be read
-/// (a line in the start window's log), changes nothing. Returns whether it switched.
+/// (a line in the start window's log, and in `error`: which file and why), changes nothing.
+/// Returns whether it switched.
 bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues, Texts& texts,
-                    Logs& logs);
+                    Logs& logs, QString* error = nullptr);
 
 /// Whether applying a list entry ends with the restart message rsneustart: not during the
 /// start window's creation, where SelectedDeviceType is still 0.

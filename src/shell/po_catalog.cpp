@@ -1,5 +1,6 @@
 #include "shell/po_catalog.h"
 
+#include "base/safe_file.h"
 #include "base/texts.h"
 
 #include <QFile>
@@ -9,7 +10,9 @@
 
 #include <gettext-po.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -98,9 +101,9 @@ QString decode(QStringDecoder& decoder, const char* text)
 QString PoCatalog::load(const QString& path)
 {
     *this = PoCatalog();
-    const QString shownName = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("Language catalogue %1 not found").arg(shownName);
+    // gettextpo reads the file itself: a FIFO would block it and a huge file take seconds.
+    if (const QString reason = UnreadableFileReason(path); !reason.isEmpty())
+        return QStringLiteral("Language catalogue %1 cannot be read: %2").arg(path, reason);
 
     ErrorSink sink;
     QList<PoEntry> entries;
@@ -110,11 +113,12 @@ QString PoCatalog::load(const QString& path)
         g_sink = &sink;
         const PoFilePtr file(po_file_read(QFile::encodeName(path).constData(), &kHandler));
         g_sink = nullptr;
-        if (!file)
-            return QStringLiteral("Language catalogue %1 cannot be read").arg(shownName);
-        if (!sink.errors.isEmpty())
-            return QStringLiteral("Language catalogue %1 skipped: %2")
-                .arg(shownName, sink.errors.join(QStringLiteral("; ")));
+        if (!file || !sink.errors.isEmpty()) {
+            const QString reason = sink.errors.isEmpty()
+                                       ? QString::fromLocal8Bit(std::strerror(errno))
+                                       : sink.errors.join(QStringLiteral("; "));
+            return QStringLiteral("Language catalogue %1 cannot be read: %2").arg(path, reason);
+        }
 
         const char* header = po_file_domain_header(file.get(), nullptr);
         QStringDecoder decoder = decoderFor(header);

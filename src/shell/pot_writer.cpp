@@ -1,10 +1,10 @@
 #include "shell/pot_writer.h"
 
+#include "base/safe_file.h"
 #include "base/texts.h"
 #include "base/version.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -138,11 +138,8 @@ QByteArray PotDocument(const QList<PotEntry>& entries)
 
 QString WritePot(const QString& path, const QList<PotEntry>& entries)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    file.write(PotDocument(entries));
-    if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    QString error;
+    if (!WriteFileAtomically(path, PotDocument(entries), &error))
+        return error;
     return {};
 }

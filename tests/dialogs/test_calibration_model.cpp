@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QByteArray hex(const char* text)
@@ -50,6 +53,22 @@ TEST(CalibrationModel, WritePayloads)
         const bool cell = QByteArray(c.field) == "FSE_ZK";
         EXPECT_EQ((cell ? model.writeCellTrimPayload() : model.writeTempTrimPayload()).toHex(),
                   c.payload.toHex());
+    }
+}
+
+TEST(CalibrationModel, NonFiniteValuesAreRefused)
+{
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        CalibrationModel model;
+        model.setValue("FSE_ZK", -1.5);
+        model.setValue("FSE_ZK", bad);
+        model.setValue("FSE_TKOMP", bad);
+        EXPECT_EQ(model.value("FSE_ZK"), -1.5);
+        EXPECT_EQ(model.value("FSE_TKOMP"), 0.0);
+        EXPECT_EQ(model.writeCellTrimPayload().toHex(), hex("545AF1FF").toHex());
+        EXPECT_EQ(model.writeTempTrimPayload().toHex(), hex("544B0000").toHex());
     }
 }
 

@@ -296,6 +296,10 @@ TEST(CliTransfers, WrongUsageOfTheTransferCommandsExitsWithTwo)
         {"--simulate", "write"},
         {"--simulate", "trim-zk", "--set", "20,1"},
         {"--simulate=9", "trim-temp", "--set", "viel"},
+        // "nan" passes no range test, and "inf" is no value either.
+        {"--simulate", "trim-zk", "--set", "nan"},
+        {"--simulate=9", "trim-temp", "--set", "nan"},
+        {"--simulate", "trim-zk", "--set", "-inf"},
         {"--simulate", "trim-zk", "extra"},
         {"--simulate", "test-analog", "3", "20"},
         {"--simulate", "test-analog", "1", "5"},

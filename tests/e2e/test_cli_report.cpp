@@ -1,9 +1,12 @@
 #include "support/cli_run.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,35 @@ TEST_F(ReportCommand, RefusesWrongUse)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("fehlt.kez")));
     EXPECT_FALSE(QFile::exists(file("a.pdf")));
+}
+
+TEST_F(ReportCommand, ABrokenCatalogueIsNamedWithTheReason)
+{
+    // The tool looks for catalogues beside itself: a copy of it with a folder of its own.
+    const QString program = file("konfig-cli");
+    if (::link(KONFIG_CLI_PATH, QFile::encodeName(program).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KONFIG_CLI_PATH), program));
+    }
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("languages"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("reports"));
+    const QString reports = QStringLiteral(KONFIG_BUILD_DIR "/reports");
+    for (const QString& name : QDir(reports).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(reports + '/' + name, file("reports/") + name));
+    const QString catalogue = file("languages/konfigsoftware.eb.po");
+    QFile po(catalogue);
+    ASSERT_TRUE(po.open(QIODevice::WriteOnly));
+    po.write("msgid \"kaputt\n");
+    po.close();
+
+    const QStringList arguments = {"report", "--type", "9",  m_kez,
+                                   "--lang", "eb",     "-o", file("b.txt")};
+    const CliRun run = runProgram(program, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(catalogue + QStringLiteral(" cannot be read: ")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("konfigsoftware.eb.po:1:")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("no catalogue"))) << run.err.toStdString();
 }
 
 } // namespace

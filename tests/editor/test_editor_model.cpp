@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <array>
 #include <set>
 #include <vector>
@@ -538,6 +541,26 @@ TEST_F(EditorModelTest, SetFrequencyTakesTheNearestWholeHertz)
         ASSERT_EQ(payload.size(), 4);
         EXPECT_EQ(static_cast<unsigned char>(payload.at(3)), sent) << set;
     }
+}
+
+TEST_F(EditorModelTest, NonFiniteValuesLeaveEveryNumberAsItWas)
+{
+    const QStringList fields = {"FloatSpinEdit_r_min", "SE_TK_LIN", "SpinEditFreq",
+                                "FloatSpinEdit_relais_max"};
+    QStringList before;
+    for (const QString& f : fields)
+        before << QString::number(model.value(f));
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()})
+        for (const QString& f : fields) {
+            model.setValue(f, bad);
+            model.userSetValue(f, bad);
+        }
+    QStringList after;
+    for (const QString& f : fields)
+        after << QString::number(model.value(f));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(model.isModified());
 }
 
 TEST_F(EditorModelTest, ModifiedFollowsConfigurationValuesOnly)

@@ -4,6 +4,7 @@
 #include "base/user_messages.h"
 #include "config/ini_document.h"
 #include "model/editor_model.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -175,6 +179,103 @@ TEST_F(FileActionsTest, FailedSaveShowsTheErrorAndKeepsTheState)
     EXPECT_TRUE(relay.SaveConfigFile(path("anlage")));
     EXPECT_EQ(model.fileName(), path("anlage.kez"));
     EXPECT_FALSE(model.isModified());
+}
+
+TEST_F(FileActionsTest, FileSystemFaultAtSaveKeepsFileAndWindowState)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("fest"));
+    const UnansweredFifo fifo(path("fifo.kez"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.kez")));
+    struct Case
+    {
+        const char* name;
+        QString target;
+        std::function<std::shared_ptr<void>()> fault; ///< held while saving
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"full disk", path("voll.kez"), [] { return std::make_shared<FileSizeLimit>(); },
+         "File too large"},
+        {"read-only folder", path("fest/anlage.kez"),
+         [this]() -> std::shared_ptr<void> {
+             auto folder = std::make_shared<ReadOnlyFolder>(path("fest"));
+             return folder->active() ? folder : nullptr;
+         },
+         "anderen Ordner"},
+        {"FIFO", path("fifo.kez"), [] { return std::make_shared<int>(); },
+         QString::fromUtf8("keine gewöhnliche Datei")},
+        {"link to /dev/zero", path("zero.kez"), [] { return std::make_shared<int>(); },
+         QString::fromUtf8("keine gewöhnliche Datei")},
+    };
+    for (const Case& c : cases) {
+        const bool special = QFileInfo(c.target).isSymLink() || c.target.contains("fifo");
+        if (!special)
+            write(c.target, kValidFile);
+        model.setValue("FloatSpinEdit_r_min", 44);
+        messages.messages.clear();
+        const QString before = menuState();
+        messages.saveAnswers = {c.target};
+        messages.yesNoAnswer = true;
+        {
+            const std::shared_ptr<void> fault = c.fault();
+            if (!fault) {
+                ADD_FAILURE() << c.name << ": cannot be set up here";
+                continue;
+            }
+            actions.Speichernunter1Click();
+        }
+        ASSERT_EQ(messages.messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages.messages.first().contains(c.target)) << c.name;
+        EXPECT_TRUE(messages.messages.first().contains(c.reason))
+            << c.name << ": " << messages.messages.first().toStdString();
+        EXPECT_TRUE(model.isModified()) << c.name;
+        EXPECT_EQ(menuState(), before) << c.name;
+        if (!special) {
+            EXPECT_EQ(read(c.target), kValidFile) << c.name;
+        }
+    }
+    EXPECT_EQ(QDir(path("fest")).entryList(QDir::Files), QStringList{"anlage.kez"});
+}
+
+TEST_F(FileActionsTest, EmptyFileNameIsRefused)
+{
+    model.setValue("FloatSpinEdit_r_min", 44);
+    const QString before = menuState();
+    for (const QString& name : {QString(), m_dir.path() + "/"}) {
+        messages.messages.clear();
+        EXPECT_FALSE(actions.SaveConfigFile(name));
+        EXPECT_EQ(messages.messages, QStringList{"Kein Dateiname angegeben"});
+        EXPECT_EQ(menuState(), before);
+        EXPECT_TRUE(model.isModified());
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/.kez"));
+}
+
+TEST_F(FileActionsTest, OpeningWhatIsNoConfigurationFileSaysWhy)
+{
+    const UnansweredFifo fifo(path("fifo.kez"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.kez")));
+    QByteArray huge = kValidFile;
+    huge += QByteArray(5 * 1024 * 1024, ';');
+    write(path("riesig.kez"), huge);
+    const std::vector<std::pair<QString, QString>> cases = {
+        {path("fifo.kez"), QString::fromUtf8("keine gewöhnliche Datei")},
+        {path("zero.kez"), QString::fromUtf8("keine gewöhnliche Datei")},
+        {path("riesig.kez"), QString::fromUtf8("größer als 4 MiB")},
+    };
+    const double shown = model.value("FloatSpinEdit_r_min");
+    for (const auto& [file, reason] : cases) {
+        messages.messages.clear();
+        messages.openAnswers = {file};
+        actions.ffnen1Click();
+        ASSERT_EQ(messages.messages.size(), 1) << file.toStdString();
+        EXPECT_TRUE(messages.messages.first().contains(file)) << file.toStdString();
+        EXPECT_TRUE(messages.messages.first().contains(reason))
+            << messages.messages.first().toStdString();
+        EXPECT_EQ(model.value("FloatSpinEdit_r_min"), shown) << "nothing was loaded";
+    }
 }
 
 } // namespace

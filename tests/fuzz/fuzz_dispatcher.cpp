@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadingsPresenter presenter(dispatcher, readings, state, texts);
     presenter.setClock([] { return QTime(12, 0, 0); });
 
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // Sixteen reports in a row are enough to reach every state; longer inputs only cost time.
+    const QByteArray input(reinterpret_cast<const char*>(data),
+                           static_cast<qsizetype>(std::min<std::size_t>(size, 16 * 64)));
     // The whole input as one buffer (only 64 bytes count), then as a sequence of reports.
     dispatcher.HidLink1RecvData(input, input.size());
     for (qsizetype at = 0; at < input.size(); at += 64) {

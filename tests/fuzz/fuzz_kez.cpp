@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,11 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (IniDocument::fromBytes(once).toBytes() != once)
         std::abort();
 
+    // One window per type, built once: building one per input cost most of the run. The
+    // loader sets every field of the type from the file or its read default anyway.
     static Texts texts;
-    EditorModel model(texts);
-    model.setDeviceType(code);
-    model.ShowDeviceTabs();
-    model.ApplyMeasuringRange();
+    static std::array<std::unique_ptr<EditorModel>, kCodes.size()> models;
+    std::unique_ptr<EditorModel>& slot = models[size > 0 ? data[0] % kCodes.size() : 3];
+    if (!slot) {
+        slot = std::make_unique<EditorModel>(texts);
+        slot->setDeviceType(code);
+        slot->ShowDeviceTabs();
+        slot->ApplyMeasuringRange();
+    }
+    EditorModel& model = *slot;
     RecordingUserMessages messages;
     LoadKezDocument(doc, model, code, messages);
 

@@ -1,6 +1,7 @@
 #include "shell/po_catalog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstddef>
@@ -31,8 +32,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 // process, and whatever loads must answer lookups.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The library reads only from a file: one in memory (/dev/shm) where there is one, as a
+    // file system's truncate and write-back cost more than the parse.
     static QTemporaryFile* file = [] {
-        auto* f = new QTemporaryFile();
+        auto* f = QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                      ? new QTemporaryFile(QStringLiteral("/dev/shm/fuzz_po-XXXXXX.po"))
+                      : new QTemporaryFile();
         return f->open() ? f : nullptr;
     }();
     if (file == nullptr)

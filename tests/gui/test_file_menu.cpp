@@ -4,6 +4,7 @@
 #include "gui/test_main_form_fixture.h"
 
 #include "config/ini_document.h"
+#include "support/file_faults.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace mainformtest;
 
@@ -161,6 +164,44 @@ TEST_F(FileMenuTest, OverwriteAnsweredNoLeavesTheFileAndTheMenuAsTheyWere)
     EXPECT_EQ(saved.value("LED", "rot_von"), "15");
     EXPECT_EQ(saved.value("Extra", "foo"), "bar");
     EXPECT_EQ(menuState(), "|" + file + "|on|Konfiguration - VKT-2x Analog");
+}
+
+TEST_F(FileMenuTest, AFailedSaveAsSaysWhyAndTheWindowStaysModified)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("fest"));
+    write(path("fest/anlage.kez"), kValidFile);
+    write(path("voll.kez"), kValidFile);
+    widget<QDoubleSpinBox>("FloatSpinEdit_r_min")->setValue(12.5);
+    const QString before = menuState();
+    ASSERT_TRUE(before.endsWith(" *"));
+    const struct
+    {
+        const char* file;
+        const char* reason;
+        bool fullDisk;
+    } cases[] = {{"voll.kez", "File too large", true},
+                 {"fest/anlage.kez", "anderen Ordner", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.messages.clear();
+        messages.saveAnswers = {path(c.file)};
+        messages.yesNoAnswer = true;
+        {
+            std::optional<FileSizeLimit> full;
+            std::optional<ReadOnlyFolder> readOnly;
+            if (c.fullDisk)
+                full.emplace();
+            else if (!readOnly.emplace(path("fest")).active())
+                GTEST_SKIP() << "no way to make a folder read-only here";
+            trigger("Speichernunter1");
+        }
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].contains(path(c.file)));
+        EXPECT_TRUE(messages.messages[0].contains(QString::fromUtf8(c.reason)))
+            << messages.messages[0].toStdString();
+        EXPECT_EQ(menuState(), before);
+        EXPECT_EQ(bytesOf(path(c.file)), kValidFile);
+    }
 }
 
 } // namespace

@@ -82,4 +82,33 @@ TEST_F(LanguageFolderTest, RegionalAndUnknownCataloguesAreListedAndTranslateUnde
     EXPECT_EQ(TemporarySettings::store()->value(QStringLiteral("lang")), QVariant(2));
 }
 
+TEST_F(LanguageFolderTest, ACatalogueThatCannotBeReadIsNamedWithTheReason)
+{
+    write("konfigsoftware.eb.po", "msgid \"kaputt\n");
+    write("konfigsoftware.fi.po", QByteArray(5 * 1024 * 1024, '#'));
+    start(1, m_languages.path());
+    auto* list = find<QComboBox>(gui->intro(), "Sprachwahl");
+    const struct
+    {
+        const char* text;
+        QString file;
+        QString reason;
+    } cases[] = {
+        {"eb - Unknown", m_languages.filePath(QStringLiteral("konfigsoftware.eb.po")), ":1:"},
+        {"fi - Finnish", m_languages.filePath(QStringLiteral("konfigsoftware.fi.po")),
+         QString::fromUtf8("größer als 4 MiB")},
+    };
+    for (const auto& c : cases) {
+        const int index = list->findText(QLatin1String(c.text));
+        ASSERT_GE(index, 0) << c.text;
+        messages.messages.clear();
+        list->setCurrentIndex(index);
+        ASSERT_EQ(messages.messages.size(), 2) << c.text;
+        EXPECT_TRUE(messages.messages[0].contains(c.file)) << messages.messages[0].toStdString();
+        EXPECT_TRUE(messages.messages[0].contains(c.reason)) << messages.messages[0].toStdString();
+        EXPECT_EQ(messages.messages[1], Texts::german(u"rsneustart"));
+        EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("de"));
+    }
+}
+
 } // namespace

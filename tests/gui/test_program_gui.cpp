@@ -264,19 +264,25 @@ class ProgramProcessTest : public ::testing::Test
         // The program keeps its history of transfers there.
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
         env.insert(QStringLiteral("TMPDIR"), m_home.filePath("tmp"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath("runtime"));
         return env;
     }
     void prepare(QProcess& process) const
     {
         QDir().mkpath(m_home.filePath("config"));
         QDir().mkpath(m_home.filePath("tmp"));
+        QDir().mkpath(m_home.filePath("runtime"));
+        QFile::setPermissions(m_home.filePath("runtime"), QFileDevice::ReadOwner |
+                                                              QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
         process.setProcessEnvironment(environment());
         process.setProgram(QStringLiteral(KONFIG_GUI_PATH));
     }
-    /// Whether a running program listens for later starts (its socket is in our TMPDIR).
+    /// Whether a running program listens for later starts (its socket is in our private
+    /// runtime folder).
     bool listening() const
     {
-        return !QDir(m_home.filePath("tmp"))
+        return !QDir(m_home.filePath("runtime"))
                     .entryList({QStringLiteral("konfigsoftware-*")}, QDir::System | QDir::Files)
                     .isEmpty();
     }
@@ -375,8 +381,8 @@ TEST_F(ProgramProcessTest, KilledInstancesSocketDoesNotStopTheNextStart)
     QProcess killed;
     ASSERT_TRUE(startListening(killed));
     const QString socket =
-        QDir(m_home.filePath("tmp"))
-            .absoluteFilePath(QDir(m_home.filePath("tmp"))
+        QDir(m_home.filePath("runtime"))
+            .absoluteFilePath(QDir(m_home.filePath("runtime"))
                                   .entryList({QStringLiteral("konfigsoftware-*")}, QDir::System)
                                   .value(0));
     killed.kill();

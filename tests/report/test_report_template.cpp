@@ -1,5 +1,8 @@
 #include "report/report_template.h"
 
+#include "support/file_faults.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,11 @@ namespace {
 QByteArray page(const QByteArray& body)
 {
     return "<html><body>" + body + "</body></html>";
+}
+
+QByteArray nested(const QByteArray& open, const QByteArray& close, int depth)
+{
+    return open.repeated(depth) + close.repeated(depth);
 }
 
 std::optional<ReportTemplate> parsed(const QByteArray& data)
@@ -127,12 +135,45 @@ TEST(ReportTemplate, RefusesWhatIsNoTemplate)
         {page("<img src=\"box:Chart2\" width=\"abc\" height=\"30\">"), "Chart2"},
         {"<html>\xff\xfe</html>", "UTF-8"},
         {QByteArray(ReportTemplate::kMaxBytes + 1, ' '), "groß"},
+        // One argument per placeholder: a "%1" in the box name stays as it is.
+        {page("<img src=\"box:Chart%251\" width=\"0\" height=\"50\">"),
+         "Box \"Chart%1\": Breite und Höhe müssen zwischen 0 und 300 mm liegen"},
+        {page("\n" + nested("<table><tr><td>\n", "</td></tr></table>", 9)),
+         "Zeile 10: <table> tiefer als 8 Ebenen verschachtelt"},
+        {page(nested("<div>", "</div>", 100000)), "<div> tiefer als 8"},
+        {page(nested("<ul><li>", "</li></ul>", 3000)), "<ul> tiefer als 8"},
+        {page(nested("<p>x</p>\n", "", 20001)), "mehr als 20000 Elemente"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data.left(60).toStdString());
         QString error;
         EXPECT_FALSE(ReportTemplate::parse(c.data, &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(ReportTemplate, NestingWithinTheBoundIsAccepted)
+{
+    // Eight levels, and closed elements no longer count: twenty tables side by side.
+    EXPECT_TRUE(parsed(page(nested("<table><tr><td>", "</td></tr></table>", 8))));
+    EXPECT_TRUE(parsed(page(nested("<div>", "</div>", 4).repeated(20) + "<br/>")));
+    EXPECT_TRUE(parsed(page(nested("<p>x</p>", "", 19990))));
+}
+
+TEST(ReportTemplate, SpecialFilesAreNotRead)
+{
+    QTemporaryDir dir;
+    const QString fifoPath = dir.filePath(QStringLiteral("fifo.lrf"));
+    const UnansweredFifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    const QString zero = dir.filePath(QStringLiteral("zero.lrf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {fifoPath, zero}) {
+        QString error;
+        EXPECT_FALSE(ReportTemplate::load(path, &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8("keine gewöhnliche Datei")))
+            << error.toStdString();
     }
 }
 

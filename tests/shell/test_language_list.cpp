@@ -3,6 +3,7 @@
 #include "base/version.h"
 #include "shell/iso639.h"
 #include "shell/language_list.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,6 +187,48 @@ TEST_F(LanguageFolder, UnreadableCatalogueIsLoggedAndChangesNothing)
 
     EXPECT_FALSE(SwitchLanguage("it", list, texts, logs));
     EXPECT_EQ(logs.lines(LogList::IntroMemoLog).size(), 1);
+}
+
+TEST_F(LanguageFolder, UnreadableCatalogueNamesTheFileAndTheReason)
+{
+    add("konfigsoftware.fr.po", "msgid \"broken\n");
+    add("konfigsoftware.it.po", catalogue("x") + QByteArray(5 * 1024 * 1024, '#'));
+    // Special files are not listed; one that replaced a listed file is not read either.
+    const UnansweredFifo fifo(QDir(folder()).filePath("konfigsoftware.fi.po"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link("/dev/zero", QDir(folder()).filePath("konfigsoftware.nl.po")));
+    QList<LanguageEntry> list = BuildLanguageList(folder(), kProgram);
+    for (const char* code : {"fi", "nl"}) {
+        if (FindCatalogue(QLatin1String(code), list) >= 0)
+            continue;
+        LanguageEntry entry = list.first();
+        entry.code = entry.fileCode = QLatin1String(code);
+        entry.catalogPath = QDir(folder()).filePath("konfigsoftware." + entry.code + ".po");
+        list.append(entry);
+    }
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"fr", "konfigsoftware.fr.po:1:"},
+        {"it", QString::fromUtf8("größer als 4 MiB")},
+        {"fi", QString::fromUtf8("keine gewöhnliche Datei")},
+        {"nl", QString::fromUtf8("keine gewöhnliche Datei")},
+    };
+    for (const auto& [code, reason] : cases) {
+        Texts texts;
+        Logs logs;
+        QString error;
+        EXPECT_FALSE(SwitchLanguage(code, list, texts, logs, &error)) << code.toStdString();
+        const QString file = QDir(folder()).filePath("konfigsoftware." + code + ".po");
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+        EXPECT_EQ(logs.lines(LogList::IntroMemoLog), QStringList{error});
+        EXPECT_EQ(texts.languageCode(), "");
+    }
+    // No catalogue at all is no read error.
+    Texts texts;
+    Logs logs;
+    QString error;
+    EXPECT_FALSE(SwitchLanguage("es", list, texts, logs, &error));
+    EXPECT_EQ(error, QString());
 }
 
 TEST(LanguageSwitch, RestartMessageOnlyAfterStartUp)

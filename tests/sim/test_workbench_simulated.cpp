@@ -242,3 +242,40 @@ TEST(WorkbenchSimulated, AReadIntoAnotherModelThatTimesOutGivesTheReceiverBack)
     EXPECT_FALSE(finished.first().at(0).toBool());
     EXPECT_TRUE(s.bench.receiver().targetsWorkingCopy());
 }
+
+// The cable pulled and plugged back many times (KONFIG_SOAK_CYCLES, 100 unless set): each
+// unplug is said exactly once, each replug once, nothing hangs, and a command is answered
+// after every replug.
+TEST(WorkbenchSimulated, HotPlugSoak)
+{
+    const int cycles = qEnvironmentVariableIsSet("KONFIG_SOAK_CYCLES")
+                           ? qEnvironmentVariableIntValue("KONFIG_SOAK_CYCLES")
+                           : 100;
+    SimulatedBench s;
+    ASSERT_TRUE(s.connect());
+    QSignalSpy events(&s.bench.link(), &THidLink::OnConnectionEvent);
+    const auto waitForEvent = [&events](bool connected) {
+        const int before = static_cast<int>(events.count());
+        for (int waited = 0; waited < kWaitMs; waited += 10) {
+            for (int i = before; i < events.count(); ++i)
+                if (events.at(i).at(0).toBool() == connected)
+                    return true;
+            events.wait(10);
+        }
+        return false;
+    };
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        SCOPED_TRACE(cycle);
+        events.clear();
+        s.bench.simulator()->unplug();
+        ASSERT_TRUE(waitForEvent(false));
+        s.bench.simulator()->replug();
+        ASSERT_TRUE(waitForEvent(true));
+        ASSERT_TRUE(s.roundTrip("M"));
+        QList<bool> seen;
+        for (const QList<QVariant>& event : std::as_const(events))
+            seen << event.at(0).toBool();
+        ASSERT_EQ(seen, (QList<bool>{false, true}));
+    }
+    EXPECT_TRUE(s.bench.link().IsConnected());
+}

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 /// What one run of the built konfig-cli left behind.
 struct CliRun
 {
@@ -16,11 +18,15 @@ struct CliRun
     QString err;       ///< standard error, or "did not finish"
 };
 
-/// Runs the built konfig-cli with `arguments` on the offscreen platform and waits for it.
-inline CliRun runCli(const QStringList& arguments,
-                     const QHash<QString, QString>& extraEnvironment = {})
+/// Runs a built program with `arguments` on the offscreen platform and waits for it, at most
+/// `timeoutMs`. `prepare` may set up the process before it starts (limits, signals).
+inline CliRun runProgram(const QString& program, const QStringList& arguments,
+                         const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60000,
+                         const QHash<QString, QString>& extraEnvironment = {})
 {
     QProcess process;
+    if (prepare)
+        prepare(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The tool keeps its history in the user's data folder; tests keep theirs apart.
@@ -29,9 +35,9 @@ inline CliRun runCli(const QStringList& arguments,
     for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
         env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KONFIG_CLI_PATH), arguments);
+    process.start(program, arguments);
     CliRun run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         run.err = QStringLiteral("did not finish");
@@ -42,4 +48,16 @@ inline CliRun runCli(const QStringList& arguments,
     run.out = run.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+inline CliRun runCli(const QStringList& arguments,
+                     const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60000)
+{
+    return runProgram(QStringLiteral(KONFIG_CLI_PATH), arguments, prepare, timeoutMs);
+}
+
+/// The same with more environment variables set for the run.
+inline CliRun runCli(const QStringList& arguments, const QHash<QString, QString>& extraEnvironment)
+{
+    return runProgram(QStringLiteral(KONFIG_CLI_PATH), arguments, {}, 60000, extraEnvironment);
 }

@@ -1,5 +1,6 @@
 #include "gui/report/report_designer_window.h"
 
+#include "base/safe_file.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextTable>
@@ -434,18 +434,15 @@ bool ReportDesignerWindow::saveTo(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!m_ownFolder.isEmpty() && folder == QDir(m_ownFolder).absolutePath())
         QDir().mkpath(folder);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(templateText().toUtf8());
-        if (file.commit()) {
-            m_path = path;
-            m_edit->document()->setModified(false);
-            updateTitle();
-            return true;
-        }
+    QString error;
+    if (!WriteFileAtomically(path, templateText().toUtf8(), &error, &m_texts)) {
+        m_messages.showMessage(m_saveError.arg(path, error));
+        return false;
     }
-    m_messages.showMessage(m_saveError.arg(path, file.errorString()));
-    return false;
+    m_path = path;
+    m_edit->document()->setModified(false);
+    updateTitle();
+    return true;
 }
 
 bool ReportDesignerWindow::save()

@@ -1,13 +1,14 @@
 #include "gui/report/report_engine.h"
 
+#include "base/safe_file.h"
 #include "base/version.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -179,31 +180,28 @@ bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
 
 bool PreparedReport::exportPdf(const QString& path, QString* error) const
 {
+    // Rendered into memory first: QPdfWriter on a file writes in place and cannot say why it
+    // failed.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        // QPdfWriter cannot tell why it failed; try the file first.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(static_cast<int>(kPrinterDpi));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        const QString creator = QStringLiteral("Konfigurationssoftware ") + GetFileVersion();
+        writer.setTitle(title());
+        writer.setCreator(creator);
+        // The PDF information Qt writes has no subject; the XMP metadata carries all three.
+        writer.setDocumentXmpMetadata(xmpMetadata(title(), m_subject, creator));
+        if (!print(writer)) {
             if (error)
-                *error = probe.errorString();
+                *error = QStringLiteral("PDF kann nicht geschrieben werden");
             return false;
         }
     }
-    QPdfWriter writer(path);
-    writer.setResolution(static_cast<int>(kPrinterDpi));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Portrait);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    const QString creator = QStringLiteral("Konfigurationssoftware ") + GetFileVersion();
-    writer.setTitle(title());
-    writer.setCreator(creator);
-    // The PDF information Qt writes has no subject; the XMP metadata carries all three.
-    writer.setDocumentXmpMetadata(xmpMetadata(title(), m_subject, creator));
-    if (!print(writer)) {
-        if (error)
-            *error = QStringLiteral("PDF kann nicht geschrieben werden");
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, pdf.data(), error);
 }
 
 QString PreparedReport::title() const
@@ -219,15 +217,7 @@ QString PreparedReport::plainText() const
 
 bool PreparedReport::exportText(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(plainText().toUtf8());
-        if (file.commit())
-            return true;
-    }
-    if (error)
-        *error = file.errorString();
-    return false;
+    return WriteFileAtomically(path, plainText().toUtf8(), error);
 }
 
 std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& report,

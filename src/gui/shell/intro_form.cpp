@@ -323,8 +323,11 @@ void IntroForm::applyLanguage(bool atStart)
             m_bench.messages().showMessage(choice.error);
             return;
         }
-        if (SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs()))
+        QString error;
+        if (SwitchLanguage(choice.code, m_languages, m_bench.texts(), m_bench.logs(), &error))
             m_bench.qtTranslations().switchTo(choice.code);
+        else if (!error.isEmpty())
+            m_bench.messages().showMessage(error);
         m_languageIndex = entry;
     }
 

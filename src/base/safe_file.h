@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class Texts;
+
+/// The largest file the program reads: far above any configuration (a few kB), template or
+/// catalogue, and small enough that a mistaken choice of file costs nothing.
+inline constexpr qint64 kMaxReadBytes = 4 * 1024 * 1024;
+
+// Messages are in the language of `texts` when given, else in German.
+
+/// Why `path` may not be read: empty when it is a regular file (links followed) of at most
+/// kMaxReadBytes. Only the file's status is asked, so a FIFO or a device never blocks.
+QString UnreadableFileReason(const QString& path, const Texts* texts = nullptr);
+
+/// Reads a whole regular file of at most kMaxReadBytes. Otherwise nothing, and `error` says
+/// which file and why.
+std::optional<QByteArray> ReadRegularFile(const QString& path, QString* error,
+                                          const Texts* texts = nullptr);
+
+/// Replaces `path` as a whole with `bytes` through a temporary file beside it, so a failure at
+/// any step (a full disk, a read-only folder, an error that shows only at commit) leaves the
+/// old file as it was. Never writes in place. False with a message naming the file and the
+/// reason in `error`.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                         const Texts* texts = nullptr);

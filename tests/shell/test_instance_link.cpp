@@ -1,0 +1,83 @@
+// The single-instance link without widgets: its message and the peer's user.
+
+#include "shell/instance_message.h"
+#include "shell/peer_user.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(InstanceMessage, CarriesEveryArgumentAndRefusesWhatIsNoMessage)
+{
+    const QList<QStringList> lines = {
+        {}, {"konfigsoftware"}, {"konfigsoftware", "", "--simulate=9", QString::fromUtf8("ä ö")}};
+    for (const QStringList& line : lines)
+        EXPECT_EQ(DecodeInstanceMessage(EncodeInstanceMessage(line)), line);
+
+    for (const QByteArray& bad : {QByteArray("ohne Ende"), QByteArray("a\0b", 3),
+                                  QByteArray(kMaxInstanceMessageBytes + 1, '\0')})
+        EXPECT_FALSE(DecodeInstanceMessage(bad)) << bad.left(20).toStdString();
+}
+
+TEST(PeerUser, TheSameUserIsAccepted)
+{
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(CheckPeerUser(pair[0]).same);
+    close(pair[0]);
+    close(pair[1]);
+}
+
+TEST(PeerUser, AnotherUserIsRefusedWithTheReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QByteArray path = QFile::encodeName(dir.filePath("link"));
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    chmod(path.constData(), 0777);
+    ASSERT_EQ(::listen(server, 1), 0);
+
+    // "nobody" connects and waits until it is closed.
+    QProcess other;
+    other.start("setpriv",
+                {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                 "import socket,sys\n"
+                 "s=socket.socket(socket.AF_UNIX)\n"
+                 "s.connect(sys.argv[1])\n"
+                 "s.recv(1)\n",
+                 QString::fromLocal8Bit(path)});
+    ASSERT_TRUE(other.waitForStarted()) << other.errorString().toStdString();
+    pollfd waiting{server, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 10000), 1) << other.readAllStandardError().toStdString();
+    const int peer = accept(server, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const PeerUser user = CheckPeerUser(peer);
+    EXPECT_FALSE(user.same);
+    EXPECT_TRUE(user.why.contains("runs as user 65534, not as user 0")) << user.why.toStdString();
+    close(peer);
+    close(server);
+    EXPECT_TRUE(other.waitForFinished());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+/// Lets no file grow (RLIMIT_FSIZE 0, SIGXFSZ ignored) in a child process: every write into a
+/// file fails with EFBIG, as on a full disk, without mounting anything and for any user.
+inline void limitChildFileSize(QProcess& process)
+{
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+    });
+}
+
+/// The same in this process for the guard's lifetime.
+class FileSizeLimit
+{
+  public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+/// A folder in which no file can be created while files in it stay writable. Root ignores
+/// permissions, so for root the folder is made immutable (chattr +i); otherwise mode 0555.
+/// active() is false where neither works (skip the test then).
+class ReadOnlyFolder
+{
+  public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path)
+    {
+        if (geteuid() == 0)
+            m_chattr = QProcess::execute(QStringLiteral("chattr"), {"+i", path}) == 0;
+        else
+            chmod(QFile::encodeName(path).constData(), 0555);
+        QFile probe(QDir(path).filePath(QStringLiteral("probe")));
+        m_active = !probe.open(QIODevice::WriteOnly);
+        if (!m_active)
+            probe.remove();
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_chattr)
+            QProcess::execute(QStringLiteral("chattr"), {"-i", m_path});
+        chmod(QFile::encodeName(m_path).constData(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool active() const { return m_active; }
+
+  private:
+    QString m_path;
+    bool m_chattr = false;
+    bool m_active = false;
+};
+
+/// A FIFO without a writer. Should the code under test open and block on it, a writer opens
+/// and closes it after `bound` so the read ends and the test fails instead of hanging.
+class UnansweredFifo
+{
+  public:
+    explicit UnansweredFifo(const QString& path,
+                            std::chrono::seconds bound = std::chrono::seconds(20))
+        : m_path(QFile::encodeName(path))
+    {
+        m_made = mkfifo(m_path.constData(), 0600) == 0;
+        m_watchdog = std::thread([this, bound] {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_for(lock, bound, [this] { return m_done; }))
+                return;
+            ADD_FAILURE() << "the FIFO " << m_path.constData() << " was opened and waited on";
+            const int fd = open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        });
+    }
+    ~UnansweredFifo()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_watchdog.join();
+    }
+    UnansweredFifo(const UnansweredFifo&) = delete;
+    UnansweredFifo& operator=(const UnansweredFifo&) = delete;
+
+    bool made() const { return m_made; }
+
+  private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_watchdog;
+};
