@@ -109,7 +109,10 @@ void BM_ReadOnSimulator(benchmark::State& state)
     QTemporaryDir dir;
     RecordingUserMessages messages;
     Workbench bench(WorkbenchOptions{true, 1, 0, 1}, messages);
-    bench.init();
+    if (!bench.init()) {
+        state.SkipWithError("the simulated transmitter could not be set up");
+        return;
+    }
     bench.setLinkActive(true);
     QEventLoop wait;
     QTimer bound;

@@ -4,6 +4,10 @@
 #include "cli/cli_session.h"
 
 #include "editor/editor_actions.h"
+#include "shell/history_recorder.h"
+#include "shell/workbench.h"
+
+#include <QFileInfo>
 
 int RunRead(const CommandLine& line)
 {
@@ -19,6 +23,8 @@ int RunRead(const CommandLine& line)
     if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))
         return *exitCode;
     Workbench& bench = session.bench();
+    if (HistoryRecorder* history = bench.history())
+        history->setNextReadFile(QFileInfo(*output).absoluteFilePath());
     // "Lesen": the answer is applied to the editor model, which is then saved.
     if (!RunSupervisedTransfer(session, transfer,
                                [&bench] { bench.editorActions().BtnLesenClick(); }))

@@ -186,6 +186,10 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
     e.action = action;
     if (action != QLatin1String("read"))
         e.block = payload;
+    if (action == QLatin1String("read")) {
+        e.file = m_nextReadFile;
+        m_nextReadFile.clear();
+    }
     if (action == QLatin1String("write")) {
         e.checksum = blockChecksum(payload);
         e.file = m_s.workingCopy.fileName();

@@ -48,6 +48,9 @@ class HistoryRecorder : public QObject
     ~HistoryRecorder() override;
 
     TransferHistory& store() { return m_store; }
+    /// The file the next read is saved to (the command line's read -o); the window's "Lesen"
+    /// involves no file.
+    void setNextReadFile(const QString& path) { m_nextReadFile = path; }
     /// Asks the texts for every message the history shows (for the translation template).
     static void askEveryText(const Texts& texts);
 
@@ -74,4 +77,5 @@ class HistoryRecorder : public QObject
     QString m_lastMessage;
     QHash<int, QHash<QString, QString>> m_lastRead; ///< per type: sent fields as the file writes
     bool m_warned = false;
+    QString m_nextReadFile;
 };

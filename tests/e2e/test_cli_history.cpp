@@ -39,6 +39,10 @@ TEST(CliHistory, TransfersAreListedFilteredAndExported)
     EXPECT_TRUE(all.out.at(1).contains(QStringLiteral(" read 8 timed-out")));
     EXPECT_TRUE(all.out.at(2).contains(QStringLiteral(" write 8 verified ")));
     EXPECT_TRUE(all.out.at(2).contains(QStringLiteral("file=") + first));
+    // A read names the file it was read into, also when it timed out.
+    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral(" read 8 verified ")));
+    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral("file=") + first)) << all.text.toStdString();
+    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral("file=") + dir.filePath("lost.kez")));
 
     EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 2);
     EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 0);
