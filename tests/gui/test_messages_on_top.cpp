@@ -130,3 +130,37 @@ TEST_F(MessagesOnTopTest, WithoutAStayOnTopWindowABoxIsAnOrdinaryDialogOfTheActi
 }
 
 } // namespace
+
+namespace {
+
+TEST(ColourDialog, OffersTheWindowDefinitionsCustomColoursAndStartsWithBlack)
+{
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    QtUserMessages messages;
+    QColor initial;
+    DialogAnswerer answerer([&initial](QDialog& dialog) {
+        if (auto* colours = qobject_cast<QColorDialog*>(&dialog))
+            initial = colours->currentColor();
+        dialog.accept();
+    });
+    // Accepted unchanged: black, with red in the low byte of the result.
+    EXPECT_EQ(messages.chooseColor(), std::optional<int>(0x000000));
+    EXPECT_EQ(initial, QColor(Qt::black));
+    const struct
+    {
+        int index;
+        QColor colour;
+    } expected[] = {
+        {0, QColor(0, 0, 0)},        // ColorA
+        {1, QColor(128, 0, 0)},      // maroon
+        {4, QColor(0, 0, 128)},      // navy
+        {9, QColor(255, 0, 0)},      // red
+        {12, QColor(0, 0, 255)},     // blue
+        {15, QColor(255, 255, 255)}, // white
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(QColorDialog::customColor(e.index), e.colour) << e.index;
+}
+
+} // namespace

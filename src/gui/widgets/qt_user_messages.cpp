@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
+
 QWidget* QtUserMessages::parentWidget() const
 {
     if (m_parent)
@@ -81,8 +84,32 @@ QString QtUserMessages::chooseSaveFile(const QString& filter)
     return dialog.selectedFiles().value(0);
 }
 
+namespace {
+
+/// The colour dialog's twenty custom colours ColorA..ColorT of the window definition, as
+/// colour values with red in the low byte: the sixteen basic colours, then money green, sky
+/// blue, cream and medium grey.
+constexpr int kCustomColours[] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+    0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
+    0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
+};
+
+} // namespace
+
+void SetCustomColours()
+{
+    // Qt's dialog has fewer custom places than the twenty; the first ones are kept.
+    const int count = std::min<int>(QColorDialog::customCount(), std::size(kCustomColours));
+    for (int i = 0; i < count; ++i) {
+        const int v = kCustomColours[i];
+        QColorDialog::setCustomColor(i, QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
+    }
+}
+
 std::optional<int> QtUserMessages::chooseColor()
 {
+    SetCustomColours();
     QColorDialog dialog(Qt::black, parentWidget());
     if (run(dialog) != QDialog::Accepted)
         return std::nullopt;

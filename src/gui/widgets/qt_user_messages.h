@@ -32,3 +32,6 @@ class QtUserMessages : public UserMessages
 
     QWidget* (*m_parent)();
 };
+
+/// Gives the colour dialog the program's custom colours (ColorA.. of the window definition).
+void SetCustomColours();
