@@ -44,7 +44,10 @@ void BM_IdleReaderWakeupsPerSecond(benchmark::State& state)
     options.simulate = true;
     RecordingUserMessages messages;
     Workbench bench(options, messages);
-    bench.init();
+    if (!bench.init()) {
+        state.SkipWithError("the simulated transmitter could not be set up");
+        return;
+    }
     if (state.range(0) == 0)
         bench.simulatedBackend()->setPlugged(false);
     QEventLoop connecting;

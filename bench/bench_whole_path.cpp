@@ -36,7 +36,8 @@ class PollBench
   public:
     explicit PollBench(bool windows) : m_bench(options(), m_messages)
     {
-        m_bench.init();
+        if (!m_bench.init())
+            qFatal("the simulated transmitter could not be set up");
         m_bench.simulator()->setClock([this] { return m_simulatedMs += 1000; });
         if (windows) {
             m_gui = std::make_unique<ProgramGui>(m_bench);

@@ -59,13 +59,14 @@ class TextsFollowLanguageTest : public ProgramFixture
         // byte, and saving where a folder stands.
         EditorModel& model = bench->editor();
         model.setText(QStringLiteral("edit_relais_verz_ein"), QStringLiteral("2,5"));
-        bench->fileActions().SaveConfigFile(m_files.filePath(QStringLiteral("a.kez")));
+        EXPECT_FALSE(
+            bench->fileActions().SaveConfigFile(m_files.filePath(QStringLiteral("a.kez"))));
         seen << lastMessage("invalid integer");
         model.setText(QStringLiteral("edit_relais_verz_ein"), QStringLiteral("300"));
         bench->editorActions().BtnSchreibenClick(1);
         seen << lastMessage("delay beyond a byte");
         model.setText(QStringLiteral("edit_relais_verz_ein"), QStringLiteral("0"));
-        bench->fileActions().SaveConfigFile(m_folder);
+        EXPECT_FALSE(bench->fileActions().SaveConfigFile(m_folder));
         seen << lastMessage("save failed");
         const QString reason =
             messages.messages.value(messages.messages.size() - 1).section(QStringLiteral(": "), -1);
