@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray input(reinterpret_cast<const char*>(data + 1),
                            static_cast<qsizetype>(size - 1));
     // As a payload of any length, and inside a 64-byte report as the dispatcher hands it on.
-    r.receiver.receivePayload(input);
+    // Any outcome is fine; only a crash or a sanitizer report is a finding.
+    static_cast<void>(r.receiver.receivePayload(input));
     QByteArray report(64, '\0');
     report.replace(7, std::min<qsizetype>(input.size(), 57), input.left(57));
-    r.receiver.ReceiveConfiguration(report);
+    static_cast<void>(r.receiver.ReceiveConfiguration(report));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
+#include "shell/readings_presenter.h"
 
 #include <QStringList>
 
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Logs logs;
     static Readings readings;
     static AppState state;
-    static ReplyDispatcher dispatcher(logs, readings, state, texts);
+    static ReplyDispatcher dispatcher(logs, state, texts);
+    static ReadingsPresenter presenter(dispatcher, readings, state, texts);
     static EditorModel model(texts);
     static CalibrationModel calibration;
     static ConfigReceiver receiver(model, calibration, logs, texts);
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes->size() <= 64) {
         QByteArray report = *bytes;
         report.append(64 - report.size(), '\0');
-        dispatcher.HidLink1RecvData(report, report.size());
+        static_cast<void>(dispatcher.HidLink1RecvData(report, report.size()));
     }
     for (const DeviceType& type : DeviceCatalog::all()) {
         if (type.blockLength != bytes->size())
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.setDeviceType(type.code);
         QByteArray report(64, '\0');
         report.replace(7, bytes->size(), *bytes);
-        receiver.ReceiveConfiguration(report);
+        // Any outcome is fine; only a crash or a sanitizer report is a finding.
+        static_cast<void>(receiver.ReceiveConfiguration(report));
     }
     return 0;
 }

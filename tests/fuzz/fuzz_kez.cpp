@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     EditorModel& model = *slot;
     RecordingUserMessages messages;
-    LoadKezDocument(doc, model, code, messages);
+    // A refused file is fine; only a crash or a sanitizer report is a finding.
+    static_cast<void>(LoadKezDocument(doc, model, code, messages));
 
     // Writing the loaded configuration back must keep the document readable the same way.
     IniDocument rewritten = doc;
