@@ -4,6 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
+
+/// One attached device as hid_enumerate lists it.
+struct HidDeviceInfo
+{
+    QString path; ///< "/dev/hidraw3" on Linux
+    std::uint16_t vid = 0;
+    std::uint16_t pid = 0;
+    QString product;
+    QString serial;
+    /// Whether this user may open the device file for reading and writing; unset where the
+    /// platform has no such file to ask.
+    std::optional<bool> accessible;
+};
 
 /// The USB HID access THidLink needs, so the link runs on hidapi or on the simulated transmitter.
 /// Results follow hidapi: bytes transferred, 0 on time-out, -1 on error.
@@ -30,4 +45,6 @@ class HidBackend
     virtual QString productString(Handle device) = 0;
     /// hid_enumerate: is a device with these IDs attached (whether or not it can be opened)?
     virtual bool isPresent(std::uint16_t vid, std::uint16_t pid) = 0;
+    /// hid_enumerate: every attached device with these IDs.
+    virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) = 0;
 };

@@ -157,6 +157,8 @@ class TUsbHidBackgroundThread
             if (m_awaited > 0)
                 --m_awaited;
             ++m_receivedCount;
+            m_link.m_frames.record(RecordedFrame::Direction::Received, m_buffer.data(),
+                                   m_buffer.size(), result);
             // The whole buffer travels: beyond a short read it still holds the older bytes.
             const QByteArray data(reinterpret_cast<const char*>(m_buffer.data()),
                                   static_cast<qsizetype>(m_buffer.size()));
@@ -417,6 +419,11 @@ qint64 THidLink::WriteReport(const QByteArray& report)
             result = m_backend.write(m_device->handle,
                                      reinterpret_cast<const unsigned char*>(buffer.constData()),
                                      static_cast<std::size_t>(OutputReportByteLength()));
+            // Recorded before the reader can read the answer; without the report number.
+            m_frames.record(RecordedFrame::Direction::Sent,
+                            reinterpret_cast<const unsigned char*>(buffer.constData()) + 1,
+                            static_cast<std::size_t>(OutputReportByteLength() - 1),
+                            static_cast<qint32>(result));
             // Counted before the announcement ends, whose notification wakes an idle reader.
             m_device->writes.fetch_add(1);
         }
@@ -433,6 +440,13 @@ QString THidLink::GetProductString()
     AnnouncedCall announced(*m_device);
     std::lock_guard<std::mutex> guard(m_device->lock);
     return m_device->handle ? m_backend.productString(m_device->handle) : QString();
+}
+
+std::vector<HidDeviceInfo> THidLink::AttachedDevices()
+{
+    AnnouncedCall announced(*m_device);
+    std::lock_guard<std::mutex> guard(m_device->lock);
+    return m_backend.enumerate(m_settings->VID(), m_settings->PID());
 }
 
 void THidLink::ShowStatus(const QString& status)

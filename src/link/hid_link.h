@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/frame_record.h"
+#include "link/hid_backend.h"
 #include "link/report_port.h"
 
 #include <QByteArray>
@@ -9,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-class HidBackend;
 class TUsbHidBackgroundThread;
 struct HidDeviceAccess;
 
@@ -65,10 +66,15 @@ class THidLink : public QObject, public ReportPort
     [[nodiscard]] qint64 WriteReport(const QByteArray& report) override;
     /// Product string of the open device, empty when none is open.
     QString GetProductString();
+    /// Every attached device with the link's vendor and product ID, open or not.
+    std::vector<HidDeviceInfo> AttachedDevices();
 
     /// Stores `status` in LastStatus and raises OnShowStatus.
     void ShowStatus(const QString& status);
     QString LastStatus() const { return m_lastStatus; }
+
+    /// The most recent reports written and read, with their times.
+    const FrameRecord& frames() const { return m_frames; }
 
   signals:
     void OnConnectionEvent(bool connected);
@@ -93,6 +99,7 @@ class THidLink : public QObject, public ReportPort
     TUSBSettings* m_settings;
     std::unique_ptr<TUsbHidBackgroundThread> m_reader;
     QString m_lastStatus;
+    FrameRecord m_frames;
     bool m_active = false;
     bool m_connected = false;
 };

@@ -1,6 +1,11 @@
 #include "link/hidapi_backend.h"
 
+#include <QtGlobal>
+
 #include <hidapi.h>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include <array>
 
@@ -59,4 +64,26 @@ bool HidapiBackend::isPresent(std::uint16_t vid, std::uint16_t pid)
     const bool present = list != nullptr;
     hid_free_enumeration(list);
     return present;
+}
+
+std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vid, std::uint16_t pid)
+{
+    std::vector<HidDeviceInfo> devices;
+    hid_device_info* list = hid_enumerate(vid, pid);
+    for (const hid_device_info* d = list; d; d = d->next) {
+        HidDeviceInfo info;
+        info.path = QString::fromLocal8Bit(d->path);
+        info.vid = d->vendor_id;
+        info.pid = d->product_id;
+        if (d->product_string)
+            info.product = QString::fromWCharArray(d->product_string);
+        if (d->serial_number)
+            info.serial = QString::fromWCharArray(d->serial_number);
+#ifdef Q_OS_UNIX
+        info.accessible = ::access(d->path, R_OK | W_OK) == 0;
+#endif
+        devices.push_back(info);
+    }
+    hid_free_enumeration(list);
+    return devices;
 }

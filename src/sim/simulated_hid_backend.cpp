@@ -176,6 +176,29 @@ bool SimulatedHidBackend::isPresent(std::uint16_t vid, std::uint16_t pid)
     return call.done(m_plugged && vid == m_vid && pid == m_pid ? 1 : 0) == 1;
 }
 
+std::vector<HidDeviceInfo> SimulatedHidBackend::enumerate(std::uint16_t vid, std::uint16_t pid)
+{
+    CallScope call(*this, HidCall::Enumerate, nullptr);
+    HidDeviceInfo info;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_plugged || vid != m_vid || pid != m_pid) {
+            call.done(0);
+            return {};
+        }
+        info.path = QStringLiteral("simulated:0");
+        info.vid = m_vid;
+        info.pid = m_pid;
+        info.accessible = m_accessible;
+    }
+    if (m_device) {
+        std::lock_guard<std::mutex> deviceGuard(m_deviceCall);
+        info.product = m_device->productString();
+    }
+    call.done(1);
+    return {info};
+}
+
 void SimulatedHidBackend::setPlugged(bool plugged)
 {
     {

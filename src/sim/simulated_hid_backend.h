@@ -13,7 +13,7 @@
 #include <vector>
 
 /// The kinds of backend calls the recorder tells apart.
-enum class HidCall { Init, Exit, Open, Close, Read, Write, ProductString, IsPresent };
+enum class HidCall { Init, Exit, Open, Close, Read, Write, ProductString, IsPresent, Enumerate };
 
 /// One recorded backend call.
 struct RecordedHidCall
@@ -46,6 +46,8 @@ class SimulatedHidBackend : public HidBackend
                             std::size_t length) override;
     QString productString(Handle device) override;
     bool isPresent(std::uint16_t vid, std::uint16_t pid) override;
+    /// The one simulated device while plugged in, under a path of its own.
+    std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) override;
 
     /// Unplugging breaks every open handle (reads and writes return -1 until it is closed) and
     /// drops undelivered replies; open fails while unplugged.

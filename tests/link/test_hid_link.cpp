@@ -194,6 +194,51 @@ TEST_F(HidLinkTest, WrittenReportReachesTheDeviceAndItsEchoComesBack)
     EXPECT_EQ(data[0][0].toByteArray(), pattern('a', 63) + QByteArray(1, '\0'));
 }
 
+// The frame record holds the write before its answer, each as the wire carried it.
+TEST_F(HidLinkTest, WrittenAndReceivedReportsAreRecordedInOrder)
+{
+    QSignalSpy data(link.get(), &THidLink::OnRecvData);
+    connectLink();
+    ASSERT_EQ(link->WriteReport(QByteArray(1, '\0') + pattern('a')), 64);
+    ASSERT_TRUE(waitUntil([&] { return data.size() == 1; }));
+    const std::vector<RecordedFrame> frames = link->frames().frames();
+    ASSERT_EQ(frames.size(), 2u);
+    const QByteArray wire = pattern('a', 63) + QByteArray(1, '\0');
+    const auto bytesOf = [](const RecordedFrame& f) {
+        return QByteArray(reinterpret_cast<const char*>(f.bytes.data()), 64);
+    };
+    EXPECT_EQ(frames[0].direction, RecordedFrame::Direction::Sent);
+    EXPECT_EQ(frames[0].result, 64);
+    EXPECT_EQ(bytesOf(frames[0]), wire);
+    EXPECT_EQ(frames[1].direction, RecordedFrame::Direction::Received);
+    EXPECT_EQ(frames[1].result, 64);
+    EXPECT_EQ(bytesOf(frames[1]), wire);
+    EXPECT_LE(frames[0].timeUs, frames[1].timeUs);
+}
+
+// Listed whether or not the link has it open; one that cannot be opened says so.
+TEST_F(HidLinkTest, AttachedDevicesAreListedWithTheirAccess)
+{
+    std::vector<HidDeviceInfo> devices = link->AttachedDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].vid, 0xE2B7);
+    EXPECT_EQ(devices[0].pid, 9);
+    EXPECT_EQ(devices[0].product, QStringLiteral("Test-Transmitter"));
+    EXPECT_FALSE(devices[0].path.isEmpty());
+    EXPECT_EQ(devices[0].accessible, std::optional<bool>(true));
+
+    backend.setAccessible(false);
+    devices = link->AttachedDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].accessible, std::optional<bool>(false));
+
+    backend.setPlugged(false);
+    EXPECT_TRUE(link->AttachedDevices().empty());
+    link->USBSettings().setPID(10);
+    backend.setPlugged(true);
+    EXPECT_TRUE(link->AttachedDevices().empty());
+}
+
 TEST_F(HidLinkTest, ShortReadKeepsTheOlderBytesBeyondIt)
 {
     QSignalSpy data(link.get(), &THidLink::OnRecvData);
