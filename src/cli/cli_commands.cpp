@@ -50,6 +50,11 @@ const CliCommand kCommands[] = {
      "forces a frequency (3 to 100 Hz) on the relay output, or lets it follow the measurement",
      &RunTestFreq},
     {"report", kReportUsage, kReportSummary, &RunReport, true},
+    {"diagnose", "diagnose [--retries N] -o FILE.zip",
+     "reads the transmitter if one answers and saves a diagnostic bundle: summary, logs, the "
+     "last 500 reports, the configuration and the newest 50 history entries (\".zip\" is "
+     "appended if missing)",
+     &RunDiagnose},
 };
 
 } // namespace

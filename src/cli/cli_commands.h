@@ -58,3 +58,4 @@ int RunTrimZk(const CommandLine& line);
 int RunTrimTemp(const CommandLine& line);
 int RunTestAnalog(const CommandLine& line);
 int RunTestFreq(const CommandLine& line);
+int RunDiagnose(const CommandLine& line);

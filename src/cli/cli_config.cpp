@@ -163,6 +163,20 @@ std::optional<int> TakeTransferOptions(CommandArguments& arguments, const Comman
     return UsageProblem(arguments, line, takesOperands);
 }
 
+std::optional<int> TakeOutputAndTransferOptions(CommandArguments& arguments,
+                                                const CommandLine& line, const char* file,
+                                                QString& output, TransferOptions& options)
+{
+    const std::optional<QString> taken = arguments.takeValue(QStringLiteral("-o"));
+    if (const std::optional<int> usage = TakeTransferOptions(arguments, line, false, options))
+        return usage;
+    if (!taken)
+        return UsageError(QStringLiteral("%1 needs -o %2").arg(line.command, QLatin1String(file)),
+                          line.command);
+    output = *taken;
+    return std::nullopt;
+}
+
 std::optional<int> OpenForConfiguration(CliSession& session, const CommandLine& line,
                                         const TransferOptions& options)
 {

@@ -41,6 +41,12 @@ struct TransferOptions
 std::optional<int> TakeTransferOptions(CommandArguments& arguments, const CommandLine& line,
                                        bool takesOperands, TransferOptions& options);
 
+/// TakeTransferOptions for a command that writes one file: also takes -o, which it needs (the
+/// message names `file`, e.g. "FILE.kez"). The usage exit code when something is wrong.
+std::optional<int> TakeOutputAndTransferOptions(CommandArguments& arguments,
+                                                const CommandLine& line, const char* file,
+                                                QString& output, TransferOptions& options);
+
 /// Opens the session for a configuration command: the transmitter, its type (--type or the
 /// reported one), and the model prepared for that type. The exit code when that failed.
 std::optional<int> OpenForConfiguration(CliSession& session, const CommandLine& line,

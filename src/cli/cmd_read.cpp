@@ -12,22 +12,21 @@
 int RunRead(const CommandLine& line)
 {
     CommandArguments arguments(line.arguments);
-    const std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
+    QString output;
     TransferOptions transfer;
-    if (const std::optional<int> usage = TakeTransferOptions(arguments, line, false, transfer))
+    if (const std::optional<int> usage =
+            TakeOutputAndTransferOptions(arguments, line, "FILE.kez", output, transfer))
         return *usage;
-    if (!output)
-        return UsageError(QStringLiteral("read needs -o FILE.kez"), line.command);
 
     CliSession session(line.global);
     if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))
         return *exitCode;
     Workbench& bench = session.bench();
     if (HistoryRecorder* history = bench.history())
-        history->setNextReadFile(QFileInfo(*output).absoluteFilePath());
+        history->setNextReadFile(QFileInfo(output).absoluteFilePath());
     // "Lesen": the answer is applied to the editor model, which is then saved.
     if (!RunSupervisedTransfer(session, transfer,
                                [&bench] { bench.editorActions().BtnLesenClick(); }))
         return CliExit::Failed;
-    return SaveConfigFile(bench, *output) ? CliExit::Ok : CliExit::Failed;
+    return SaveConfigFile(bench, output) ? CliExit::Ok : CliExit::Failed;
 }

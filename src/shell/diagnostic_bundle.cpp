@@ -91,7 +91,7 @@ void appendDataFiles(QStringList& lines, const DiagnosticOptions& options)
     lines << QStringLiteral("language folders: %1")
                  .arg(options.places.languageFolders.join(QStringLiteral(", ")));
     const QList<LanguageEntry> languages =
-        BuildLanguageList(options.places.languageFolders, options.programName);
+        BuildLanguageList(options.places.languageFolders, options.catalogueName);
     if (languages.isEmpty())
         lines << QStringLiteral("  (no catalogues found)");
     for (const LanguageEntry& entry : languages)
@@ -170,7 +170,9 @@ QStringList summary(Workbench& bench, const DiagnosticOptions& options,
                  QSysInfo::currentCpuArchitecture()),
         QStringLiteral("qt: %1").arg(QString::fromLatin1(qVersion())),
         QStringLiteral("hidapi: %1").arg(QString::fromLatin1(hid_version_str())),
-        QStringLiteral("language: %1").arg(bench.texts().languageCode()),
+        QStringLiteral("language: %1")
+            .arg(bench.texts().languageCode().isEmpty() ? QStringLiteral("de (built in)")
+                                                        : bench.texts().languageCode()),
     };
     appendSettings(lines, options.places.settingsFile);
     appendDataFiles(lines, options);

@@ -30,7 +30,9 @@ struct DiagnosticPlaces
 struct DiagnosticOptions
 {
     DiagnosticPlaces places = DiagnosticPlaces::defaults();
-    QString programName = QStringLiteral("konfigsoftware");
+    QString programName = QStringLiteral("konfigsoftware"); ///< who wrote the bundle
+    /// The catalogues' file names start with it ("konfigsoftware.de.po").
+    QString catalogueName = QStringLiteral("konfigsoftware");
     /// The editor's working copy is the current configuration (the window); the command-line
     /// tool has one only after it read the transmitter.
     bool withConfiguration = true;

@@ -146,6 +146,10 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
     m_historyButton->setObjectName(QStringLiteral("BtnVerlauf"));
     connect(m_historyButton, &QPushButton::clicked, this, &LogForm::historyRequested);
     buttons->addWidget(m_historyButton);
+    m_diagnoseButton = new QPushButton(this);
+    m_diagnoseButton->setObjectName(QStringLiteral("BtnDiagnose"));
+    connect(m_diagnoseButton, &QPushButton::clicked, this, &LogForm::diagnoseRequested);
+    buttons->addWidget(m_diagnoseButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
@@ -198,6 +202,8 @@ void LogForm::retranslate()
     setWindowTitle(m_texts.caption(QStringLiteral("Log")));
     m_historyButton->setText(
         m_texts.caption(QStringLiteral("BtnVerlauf"), QStringLiteral("Verlauf")));
+    m_diagnoseButton->setText(
+        m_texts.caption(QStringLiteral("BtnDiagnose"), QString::fromUtf8("Diagnose speichern…")));
     m_pages->setTabText(0, m_texts.caption(QStringLiteral("TabSheet1"), QStringLiteral("Log")));
     m_pages->setTabText(1, m_texts.caption(QStringLiteral("TabSheet2"), QStringLiteral("CRC")));
     for (std::size_t i = 0; i < kCrcGroups.size(); ++i)

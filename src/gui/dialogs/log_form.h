@@ -32,6 +32,8 @@ class LogForm : public QWidget
   signals:
     /// "Verlauf": the history window.
     void historyRequested();
+    /// "Diagnose speichern…": a diagnostic bundle.
+    void diagnoseRequested();
 
   private:
     LogView* addList(LogList list, QWidget* parent);
@@ -46,6 +48,7 @@ class LogForm : public QWidget
     QHash<QString, QLabel*> m_labels;
     QHash<QString, QPushButton*> m_buttons;
     QPushButton* m_historyButton = nullptr;
+    QPushButton* m_diagnoseButton = nullptr;
     QTabWidget* m_pages = nullptr;
     std::array<QGroupBox*, 4> m_groups{};
 };

@@ -9,6 +9,7 @@
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/diagnose_save.h"
 #include "gui/dialogs/history_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
@@ -101,6 +102,9 @@ void ProgramGui::wire()
     HistoryForm* history = m_historyForm.get();
     connect(mainForm, &MainForm::historyRequested, history, [history] { ShowWindow(*history); });
     connect(logForm, &LogForm::historyRequested, history, [history] { ShowWindow(*history); });
+    connect(logForm, &LogForm::diagnoseRequested, this,
+            [this, logForm] { SaveDiagnosisInteractively(m_bench, logForm); });
+    AskDiagnoseTexts(m_bench.texts()); // asked once, so the translation template lists them
     if (HistoryRecorder* recorder = m_bench.history())
         connect(recorder, &HistoryRecorder::added, history, [history] {
             if (history->isVisible())
