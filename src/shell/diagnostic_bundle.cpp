@@ -82,8 +82,13 @@ void appendSettings(QStringList& lines, const QString& file)
     const QStringList keys = settings.allKeys();
     if (keys.isEmpty())
         lines << QStringLiteral("  (none stored)");
-    for (const QString& key : keys)
-        lines << QStringLiteral("  %1 = %2").arg(key, settings.value(key).toString());
+    for (const QString& key : keys) {
+        const QVariant value = settings.value(key);
+        lines << QStringLiteral("  %1 = %2")
+                     .arg(key, value.canConvert<QStringList>()
+                                   ? value.toStringList().join(QStringLiteral(", "))
+                                   : value.toString());
+    }
 }
 
 void appendDataFiles(QStringList& lines, const DiagnosticOptions& options)
@@ -137,6 +142,10 @@ void appendTransmitters(QStringList& lines, Workbench& bench, const DiagnosticOp
                           d.accessible ? yesNo(*d.accessible) : QStringLiteral("unknown"));
     }
 
+    if (options.places.udevRuleFolders.isEmpty()) {
+        lines << QStringLiteral("udev rule: not used on this system");
+        return;
+    }
     QString rule;
     for (const QString& folder : options.places.udevRuleFolders) {
         const QString path = QDir(folder).filePath(QLatin1String(DiagnosticBundle::kUdevRuleName));
@@ -162,9 +171,10 @@ QStringList summary(Workbench& bench, const DiagnosticOptions& options,
             .arg(QDateTime::currentDateTime()
                      .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
                      .toString(Qt::ISODate)),
-        QStringLiteral("program: %1 %2, built %3 with Qt %4 (%5)")
+        QStringLiteral("program: %1 %2, built %3, compiler %4, Qt %5 (%6)")
             .arg(options.programName, GetFileVersion(), QStringLiteral(__DATE__),
-                 QStringLiteral(QT_VERSION_STR), QSysInfo::buildAbi()),
+                 QString::fromLatin1(__VERSION__), QStringLiteral(QT_VERSION_STR),
+                 QSysInfo::buildAbi()),
         QStringLiteral("os: %1, %2 %3, %4")
             .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
                  QSysInfo::currentCpuArchitecture()),
@@ -200,9 +210,11 @@ DiagnosticPlaces DiagnosticPlaces::defaults()
     places.languageFolders = DefaultLanguagesFolders();
     places.templateFolders =
         DataSearchPath(QStringLiteral("reports"), UserDataFolder(), ProgramDataFolders());
+#ifdef Q_OS_LINUX
     places.udevRuleFolders = {
         QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/run/udev/rules.d"),
         QStringLiteral("/usr/lib/udev/rules.d"), QStringLiteral("/lib/udev/rules.d")};
+#endif
     places.settingsFile =
         QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
     return places;
