@@ -275,8 +275,9 @@ TEST_P(DiagnosticBundleFault, LeavesNoFileAndSaysWhy)
     readOnly.reset();
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    if (GetParam().fault != Fault::TargetIsFolder)
+    if (GetParam().fault != Fault::TargetIsFolder) {
         EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiagnosticBundleFault,
@@ -284,4 +285,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, DiagnosticBundleFault,
                                            FaultCase{"NoFolder", Fault::NoFolder},
                                            FaultCase{"ReadOnlyFolder", Fault::ReadOnlyFolder},
                                            FaultCase{"FullDisk", Fault::FullDisk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FaultCase>& row) {
+                             return std::string(row.param.name);
+                         });
