@@ -61,5 +61,8 @@ QString HelpText(const Texts& texts)
             "<p><b>Abgleich:</b> „Feintuning“ liest und schreibt die Zellkonstanten- und "
             "Kabelkompensation.</p>"
             "<p><b>Verlauf:</b> „Datei“ → „Verlauf…“ listet jede Übertragung; "
-            "„Konfiguration übernehmen“ holt eine frühere Konfiguration zurück ins Fenster.</p>"));
+            "„Konfiguration übernehmen“ holt eine frühere Konfiguration zurück ins Fenster.</p>"
+            "<p><b>Diagnose:</b> „Diagnose speichern…“ im Log-Fenster legt eine ZIP-Datei mit "
+            "Zusammenfassung, Protokollen, den letzten Telegrammen, der Konfiguration und dem "
+            "Verlauf an, für eine Fehlermeldung an den Hersteller.</p>"));
 }
