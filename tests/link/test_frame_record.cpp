@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace {
@@ -54,7 +55,10 @@ TEST_P(FrameRecordWrap, KeepsTheNewestInOrder)
 INSTANTIATE_TEST_SUITE_P(Counts, FrameRecordWrap,
                          ::testing::Values(RingCase{0, 0, 0}, RingCase{1, 1, 0},
                                            RingCase{500, 500, 0}, RingCase{501, 500, 1},
-                                           RingCase{1200, 500, 700}));
+                                           RingCase{1200, 500, 700}),
+                         [](const ::testing::TestParamInfo<RingCase>& row) {
+                             return "Recorded" + std::to_string(row.param.recorded);
+                         });
 
 TEST(FrameRecord, ShortFrameIsPaddedWithZeros)
 {
