@@ -4,6 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+/// One attached transmitter as hid_enumerate lists it.
+struct HidDeviceInfo
+{
+    QString path;            ///< the device file (hidraw on Linux); what openPath takes
+    QString product;         ///< product string, empty when the device gives none
+    QString serialNumber;    ///< empty when the device has none
+    bool accessible = false; ///< this user may open the device file for reading and writing
+};
 
 /// The USB HID access THidLink needs, so the link runs on hidapi or on the simulated transmitter.
 /// Results follow hidapi: bytes transferred, 0 on time-out, -1 on error.
@@ -30,4 +40,8 @@ class HidBackend
     virtual QString productString(Handle device) = 0;
     /// hid_enumerate: is a device with these IDs attached (whether or not it can be opened)?
     virtual bool isPresent(std::uint16_t vid, std::uint16_t pid) = 0;
+    /// hid_enumerate: every attached device with these IDs, in the order hid_open tries them.
+    virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) = 0;
+    /// hid_open_path; nullptr on failure.
+    virtual Handle openPath(const QString& path) = 0;
 };

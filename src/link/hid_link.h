@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/hid_backend.h"
 #include "link/report_port.h"
 
 #include <QByteArray>
@@ -8,8 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-class HidBackend;
 class TUsbHidBackgroundThread;
 struct HidDeviceAccess;
 
@@ -66,6 +67,13 @@ class THidLink : public QObject, public ReportPort
     /// Product string of the open device, empty when none is open.
     QString GetProductString();
 
+    /// Which of several attached transmitters the reader opens: a device path or a serial
+    /// number (see SelectDevice); empty: the first one found. A change restarts an active reader.
+    void setDeviceSelector(const QString& selector);
+    QString DeviceSelector() const { return m_selector; }
+    /// Every attached transmitter with the link's IDs (hid_enumerate, under the device lock).
+    std::vector<HidDeviceInfo> ListDevices();
+
     /// Stores `status` in LastStatus and raises OnShowStatus.
     void ShowStatus(const QString& status);
     QString LastStatus() const { return m_lastStatus; }
@@ -93,6 +101,7 @@ class THidLink : public QObject, public ReportPort
     TUSBSettings* m_settings;
     std::unique_ptr<TUsbHidBackgroundThread> m_reader;
     QString m_lastStatus;
+    QString m_selector;
     bool m_active = false;
     bool m_connected = false;
 };

@@ -4,6 +4,7 @@
 #include "sim/simulated_device.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,7 +14,7 @@
 #include <vector>
 
 /// The kinds of backend calls the recorder tells apart.
-enum class HidCall { Init, Exit, Open, Close, Read, Write, ProductString, IsPresent };
+enum class HidCall { Init, Exit, Open, Close, Read, Write, ProductString, IsPresent, Enumerate };
 
 /// One recorded backend call.
 struct RecordedHidCall
@@ -46,6 +47,18 @@ class SimulatedHidBackend : public HidBackend
                             std::size_t length) override;
     QString productString(Handle device) override;
     bool isPresent(std::uint16_t vid, std::uint16_t pid) override;
+    /// The device, while plugged, with its path and serial number.
+    std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) override;
+    /// Opens the device when `path` is its path.
+    Handle openPath(const QString& path) override;
+
+    /// The path and serial number enumerate gives ("sim:0" and "SIM0001" unless set).
+    void setIdentity(const QString& path, const QString& serialNumber);
+    QString path() const;
+    /// Whether `device` is a handle this backend opened (closed or not).
+    bool owns(Handle device) const;
+    /// Plugged in with these IDs; unlike isPresent, not recorded.
+    bool presents(std::uint16_t vid, std::uint16_t pid) const;
 
     /// Unplugging breaks every open handle (reads and writes return -1 until it is closed) and
     /// drops undelivered replies; open fails while unplugged.
@@ -91,6 +104,8 @@ class SimulatedHidBackend : public HidBackend
     std::condition_variable m_changed;
     bool m_plugged = true;
     bool m_accessible = true;
+    QString m_path = QStringLiteral("sim:0");
+    QString m_serialNumber = QStringLiteral("SIM0001");
     std::vector<std::unique_ptr<OpenDevice>> m_handles;
     std::deque<PendingReply> m_replies;
 

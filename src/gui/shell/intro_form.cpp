@@ -19,6 +19,7 @@
 #include "shell/program_settings.h"
 #include "shell/qt_translations.h"
 #include "shell/readings_presenter.h"
+#include "shell/transmitter_note.h"
 #include "shell/workbench.h"
 
 #include <QCheckBox>
@@ -258,6 +259,7 @@ void IntroForm::wireModels()
     connect(&link, &THidLink::OnConnectionEvent, this, [this](bool connected) {
         m_connection = connected ? Connection::Connected : Connection::Disconnected;
         m_productString = connected ? m_bench.link().GetProductString() : QString();
+        m_attached = connected ? m_bench.link().ListDevices() : std::vector<HidDeviceInfo>();
         showConnection();
     });
     connect(&link, &THidLink::deviceNotAccessible, this, &IntroForm::onDeviceNotAccessible);
@@ -297,6 +299,8 @@ void IntroForm::retranslate()
 
     m_noAccessText = texts.window(QStringLiteral("tintroform.statusbar1.noaccess"),
                                   QString::fromUtf8(kNoAccessText));
+    m_severalPattern = texts.window(QStringLiteral("tintroform.statusbar1.several"),
+                                    QString::fromUtf8(kSeveralTransmittersText));
     m_udevHint =
         texts.window(QStringLiteral("tintroform.udevhint.caption"), QString::fromUtf8(kUdevHint));
 
@@ -445,6 +449,8 @@ void IntroForm::showConnection()
         break;
     }
     setStatusText(1, m_productString);
+    setStatusText(
+        3, SeveralTransmittersNote(m_attached, m_bench.link().DeviceSelector(), m_severalPattern));
 }
 
 void IntroForm::setStatusText(int panel, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/hid_backend.h"
 #include "shell/language_list.h"
 #include "shell/start_poller.h"
 
@@ -7,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class LiveChartWidget;
 class LogView;
@@ -105,7 +107,10 @@ class IntroForm : public QMainWindow
     int m_languageIndex = 0;
     Connection m_connection = Connection::Unknown;
     QString m_productString;
+    /// The transmitters attached when the link connected (hid_enumerate).
+    std::vector<HidDeviceInfo> m_attached;
     QString m_noAccessText;
+    QString m_severalPattern;
     QString m_udevHint;
     bool m_accessMessageShown = false;
     // True while the window itself sets a list, so only the technician's changes run handlers.
