@@ -451,10 +451,19 @@ void THidLink::setDeviceSelector(const QString& selector)
     if (selector == m_selector)
         return;
     m_selector = selector;
-    if (m_active) {
-        setActive(false);
-        setActive(true);
+    const bool wasActive = m_active;
+    setActive(false);
+    {
+        // The device open now may not be the one selected: the reader looks again.
+        AnnouncedCall announced(*m_device);
+        std::lock_guard<std::mutex> guard(m_device->lock);
+        if (m_device->handle) {
+            m_backend.close(m_device->handle);
+            m_device->handle = nullptr;
+        }
     }
+    if (wasActive)
+        setActive(true);
 }
 
 std::vector<HidDeviceInfo> THidLink::ListDevices()

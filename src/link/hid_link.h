@@ -68,7 +68,8 @@ class THidLink : public QObject, public ReportPort
     QString GetProductString();
 
     /// Which of several attached transmitters the reader opens: a device path or a serial
-    /// number (see SelectDevice); empty: the first one found. A change restarts an active reader.
+    /// number (see SelectDevice); empty: the first one found. A change closes the open device
+    /// and restarts an active reader.
     void setDeviceSelector(const QString& selector);
     QString DeviceSelector() const { return m_selector; }
     /// Every attached transmitter with the link's IDs (hid_enumerate, under the device lock).
