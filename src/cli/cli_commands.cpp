@@ -84,6 +84,9 @@ void PrintUsage()
     printLine(QStringLiteral("  --simulate=CODE,CODE,...\n"
                              "                     one simulated transmitter per code, on paths "
                              "sim:0, sim:1, ..."));
+    printLine(QStringLiteral("  --simulate-state=FOLDER\n"
+                             "                     simulated transmitters keep their "
+                             "configuration there between runs"));
     printLine(QStringLiteral("  --simulate=old:F   a simulated older transmitter of family F"));
     printLine(QStringLiteral("  --device PATH|SERIAL\n"
                              "                     the transmitter to talk to, by device path or "

@@ -5,6 +5,7 @@
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "model/readings.h"
+#include "shell/program_arguments.h"
 #include "shell/workbench.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/simulated_hid_bus.h"
@@ -68,6 +69,16 @@ TEST(SeveralSimulated, SimulateTakesAListOfTypeCodes)
                      options.moreSimulatedTypes.end());
         EXPECT_EQ(types, c.types);
     }
+}
+
+TEST(SeveralSimulated, TheProgramTakesTheListToo)
+{
+    const ProgramArguments parsed = ParseProgramArguments({"--simulate=1,9", "a.kez"});
+    EXPECT_EQ(parsed.error, QString());
+    EXPECT_EQ(parsed.file, QStringLiteral("a.kez"));
+    EXPECT_EQ(parsed.bench.simulatedType, 1);
+    EXPECT_EQ(parsed.bench.moreSimulatedTypes, std::vector<int>{9});
+    EXPECT_FALSE(ParseProgramArguments({"--simulate=1,x"}).error.isEmpty());
 }
 
 TEST(SeveralSimulated, TestOptionsForStateAndUnplug)
