@@ -19,16 +19,16 @@ TEST(TransmitterNote, SaysHowManyAndWhichOneOnlyWhenThereAreSeveral)
     const Case cases[] = {
         {{}, "", ""},
         {{a}, "", ""},
-        {{a, b}, "", "2 Messumformer gefunden, verwendet: /dev/hidraw3 (A7)"},
-        {{a, b, c}, "/dev/hidraw4", "3 Messumformer gefunden, verwendet: /dev/hidraw4"},
-        {{a, b, c}, "C9", "3 Messumformer gefunden, verwendet: /dev/hidraw6 (C9)"},
+        {{a, b}, "", "2 Messumformer, verwendet: /dev/hidraw3 (A7)"},
+        {{a, b, c}, "/dev/hidraw4", "3 Messumformer, verwendet: /dev/hidraw4"},
+        {{a, b, c}, "C9", "3 Messumformer, verwendet: /dev/hidraw6 (C9)"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.note);
         EXPECT_EQ(SeveralTransmittersNote(k.attached, QString::fromLatin1(k.selector), pattern),
                   QString::fromUtf8(k.note));
     }
-    EXPECT_EQ(SeveralTransmittersNote({a, b}, QString(),
-                                      QStringLiteral("%1 transmitters found, using: %2")),
-              QStringLiteral("2 transmitters found, using: /dev/hidraw3 (A7)"));
+    EXPECT_EQ(
+        SeveralTransmittersNote({a, b}, QString(), QStringLiteral("%1 transmitters, using: %2")),
+        QStringLiteral("2 transmitters, using: /dev/hidraw3 (A7)"));
 }

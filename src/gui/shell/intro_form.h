@@ -96,6 +96,8 @@ class IntroForm : public QMainWindow
     void applyLanguage(bool atStart);
     void showConnection();
     void setStatusText(int panel, const QString& text);
+    /// Shows `text` cut to the label's width with an ellipsis, and whole as its tool tip.
+    static void showElided(QLabel* label, const QString& text);
     void onDeviceNotAccessible();
     void syncDeviceList(int index);
     void updateStartButton();
@@ -136,4 +138,6 @@ class IntroForm : public QMainWindow
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_logButton = nullptr;
     QLabel* m_statusPanels[kStatusPanelCount] = {};
+    /// How many transmitters were found and which one is used; shown only with several.
+    QLabel* m_transmittersNote = nullptr;
 };
