@@ -1,7 +1,6 @@
 #include "shell/workbench.h"
 
 #include "base/logs.h"
-#include "base/safe_file.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "config/config_receiver.h"
@@ -24,27 +23,14 @@
 #include "shell/readings_presenter.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/simulated_hid_bus.h"
+#include "sim/simulated_state.h"
 #include "sim/transmitter_simulator.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 
 const QString kSimulate = QStringLiteral("--simulate");
 const QString kSimulateState = QStringLiteral("--simulate-state=");
 const QString kSimulateUnplug = QStringLiteral("--simulate-unplug=");
-
-/// The device path and serial number of simulated transmitter `index`.
-QString simulatedPath(int index)
-{
-    return QStringLiteral("sim:%1").arg(index);
-}
-
-QString simulatedSerial(int index)
-{
-    return QStringLiteral("SIM%1").arg(index + 1, 4, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -186,7 +172,7 @@ void Workbench::createBackend()
         auto simulator = std::make_unique<TransmitterSimulator>(code, m_options.seed + index);
         simulator->setOldFamily(m_options.oldFamily);
         auto device = std::make_unique<SimulatedHidBackend>(simulator.get(), kVendorId, kProductId);
-        device->setIdentity(simulatedPath(index), simulatedSerial(index));
+        device->setIdentity(SimulatedDevicePath(index), SimulatedSerialNumber(index));
         simulator->setBackend(device.get());
         if (index == m_options.unplugOnCommand)
             simulator->unplugOnNextCommand();
@@ -213,41 +199,20 @@ TransmitterSimulator* Workbench::simulator(int index)
     return m_simulators[static_cast<std::size_t>(index)].get();
 }
 
-namespace {
-
-QString stateFile(const QString& folder, int index)
-{
-    return QDir(folder).filePath(simulatedSerial(index) + QStringLiteral(".block"));
-}
-
-} // namespace
-
 void Workbench::loadSimulatedState()
 {
     if (m_options.simulatedStateFolder.isEmpty())
         return;
-    for (std::size_t i = 0; i < m_simulators.size(); ++i) {
-        QFile file(stateFile(m_options.simulatedStateFolder, static_cast<int>(i)));
-        // A transmitter without a kept state starts from its factory block.
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray block = QByteArray::fromHex(file.readAll().trimmed());
-        if (!m_simulators[i]->setBlock(block))
-            qWarning("simulated state %s does not fit its transmitter",
-                     qPrintable(file.fileName()));
-    }
+    for (std::size_t i = 0; i < m_simulators.size(); ++i)
+        LoadSimulatedBlock(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
 }
 
 void Workbench::saveSimulatedState() const
 {
     if (m_options.simulatedStateFolder.isEmpty())
         return;
-    for (std::size_t i = 0; i < m_simulators.size(); ++i) {
-        const QString path = stateFile(m_options.simulatedStateFolder, static_cast<int>(i));
-        QString error;
-        if (!WriteFileAtomically(path, m_simulators[i]->block().toHex() + '\n', &error))
-            qWarning("simulated state not kept: %s", qPrintable(error));
-    }
+    for (std::size_t i = 0; i < m_simulators.size(); ++i)
+        SaveSimulatedBlock(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
 }
 
 void Workbench::wire()

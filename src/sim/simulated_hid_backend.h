@@ -2,6 +2,7 @@
 
 #include "link/hid_backend.h"
 #include "sim/simulated_device.h"
+#include "sim/simulated_state.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,7 +53,8 @@ class SimulatedHidBackend : public HidBackend
     /// Opens the device when `path` is its path.
     Handle openPath(const QString& path) override;
 
-    /// The path and serial number enumerate gives ("sim:0" and "SIM0001" unless set).
+    /// The path and serial number enumerate gives (those of the first simulated transmitter
+    /// unless set).
     void setIdentity(const QString& path, const QString& serialNumber);
     QString path() const;
     /// Whether `device` is a handle this backend opened (closed or not).
@@ -104,8 +106,8 @@ class SimulatedHidBackend : public HidBackend
     std::condition_variable m_changed;
     bool m_plugged = true;
     bool m_accessible = true;
-    QString m_path = QStringLiteral("sim:0");
-    QString m_serialNumber = QStringLiteral("SIM0001");
+    QString m_path = SimulatedDevicePath(0);
+    QString m_serialNumber = SimulatedSerialNumber(0);
     std::vector<std::unique_ptr<OpenDevice>> m_handles;
     std::deque<PendingReply> m_replies;
 
