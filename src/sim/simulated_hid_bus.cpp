@@ -85,6 +85,7 @@ HidBackend::Handle SimulatedHidBus::openPath(const QString& path)
 
 SimulatedHidBackend& SimulatedHidBus::owner(Handle handle) const
 {
+    Q_ASSERT(!m_devices.empty());
     for (const auto& device : m_devices) {
         if (device->owns(handle))
             return *device;

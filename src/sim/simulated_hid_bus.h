@@ -9,6 +9,7 @@ class SimulatedHidBackend;
 
 /// Several simulated transmitters on one computer: each call goes to the device it concerns,
 /// opening by IDs takes the first one attached (as hid_open does), enumeration lists them all.
+/// Device calls need at least one device added.
 class SimulatedHidBus : public HidBackend
 {
   public:
