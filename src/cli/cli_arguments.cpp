@@ -36,6 +36,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.global.version = globals.takeFlag(QStringLiteral("--version"));
     line.global.type = globals.takeTypeCode(QStringLiteral("--type"), std::nullopt);
     line.global.timeoutMs = globals.takeInt(QStringLiteral("--timeout"), 3000, 1, 600000);
+    if (const std::optional<QString> device = globals.takeValue(QStringLiteral("--device"))) {
+        line.global.device = *device;
+        if (device->isEmpty() && line.error.isEmpty())
+            line.error = QStringLiteral("--device needs a device path or serial number");
+    }
     if (line.error.isEmpty())
         line.error = globals.error();
 

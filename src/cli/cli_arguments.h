@@ -16,6 +16,7 @@ struct GlobalOptions
     bool help = false;
     bool version = false; ///< --version: print "konfig-cli <version>" and exit
     QString historyPath;  ///< where transfers are recorded; empty: nowhere
+    QString device;       ///< --device PATH|SERIAL: which transmitter; empty: the first found
 };
 
 /// The command line split into the global options, the command and its own arguments.

@@ -13,6 +13,10 @@ const CliCommand kCommands[] = {
      "what the program does with one received report, effect by effect", &RunDecode},
     {"monitor", "monitor [--count N] [--interval MS] [--csv]",
      "polls the measured values and prints one line per answer", &RunMonitor},
+    {"list", "list [--json]",
+     "every connected transmitter: device path, product, serial number (- when it has none), "
+     "accessible or not; tab-separated, or JSON (exit 1 when none is found)",
+     &RunList},
     {"info", "info", "product string and device type of the transmitter", &RunInfo},
     {"checksums", "checksums", "the transmitter's six checksums", &RunChecksums},
     {"loop-test", "loop-test", "sends the loop test and waits for its echo", &RunLoopTest},
@@ -76,13 +80,23 @@ const CliCommand* FindCliCommand(const QString& name)
 void PrintUsage()
 {
     // "Usage:" and "  or:" are what help2man makes the man page's synopsis of.
-    printLine(QStringLiteral("Usage: konfig-cli [--simulate[=CODE|=old:F]] [--type CODE] "
-                             "[--timeout MS] COMMAND ..."));
+    printLine(QStringLiteral("Usage: konfig-cli [--simulate[=CODE[,CODE...]|=old:F]] "
+                             "[--device PATH|SERIAL] [--type CODE] [--timeout MS] COMMAND ..."));
     printLine(QStringLiteral("  or:  konfig-cli --help | --version"));
     printLine(QString());
     printLine(
         QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
+    printLine(QStringLiteral("  --simulate=CODE,CODE,...\n"
+                             "                     one simulated transmitter per code, on paths "
+                             "sim:0, sim:1, ..."));
+    printLine(QStringLiteral("  --simulate-state=FOLDER\n"
+                             "                     simulated transmitters keep their "
+                             "configuration there between runs"));
     printLine(QStringLiteral("  --simulate=old:F   a simulated older transmitter of family F"));
+    printLine(QStringLiteral("  --device PATH|SERIAL\n"
+                             "                     the transmitter to talk to, by device path or "
+                             "serial number\n"
+                             "                     (see list; default: the first one found)"));
     printLine(QStringLiteral(
         "  --type CODE        the selected device type (default: the reported one)"));
     printLine(

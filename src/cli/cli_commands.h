@@ -43,6 +43,7 @@ int RunFrame(const CommandLine& line);
 int RunDecode(const CommandLine& line);
 int RunMonitor(const CommandLine& line);
 int RunInfo(const CommandLine& line);
+int RunList(const CommandLine& line);
 int RunChecksums(const CommandLine& line);
 int RunLoopTest(const CommandLine& line);
 int RunIdentify(const CommandLine& line);

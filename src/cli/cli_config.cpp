@@ -44,11 +44,11 @@ class TransferWatch
                          [this](const QString& message) { settle(Outcome::Failed, message); });
         QObject::connect(&supervisor, &TransferSupervisor::timedOut, &m_context,
                          [this] { settle(Outcome::TimedOut, m_bench.supervisor().label()); });
-        QObject::connect(
-            &bench.link(), &THidLink::OnConnectionEvent, &m_context, [this](bool connected) {
-                if (!connected)
-                    settle(Outcome::Lost, QStringLiteral("the transmitter was disconnected"));
-            });
+        QObject::connect(&bench.link(), &THidLink::OnConnectionEvent, &m_context,
+                         [this](bool connected) {
+                             if (!connected)
+                                 settle(Outcome::Lost, DisconnectedMessage(m_bench.link()));
+                         });
         // The program says "Falsche Hardware" and waits for its time-out; a resend cannot help.
         QObject::connect(&bench.dispatcher(), &ReplyDispatcher::wrongHardware, &m_context, [this] {
             settle(Outcome::Lost,

@@ -2,6 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "link/command_sender.h"
+#include "link/device_selection.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
@@ -44,7 +45,7 @@ void CliSession::connectSignals()
     });
     QObject::connect(&link, &THidLink::OnConnectionEvent, &m_context, [this](bool connected) {
         if (!connected)
-            finish(Wait::Failed, QStringLiteral("the transmitter was disconnected"));
+            finish(Wait::Failed, DisconnectedMessage(m_bench.link()));
         else if (m_settled && m_settled())
             finish(Wait::Done);
     });
@@ -116,11 +117,37 @@ bool CliSession::runWait(const QString& timeoutMessage)
     return done;
 }
 
+bool CliSession::initHid()
+{
+    if (m_bench.init())
+        return true;
+    m_error = QStringLiteral("the USB HID library could not be initialised");
+    return false;
+}
+
 bool CliSession::open()
 {
-    if (!m_bench.init()) {
-        m_error = QStringLiteral("the USB HID library could not be initialised");
+    if (!initHid())
         return false;
+    if (!m_options.device.isEmpty()) {
+        THidLink& link = m_bench.link();
+        switch (SelectDevice(link.ListDevices(), m_options.device).match) {
+        case DeviceMatch::Found:
+            break;
+        case DeviceMatch::NotFound:
+            m_error = QStringLiteral("no transmitter \"%1\" is connected (konfig-cli list shows "
+                                     "the connected ones)")
+                          .arg(m_options.device);
+            return false;
+        case DeviceMatch::Ambiguous:
+            m_error = QStringLiteral("several transmitters have the serial number \"%1\"; "
+                                     "choose one by its path (konfig-cli list)")
+                          .arg(m_options.device);
+            return false;
+        }
+        // The selector itself, not the path found now: a serial number still finds the
+        // transmitter when it comes back under another path.
+        link.setDeviceSelector(m_options.device);
     }
     if (m_options.type)
         selectType(*m_options.type);
@@ -193,6 +220,13 @@ std::optional<QByteArray> CliSession::nextPolledReply(StartPoller& poller, bool 
         m_loop = nullptr;
     };
     return exchange(send, replyWithCode('M'), QStringLiteral("command M"));
+}
+
+QString DisconnectedMessage(THidLink& link)
+{
+    if (link.DeviceSelector().isEmpty())
+        return QStringLiteral("the transmitter was disconnected");
+    return QStringLiteral("the transmitter %1 was disconnected").arg(link.DeviceSelector());
 }
 
 int CliSession::failed() const

@@ -15,6 +15,10 @@
 
 class QEventLoop;
 class StartPoller;
+class THidLink;
+
+/// What a command says when its transmitter went away, naming it when --device chose it.
+QString DisconnectedMessage(THidLink& link);
 
 /// One run of a command against a transmitter: the workbench on hidapi or the simulator, the
 /// bounded waits for answers, and the error text when something went wrong. Every command that
@@ -32,8 +36,12 @@ class CliSession
     const GlobalOptions& options() const { return m_options; }
 
     /// Initialises HID, waits (bounded) until the transmitter is open and selects --type when
-    /// given. False when no transmitter could be opened; error() says why.
+    /// given. With --device, the named transmitter must be attached. False when no transmitter
+    /// could be opened; error() says why.
     bool open();
+    /// Initialises HID only, for a command that does not talk to a transmitter. False (error()
+    /// says why) when HID cannot be used.
+    bool initHid();
     /// Selects a device type as the technician would in the start window (ends the automatic
     /// selection).
     void selectType(int code);

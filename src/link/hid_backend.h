@@ -4,20 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-/// One attached device as hid_enumerate lists it.
+/// One attached transmitter as hid_enumerate lists it.
 struct HidDeviceInfo
 {
-    QString path; ///< "/dev/hidraw3" on Linux
+    QString path;            ///< the device file (hidraw on Linux); what openPath takes
+    QString product;         ///< product string, empty when the device gives none
+    QString serialNumber;    ///< empty when the device has none
+    bool accessible = false; ///< this user may open the device file for reading and writing
     std::uint16_t vid = 0;
     std::uint16_t pid = 0;
-    QString product;
-    QString serial;
-    /// Whether this user may open the device file for reading and writing; unset where the
-    /// platform has no such file to ask.
-    std::optional<bool> accessible;
 };
 
 /// The USB HID access THidLink needs, so the link runs on hidapi or on the simulated transmitter.
@@ -45,6 +42,8 @@ class HidBackend
     virtual QString productString(Handle device) = 0;
     /// hid_enumerate: is a device with these IDs attached (whether or not it can be opened)?
     virtual bool isPresent(std::uint16_t vid, std::uint16_t pid) = 0;
-    /// hid_enumerate: every attached device with these IDs.
+    /// hid_enumerate: every attached device with these IDs, in the order hid_open tries them.
     virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) = 0;
+    /// hid_open_path; nullptr on failure.
+    virtual Handle openPath(const QString& path) = 0;
 };

@@ -1,5 +1,6 @@
 #include "link/hid_link.h"
 
+#include "link/device_selection.h"
 #include "link/hid_backend.h"
 
 #include <QMetaObject>
@@ -83,9 +84,9 @@ class TUsbHidBackgroundThread
 {
   public:
     TUsbHidBackgroundThread(THidLink& link, HidBackend& backend, HidDeviceAccess& device,
-                            std::uint16_t vid, std::uint16_t pid)
+                            std::uint16_t vid, std::uint16_t pid, QString selector)
         : m_link(link), m_backend(backend), m_device(device), m_vid(vid), m_pid(pid),
-          m_seenWrites(device.writes.load())
+          m_selector(std::move(selector)), m_seenWrites(device.writes.load())
     {
     }
 
@@ -234,15 +235,24 @@ class TUsbHidBackgroundThread
         if (!pause(kSearchPause))
             return;
         HidBackend::Handle device = nullptr;
+        bool present = false;
         {
             std::lock_guard<std::mutex> guard(m_device.lock);
-            device = m_backend.open(m_vid, m_pid);
+            if (m_selector.isEmpty()) {
+                device = m_backend.open(m_vid, m_pid);
+            } else {
+                // Looked up on every search: a device plugged in again may get another path.
+                const SelectedDevice selected =
+                    SelectDevice(m_backend.enumerate(m_vid, m_pid), m_selector);
+                present = selected.match == DeviceMatch::Found;
+                if (present)
+                    device = m_backend.openPath(selected.device.path);
+            }
             if (device)
                 m_device.handle = device;
         }
         if (!device) {
-            bool present = false;
-            {
+            if (m_selector.isEmpty()) {
                 std::lock_guard<std::mutex> guard(m_device.lock);
                 present = m_backend.isPresent(m_vid, m_pid);
             }
@@ -327,6 +337,7 @@ class TUsbHidBackgroundThread
     HidDeviceAccess& m_device;
     const std::uint16_t m_vid;
     const std::uint16_t m_pid;
+    const QString m_selector;
 
     std::shared_ptr<ReaderGate> m_gate = std::make_shared<ReaderGate>();
     std::atomic<bool> m_stop{false};
@@ -382,8 +393,8 @@ void THidLink::setActive(bool active)
     if (active) {
         stopReader();
         ShowStatus(QStringLiteral("ReadThread wird nun gestartet"));
-        m_reader = std::make_unique<TUsbHidBackgroundThread>(*this, m_backend, *m_device,
-                                                             m_settings->VID(), m_settings->PID());
+        m_reader = std::make_unique<TUsbHidBackgroundThread>(
+            *this, m_backend, *m_device, m_settings->VID(), m_settings->PID(), m_selector);
         m_reader->start();
         m_active = true;
     } else {
@@ -442,7 +453,27 @@ QString THidLink::GetProductString()
     return m_device->handle ? m_backend.productString(m_device->handle) : QString();
 }
 
-std::vector<HidDeviceInfo> THidLink::AttachedDevices()
+void THidLink::setDeviceSelector(const QString& selector)
+{
+    if (selector == m_selector)
+        return;
+    m_selector = selector;
+    const bool wasActive = m_active;
+    setActive(false);
+    {
+        // The device open now may not be the one selected: the reader looks again.
+        AnnouncedCall announced(*m_device);
+        std::lock_guard<std::mutex> guard(m_device->lock);
+        if (m_device->handle) {
+            m_backend.close(m_device->handle);
+            m_device->handle = nullptr;
+        }
+    }
+    if (wasActive)
+        setActive(true);
+}
+
+std::vector<HidDeviceInfo> THidLink::ListDevices()
 {
     AnnouncedCall announced(*m_device);
     std::lock_guard<std::mutex> guard(m_device->lock);

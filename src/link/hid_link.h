@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TUsbHidBackgroundThread;
 struct HidDeviceAccess;
@@ -66,8 +67,14 @@ class THidLink : public QObject, public ReportPort
     [[nodiscard]] qint64 WriteReport(const QByteArray& report) override;
     /// Product string of the open device, empty when none is open.
     QString GetProductString();
-    /// Every attached device with the link's vendor and product ID, open or not.
-    std::vector<HidDeviceInfo> AttachedDevices();
+
+    /// Which of several attached transmitters the reader opens: a device path or a serial
+    /// number (see SelectDevice); empty: the first one found. A change closes the open device
+    /// and restarts an active reader.
+    void setDeviceSelector(const QString& selector);
+    QString DeviceSelector() const { return m_selector; }
+    /// Every attached transmitter with the link's IDs (hid_enumerate, under the device lock).
+    std::vector<HidDeviceInfo> ListDevices();
 
     /// Stores `status` in LastStatus and raises OnShowStatus.
     void ShowStatus(const QString& status);
@@ -100,6 +107,7 @@ class THidLink : public QObject, public ReportPort
     std::unique_ptr<TUsbHidBackgroundThread> m_reader;
     QString m_lastStatus;
     FrameRecord m_frames;
+    QString m_selector;
     bool m_active = false;
     bool m_connected = false;
 };

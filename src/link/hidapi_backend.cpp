@@ -9,11 +9,31 @@
 
 #include <array>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 hid_device* device(HidBackend::Handle handle)
 {
     return static_cast<hid_device*>(handle);
+}
+
+QString wideText(const wchar_t* text)
+{
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
+/// Whether this user may open the device file; access() also honours the ACL the udev rule's
+/// "uaccess" tag grants, which the permission bits alone do not show.
+bool mayOpen(const char* path)
+{
+#ifdef Q_OS_UNIX
+    return path && ::access(path, R_OK | W_OK) == 0;
+#else
+    return path != nullptr;
+#endif
 }
 
 } // namespace
@@ -68,22 +88,18 @@ bool HidapiBackend::isPresent(std::uint16_t vid, std::uint16_t pid)
 
 std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vid, std::uint16_t pid)
 {
-    std::vector<HidDeviceInfo> devices;
+    std::vector<HidDeviceInfo> found;
     hid_device_info* list = hid_enumerate(vid, pid);
-    for (const hid_device_info* d = list; d; d = d->next) {
-        HidDeviceInfo info;
-        info.path = QString::fromLocal8Bit(d->path);
-        info.vid = d->vendor_id;
-        info.pid = d->product_id;
-        if (d->product_string)
-            info.product = QString::fromWCharArray(d->product_string);
-        if (d->serial_number)
-            info.serial = QString::fromWCharArray(d->serial_number);
-#ifdef Q_OS_UNIX
-        info.accessible = ::access(d->path, R_OK | W_OK) == 0;
-#endif
-        devices.push_back(info);
+    for (const hid_device_info* info = list; info; info = info->next) {
+        found.push_back({QString::fromLocal8Bit(info->path), wideText(info->product_string),
+                         wideText(info->serial_number), mayOpen(info->path), info->vendor_id,
+                         info->product_id});
     }
     hid_free_enumeration(list);
-    return devices;
+    return found;
+}
+
+HidBackend::Handle HidapiBackend::openPath(const QString& path)
+{
+    return hid_open_path(path.toLocal8Bit().constData());
 }

@@ -17,4 +17,5 @@ class HidapiBackend : public HidBackend
     QString productString(Handle device) override;
     bool isPresent(std::uint16_t vid, std::uint16_t pid) override;
     std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) override;
+    Handle openPath(const QString& path) override;
 };

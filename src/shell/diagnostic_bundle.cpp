@@ -132,14 +132,14 @@ void appendTransmitters(QStringList& lines, Workbench& bench, const DiagnosticOp
     lines << QStringLiteral("selected type: %1").arg(typeName(bench.state().selectedDeviceType()));
     lines << QStringLiteral("reported type: %1").arg(bench.readings().ReportedDeviceType);
 
-    const std::vector<HidDeviceInfo> devices = link.AttachedDevices();
+    const std::vector<HidDeviceInfo> devices = link.ListDevices();
     lines << QStringLiteral("transmitters seen (USB %1:%2): %3")
                  .arg(hex4(link.USBSettings().VID()), hex4(link.USBSettings().PID()))
                  .arg(devices.size());
     for (const HidDeviceInfo& d : devices) {
         lines << QStringLiteral("  %1:%2 path %3, product \"%4\", serial \"%5\", accessible: %6")
-                     .arg(hex4(d.vid), hex4(d.pid), d.path, d.product, d.serial,
-                          d.accessible ? yesNo(*d.accessible) : QStringLiteral("unknown"));
+                     .arg(hex4(d.vid), hex4(d.pid), d.path, d.product, d.serialNumber,
+                          yesNo(d.accessible));
     }
 
     if (options.places.udevRuleFolders.isEmpty()) {

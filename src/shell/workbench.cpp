@@ -22,17 +22,36 @@
 #include "shell/qt_translations.h"
 #include "shell/readings_presenter.h"
 #include "sim/simulated_hid_backend.h"
+#include "sim/simulated_hid_bus.h"
+#include "sim/simulated_state.h"
 #include "sim/transmitter_simulator.h"
 
 namespace {
 
 const QString kSimulate = QStringLiteral("--simulate");
+const QString kSimulateState = QStringLiteral("--simulate-state=");
+const QString kSimulateUnplug = QStringLiteral("--simulate-unplug=");
 
 } // namespace
 
 bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, QString& error)
 {
     error.clear();
+    if (argument.startsWith(kSimulateState)) {
+        options.simulatedStateFolder = argument.mid(kSimulateState.size());
+        if (options.simulatedStateFolder.isEmpty())
+            error = QStringLiteral("--simulate-state needs a folder");
+        return true;
+    }
+    if (argument.startsWith(kSimulateUnplug)) {
+        bool ok = false;
+        const int index = argument.mid(kSimulateUnplug.size()).toInt(&ok);
+        if (!ok || index < 0)
+            error = QStringLiteral("--simulate-unplug needs the number of a simulated transmitter");
+        else
+            options.unplugOnCommand = index;
+        return true;
+    }
     if (argument == kSimulate) {
         options.simulate = true;
         return true;
@@ -54,15 +73,20 @@ bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, Q
         options.oldFamily = family;
         return true;
     }
-    const int code = value.toInt(&ok);
-    if (!ok || !DeviceCatalog::byCode(code)) {
-        error = QStringLiteral("--simulate=CODE needs a device type code (1, 3, 7, 8, 9, 10, 11), "
-                               "not \"%1\"")
-                    .arg(value);
-        return true;
+    std::vector<int> codes;
+    for (const QString& item : value.split(QLatin1Char(','))) {
+        const int code = item.toInt(&ok);
+        if (!ok || !DeviceCatalog::byCode(code)) {
+            error = QStringLiteral("--simulate=CODE needs a device type code (1, 3, 7, 8, 9, 10, "
+                                   "11) or a list of them separated by commas, not \"%1\"")
+                        .arg(value);
+            return true;
+        }
+        codes.push_back(code);
     }
     options.simulate = true;
-    options.simulatedType = code;
+    options.simulatedType = codes.front();
+    options.moreSimulatedTypes.assign(codes.begin() + 1, codes.end());
     return true;
 }
 
@@ -126,6 +150,7 @@ Workbench::~Workbench()
 {
     // A transfer still waiting for its outcome is written while everything it reads exists.
     m_history.reset();
+    saveSimulatedState();
     m_link->setActive(false);
     m_link.reset();
     if (m_backendReady)
@@ -138,12 +163,56 @@ void Workbench::createBackend()
         m_backend = std::make_unique<HidapiBackend>();
         return;
     }
-    m_simulator = std::make_unique<TransmitterSimulator>(m_options.simulatedType, m_options.seed);
-    m_simulator->setOldFamily(m_options.oldFamily);
-    auto backend = std::make_unique<SimulatedHidBackend>(m_simulator.get(), kVendorId, kProductId);
-    m_simulatedBackend = backend.get();
-    m_simulator->setBackend(m_simulatedBackend);
-    m_backend = std::move(backend);
+    std::vector<int> codes = {m_options.simulatedType};
+    codes.insert(codes.end(), m_options.moreSimulatedTypes.begin(),
+                 m_options.moreSimulatedTypes.end());
+    std::vector<std::unique_ptr<SimulatedHidBackend>> devices;
+    for (int code : codes) {
+        const int index = static_cast<int>(m_simulators.size());
+        auto simulator = std::make_unique<TransmitterSimulator>(code, m_options.seed + index);
+        simulator->setOldFamily(m_options.oldFamily);
+        auto device = std::make_unique<SimulatedHidBackend>(simulator.get(), kVendorId, kProductId);
+        device->setIdentity(SimulatedDevicePath(index), SimulatedSerialNumber(index));
+        simulator->setBackend(device.get());
+        if (index == m_options.unplugOnCommand)
+            simulator->unplugOnNextCommand();
+        m_simulators.push_back(std::move(simulator));
+        devices.push_back(std::move(device));
+    }
+    loadSimulatedState();
+    m_simulatedBackend = devices.front().get();
+    if (devices.size() == 1) {
+        m_backend = std::move(devices.front());
+        return;
+    }
+    auto bus = std::make_unique<SimulatedHidBus>();
+    for (auto& device : devices)
+        bus->add(std::move(device));
+    m_simulatedBus = bus.get();
+    m_backend = std::move(bus);
+}
+
+TransmitterSimulator* Workbench::simulator(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_simulators.size()))
+        return nullptr;
+    return m_simulators[static_cast<std::size_t>(index)].get();
+}
+
+void Workbench::loadSimulatedState()
+{
+    if (m_options.simulatedStateFolder.isEmpty())
+        return;
+    for (std::size_t i = 0; i < m_simulators.size(); ++i)
+        LoadSimulatedBlock(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
+}
+
+void Workbench::saveSimulatedState() const
+{
+    if (m_options.simulatedStateFolder.isEmpty())
+        return;
+    for (std::size_t i = 0; i < m_simulators.size(); ++i)
+        SaveSimulatedBlock(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
 }
 
 void Workbench::wire()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class CalibrationModel;
 class CommandSender;
@@ -21,6 +22,7 @@ class Readings;
 class ReadingsPresenter;
 class ReplyDispatcher;
 class SimulatedHidBackend;
+class SimulatedHidBus;
 class THidLink;
 class Texts;
 class TransferSupervisor;
@@ -35,11 +37,19 @@ struct WorkbenchOptions
     int simulatedType = 1; ///< type code of the simulated transmitter
     int oldFamily = 0;     ///< > 0: the simulated transmitter is an older one of this family
     quint32 seed = 1;      ///< course of the simulated readings
+    /// Type codes of further simulated transmitters on the same computer ("--simulate=1,9").
+    std::vector<int> moreSimulatedTypes{};
+    /// >= 0: the simulated transmitter of this number is unplugged by its first command.
+    int unplugOnCommand = -1;
+    /// Where the simulated transmitters keep their configuration between runs; empty: nowhere.
+    QString simulatedStateFolder{};
 };
 
 /// Reads one command-line argument. Returns false when it is not a --simulate argument;
 /// otherwise updates `options` and sets `error` (empty when the value was understood).
-/// Accepted: "--simulate", "--simulate=CODE" (a catalogue code), "--simulate=old:F" (1..255).
+/// Accepted: "--simulate", "--simulate=CODE" (a catalogue code), "--simulate=CODE,CODE,..."
+/// (one transmitter each), "--simulate=old:F" (1..255), "--simulate-state=FOLDER" and
+/// "--simulate-unplug=N" (tests).
 [[nodiscard]] bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options,
                                          QString& error);
 
@@ -98,9 +108,13 @@ class Workbench : public QObject
     /// The history of transfers; nullptr while none is kept.
     HistoryRecorder* history() { return m_history.get(); }
 
-    /// The simulated transmitter and its backend; nullptr unless simulating.
-    TransmitterSimulator* simulator() { return m_simulator.get(); }
+    /// The (first) simulated transmitter and its backend; nullptr unless simulating.
+    TransmitterSimulator* simulator() { return simulator(0); }
     SimulatedHidBackend* simulatedBackend() { return m_simulatedBackend; }
+    /// Simulated transmitter `index` (0, 1, ...); nullptr when there is none of that number.
+    TransmitterSimulator* simulator(int index);
+    /// The several simulated transmitters as one backend; nullptr unless there are several.
+    SimulatedHidBus* simulatedBus() { return m_simulatedBus; }
 
   signals:
     /// A configuration-kind reply is handed to the receiver of its type; emitted before the
@@ -109,6 +123,8 @@ class Workbench : public QObject
 
   private:
     void createBackend();
+    void loadSimulatedState();
+    void saveSimulatedState() const;
     void wire();
     void receiveConfigReply(const QByteArray& report);
 
@@ -123,9 +139,10 @@ class Workbench : public QObject
     std::unique_ptr<Readings> m_readings;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<EditorModel> m_editor;
-    std::unique_ptr<TransmitterSimulator> m_simulator;
+    std::vector<std::unique_ptr<TransmitterSimulator>> m_simulators;
     std::unique_ptr<HidBackend> m_backend;
     SimulatedHidBackend* m_simulatedBackend = nullptr;
+    SimulatedHidBus* m_simulatedBus = nullptr;
     std::unique_ptr<THidLink> m_link;
     std::unique_ptr<CommandSender> m_sender;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;

@@ -186,10 +186,11 @@ std::vector<HidDeviceInfo> SimulatedHidBackend::enumerate(std::uint16_t vid, std
             call.done(0);
             return {};
         }
-        info.path = QStringLiteral("simulated:0");
+        info.path = m_path;
+        info.serialNumber = m_serialNumber;
+        info.accessible = m_accessible;
         info.vid = m_vid;
         info.pid = m_pid;
-        info.accessible = m_accessible;
     }
     if (m_device) {
         std::lock_guard<std::mutex> deviceGuard(m_deviceCall);
@@ -197,6 +198,40 @@ std::vector<HidDeviceInfo> SimulatedHidBackend::enumerate(std::uint16_t vid, std
     }
     call.done(1);
     return {info};
+}
+
+HidBackend::Handle SimulatedHidBackend::openPath(const QString& path)
+{
+    if (path != this->path()) {
+        CallScope call(*this, HidCall::Open, nullptr);
+        return call.opened(nullptr);
+    }
+    return open(m_vid, m_pid);
+}
+
+void SimulatedHidBackend::setIdentity(const QString& path, const QString& serialNumber)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_path = path;
+    m_serialNumber = serialNumber;
+}
+
+QString SimulatedHidBackend::path() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_path;
+}
+
+bool SimulatedHidBackend::owns(Handle device) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return lookup(device) != nullptr;
+}
+
+bool SimulatedHidBackend::presents(std::uint16_t vid, std::uint16_t pid) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_plugged && vid == m_vid && pid == m_pid;
 }
 
 void SimulatedHidBackend::setPlugged(bool plugged)

@@ -2,8 +2,10 @@
 
 #include "link/hid_backend.h"
 #include "sim/simulated_device.h"
+#include "sim/simulated_state.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
 #include <condition_variable>
@@ -46,8 +48,19 @@ class SimulatedHidBackend : public HidBackend
                             std::size_t length) override;
     QString productString(Handle device) override;
     bool isPresent(std::uint16_t vid, std::uint16_t pid) override;
-    /// The one simulated device while plugged in, under a path of its own.
+    /// The device, while plugged, with its path and serial number.
     std::vector<HidDeviceInfo> enumerate(std::uint16_t vid, std::uint16_t pid) override;
+    /// Opens the device when `path` is its path.
+    Handle openPath(const QString& path) override;
+
+    /// The path and serial number enumerate gives (those of the first simulated transmitter
+    /// unless set).
+    void setIdentity(const QString& path, const QString& serialNumber);
+    QString path() const;
+    /// Whether `device` is a handle this backend opened (closed or not).
+    bool owns(Handle device) const;
+    /// Plugged in with these IDs; unlike isPresent, not recorded.
+    bool presents(std::uint16_t vid, std::uint16_t pid) const;
 
     /// Unplugging breaks every open handle (reads and writes return -1 until it is closed) and
     /// drops undelivered replies; open fails while unplugged.
@@ -93,6 +106,8 @@ class SimulatedHidBackend : public HidBackend
     std::condition_variable m_changed;
     bool m_plugged = true;
     bool m_accessible = true;
+    QString m_path = SimulatedDevicePath(0);
+    QString m_serialNumber = SimulatedSerialNumber(0);
     std::vector<std::unique_ptr<OpenDevice>> m_handles;
     std::deque<PendingReply> m_replies;
 

@@ -12,6 +12,7 @@
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "sim/simulated_hid_backend.h"
+#include "sim/simulated_hid_bus.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QCheckBox>
@@ -380,6 +381,35 @@ TEST_F(IntroFormTest, ConnectionChangesShowInTheStatusBar)
     bench->simulatedBackend()->setPlugged(false);
     ASSERT_TRUE(waitFor([&] { return intro->statusText(0) == QStringLiteral("USB Getrennt"); }));
     EXPECT_EQ(intro->statusText(1), QString());
+}
+
+TEST_F(IntroFormTest, SeveralTransmittersAreCountedAndTheOneUsedIsNamed)
+{
+    WorkbenchOptions options = simulated(1);
+    options.moreSimulatedTypes = {9};
+    bench = std::make_unique<Workbench>(options, messages);
+    intro = std::make_unique<IntroForm>(*bench, IntroFormOptions{QStringList{shippedLanguages()},
+                                                                 QStringLiteral("konfigsoftware")});
+    auto* note = child<QLabel>("StatusTransmitters");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(waitConnected(*bench));
+    const QString expected = QStringLiteral("2 Messumformer, verwendet: sim:0 (SIM0001)");
+    ASSERT_TRUE(waitFor([&] { return note->toolTip() == expected; }))
+        << note->toolTip().toStdString();
+    EXPECT_FALSE(note->text().isEmpty());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(intro->statusText(1), bench->simulator(0)->productString());
+    // The five panels keep what they show.
+    EXPECT_EQ(intro->statusText(3), QString());
+
+    // The first one goes away: the window goes on with the one left, and there is nothing to
+    // choose between any more.
+    bench->simulatedBus()->device(0).setPlugged(false);
+    ASSERT_TRUE(
+        waitFor([&] { return intro->statusText(1) == bench->simulator(1)->productString(); }));
+    EXPECT_EQ(intro->statusText(0), QStringLiteral("USB Verbunden"));
+    EXPECT_EQ(note->toolTip(), QString());
+    EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(IntroFormTest, InaccessibleDeviceIsNamedInTheStatusBarAndExplainedOnce)

@@ -219,24 +219,24 @@ TEST_F(HidLinkTest, WrittenAndReceivedReportsAreRecordedInOrder)
 // Listed whether or not the link has it open; one that cannot be opened says so.
 TEST_F(HidLinkTest, AttachedDevicesAreListedWithTheirAccess)
 {
-    std::vector<HidDeviceInfo> devices = link->AttachedDevices();
+    std::vector<HidDeviceInfo> devices = link->ListDevices();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].vid, 0xE2B7);
     EXPECT_EQ(devices[0].pid, 9);
     EXPECT_EQ(devices[0].product, QStringLiteral("Test-Transmitter"));
     EXPECT_FALSE(devices[0].path.isEmpty());
-    EXPECT_EQ(devices[0].accessible, std::optional<bool>(true));
+    EXPECT_EQ(devices[0].accessible, true);
 
     backend.setAccessible(false);
-    devices = link->AttachedDevices();
+    devices = link->ListDevices();
     ASSERT_EQ(devices.size(), 1u);
-    EXPECT_EQ(devices[0].accessible, std::optional<bool>(false));
+    EXPECT_EQ(devices[0].accessible, false);
 
     backend.setPlugged(false);
-    EXPECT_TRUE(link->AttachedDevices().empty());
+    EXPECT_TRUE(link->ListDevices().empty());
     link->USBSettings().setPID(10);
     backend.setPlugged(true);
-    EXPECT_TRUE(link->AttachedDevices().empty());
+    EXPECT_TRUE(link->ListDevices().empty());
 }
 
 TEST_F(HidLinkTest, ShortReadKeepsTheOlderBytesBeyondIt)

@@ -172,7 +172,7 @@ TEST_F(DiagnosticBundleTest, HoldsEveryPartAfterARead)
                   QStringLiteral("vkt_lf_led_de.lrf"),
                   QStringLiteral("link: simulated transmitter, connected"),
                   QStringLiteral("transmitters seen (USB e2b7:0009): 1"),
-                  QStringLiteral("  e2b7:0009 path simulated:0, product \""),
+                  QStringLiteral("  e2b7:0009 path sim:0, product \""),
                   QStringLiteral("accessible: yes"), QStringLiteral("udev rule: installed, "),
                   QStringLiteral("configuration: configuration.kez, type 1"),
                   QStringLiteral("history: history.csv, the newest 1 entries"),

@@ -19,6 +19,7 @@
 #include "shell/program_settings.h"
 #include "shell/qt_translations.h"
 #include "shell/readings_presenter.h"
+#include "shell/transmitter_note.h"
 #include "shell/workbench.h"
 
 #include <QCheckBox>
@@ -211,6 +212,14 @@ void IntroForm::buildWidgets()
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
+    // Beside the five panels, in the room left, and only while several transmitters are there.
+    m_transmittersNote = new QLabel(bar);
+    m_transmittersNote->setObjectName(QStringLiteral("StatusTransmitters"));
+    m_transmittersNote->setFrameShape(QFrame::StyledPanel);
+    m_transmittersNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_transmittersNote->setVisible(false);
+    m_transmittersNote->installEventFilter(this);
+    bar->addWidget(m_transmittersNote, 1);
 }
 
 void IntroForm::wireModels()
@@ -258,6 +267,7 @@ void IntroForm::wireModels()
     connect(&link, &THidLink::OnConnectionEvent, this, [this](bool connected) {
         m_connection = connected ? Connection::Connected : Connection::Disconnected;
         m_productString = connected ? m_bench.link().GetProductString() : QString();
+        m_attached = connected ? m_bench.link().ListDevices() : std::vector<HidDeviceInfo>();
         showConnection();
     });
     connect(&link, &THidLink::deviceNotAccessible, this, &IntroForm::onDeviceNotAccessible);
@@ -297,6 +307,8 @@ void IntroForm::retranslate()
 
     m_noAccessText = texts.window(QStringLiteral("tintroform.statusbar1.noaccess"),
                                   QString::fromUtf8(kNoAccessText));
+    m_severalPattern = texts.window(QStringLiteral("tintroform.statusbar1.several"),
+                                    QString::fromUtf8(kSeveralTransmittersText));
     m_udevHint =
         texts.window(QStringLiteral("tintroform.udevhint.caption"), QString::fromUtf8(kUdevHint));
 
@@ -411,6 +423,9 @@ void IntroForm::setConfigurationWindow(QWidget* window, ConfigurationWindowHooks
 
 bool IntroForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The note's room changes with the window's width.
+    if (watched == m_transmittersNote && event->type() == QEvent::Resize)
+        showElided(m_transmittersNote, m_transmittersNote->toolTip());
     // Minimising and restoring are spontaneous; only showing and hiding the window count.
     if (watched == m_configurationWindow && !event->spontaneous()) {
         if (event->type() == QEvent::Show)
@@ -445,13 +460,21 @@ void IntroForm::showConnection()
         break;
     }
     setStatusText(1, m_productString);
+    const QString note =
+        SeveralTransmittersNote(m_attached, m_bench.link().DeviceSelector(), m_severalPattern);
+    m_transmittersNote->setVisible(!note.isEmpty());
+    showElided(m_transmittersNote, note);
 }
 
 void IntroForm::setStatusText(int panel, const QString& text)
 {
     // The panels keep their fixed widths; a long text is cut with an ellipsis and shown
     // whole as the tool tip.
-    QLabel* label = m_statusPanels[panel];
+    showElided(m_statusPanels[panel], text);
+}
+
+void IntroForm::showElided(QLabel* label, const QString& text)
+{
     const int room = label->contentsRect().width() - 2 * label->margin() - 4;
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
     label->setToolTip(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/hid_backend.h"
 #include "shell/language_list.h"
 #include "shell/start_poller.h"
 
@@ -7,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class LiveChartWidget;
 class LogView;
@@ -94,6 +96,8 @@ class IntroForm : public QMainWindow
     void applyLanguage(bool atStart);
     void showConnection();
     void setStatusText(int panel, const QString& text);
+    /// Shows `text` cut to the label's width with an ellipsis, and whole as its tool tip.
+    static void showElided(QLabel* label, const QString& text);
     void onDeviceNotAccessible();
     void syncDeviceList(int index);
     void updateStartButton();
@@ -105,7 +109,10 @@ class IntroForm : public QMainWindow
     int m_languageIndex = 0;
     Connection m_connection = Connection::Unknown;
     QString m_productString;
+    /// The transmitters attached when the link connected (hid_enumerate).
+    std::vector<HidDeviceInfo> m_attached;
     QString m_noAccessText;
+    QString m_severalPattern;
     QString m_udevHint;
     bool m_accessMessageShown = false;
     // True while the window itself sets a list, so only the technician's changes run handlers.
@@ -131,4 +138,6 @@ class IntroForm : public QMainWindow
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_logButton = nullptr;
     QLabel* m_statusPanels[kStatusPanelCount] = {};
+    /// How many transmitters were found and which one is used; shown only with several.
+    QLabel* m_transmittersNote = nullptr;
 };
