@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/shell/trend_controls.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/window_support.h"
 #include "link/command_sender.h"
@@ -211,6 +212,11 @@ void IntroForm::buildWidgets()
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
+    auto* recording = new QLabel(bar);
+    recording->setObjectName(QStringLiteral("StatusRecording"));
+    bar->addWidget(recording, 1);
+    m_trend = new TrendControls(m_bench, *m_chart, *recording, panel4);
+    left->insertWidget(left->indexOf(m_pauseBox) + 1, m_trend);
 }
 
 void IntroForm::wireModels()
