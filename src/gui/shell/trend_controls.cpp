@@ -9,6 +9,7 @@
 #include "shell/trend_recorder.h"
 #include "shell/workbench.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -185,6 +186,8 @@ void TrendControls::saveCsv()
         path, samples, {QStringLiteral("konfigsoftware"), m_bench.readings().ReportedDeviceType},
         [&progress](qsizetype done, qsizetype total) {
             progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+            // Before the dialog shows itself the window goes on drawing and polling.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return !progress.wasCanceled();
         },
         &error, &m_bench.texts());
