@@ -127,6 +127,13 @@ void TrendControls::retranslate()
     actions[1]->setText(text("actionsavepng.caption", "Als PNG speichern…"));
     actions[2]->setText(text("actionsavepdf.caption", "Als PDF speichern…"));
     m_record->setText(text("btnaufzeichnen.caption", "Aufzeichnen"));
+    m_filters = {text("csvfilter.caption", "CSV-Datei|*.csv"),
+                 text("pngfilter.caption", "PNG-Bild|*.png"),
+                 text("pdffilter.caption", "PDF-Datei|*.pdf")};
+    m_statusText = text("statusrecording.caption", "Aufzeichnung: %1 (%2 Messwerte)");
+    m_progressText = text("exportprogress.caption", "Der Verlauf wird gespeichert…");
+    m_cancelText = text("exportcancel.caption", "Abbrechen");
+    m_pdfTitle = text("pdftitle.caption", "Messwertverlauf");
     showStatus();
 }
 
@@ -137,24 +144,22 @@ void TrendControls::showStatus()
         m_status.clear();
         return;
     }
-    const QString full = text("statusrecording.caption", "Aufzeichnung: %1 (%2 Messwerte)")
-                             .arg(QDir::toNativeSeparators(m_recorder->path()))
-                             .arg(m_recorder->count());
+    const QString count = QString::number(m_recorder->count());
+    const QString full = m_statusText.arg(QDir::toNativeSeparators(m_recorder->path()), count);
     m_status.setVisible(true);
-    // Cut in the middle, so the file name and the count both stay in sight.
-    m_status.setText(m_status.fontMetrics().elidedText(full, Qt::ElideMiddle,
-                                                       m_status.contentsRect().width() - 4));
+    // The file's name in the bar, cut in the middle if it must be, so the count stays in
+    // sight; the whole path in the tool tip.
+    m_status.setText(m_status.fontMetrics().elidedText(
+        m_statusText.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
+        m_status.contentsRect().width() - 4));
     m_status.setToolTip(full);
 }
 
 QString TrendControls::askTarget(Kind kind)
 {
     static const char* const kSuffixes[] = {".csv", ".png", ".pdf"};
-    const QString filters[] = {text("csvfilter.caption", "CSV-Datei|*.csv"),
-                               text("pngfilter.caption", "PNG-Bild|*.png"),
-                               text("pdffilter.caption", "PDF-Datei|*.pdf")};
     const int k = static_cast<int>(kind);
-    QString path = m_bench.messages().chooseSaveFile(filters[k]);
+    QString path = m_bench.messages().chooseSaveFile(m_filters.value(k));
     if (path.isEmpty())
         return {};
     const QString suffix = QLatin1String(kSuffixes[k]);
@@ -174,8 +179,7 @@ void TrendControls::saveCsv()
     if (path.isEmpty())
         return;
     const ChartSamples samples(m_chart, m_bench.readings().sampleTimes());
-    QProgressDialog progress(text("exportprogress.caption", "Der Verlauf wird gespeichert…"),
-                             text("exportcancel.caption", "Abbrechen"), 0, 1000, window());
+    QProgressDialog progress(m_progressText, m_cancelText, 0, 1000, window());
     progress.setObjectName(QStringLiteral("TrendExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -212,10 +216,8 @@ void TrendControls::saveImage(Kind kind)
     if (path.isEmpty())
         return;
     m_chart.fitAxes();
-    const QByteArray bytes =
-        kind == Kind::Png
-            ? ChartImage::png(*m_chart.chart())
-            : ChartImage::pdf(*m_chart.chart(), text("pdftitle.caption", "Messwertverlauf"));
+    const QByteArray bytes = kind == Kind::Png ? ChartImage::png(*m_chart.chart())
+                                               : ChartImage::pdf(*m_chart.chart(), m_pdfTitle);
     QString error;
     if (bytes.isEmpty())
         error = m_bench.texts()
@@ -233,7 +235,7 @@ void TrendControls::setRecording(bool on)
         m_recorder->stop();
         return;
     }
-    QString path = m_bench.messages().chooseSaveFile(text("csvfilter.caption", "CSV-Datei|*.csv"));
+    QString path = m_bench.messages().chooseSaveFile(m_filters.value(0));
     if (!path.isEmpty() && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
     QString error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class LiveChartWidget;
@@ -48,4 +49,9 @@ class TrendControls : public QWidget
     QPushButton* m_save = nullptr;
     QMenu* m_menu = nullptr;
     QPushButton* m_record = nullptr;
+    QStringList m_filters; ///< CSV, PNG, PDF
+    QString m_statusText;
+    QString m_progressText;
+    QString m_cancelText;
+    QString m_pdfTitle;
 };
