@@ -20,6 +20,8 @@ using namespace trendtest;
 namespace {
 
 constexpr int kWaitMs = 5000;
+/// The injected wall clock: it reads one millisecond later at each sample.
+constexpr qint64 kClockStart = 1766300000000;
 
 struct RecordingBench
 {
@@ -47,7 +49,7 @@ struct RecordingBench
     RecordingUserMessages messages;
     Workbench bench{WorkbenchOptions{true, 9, 0, 1}, messages};
     TrendRecorder recorder;
-    qint64 clockMs = 1766300000000;
+    qint64 clockMs = kClockStart;
 };
 
 } // namespace
@@ -83,6 +85,7 @@ TEST(TrendRecording, SamplesKeepArrivingThroughAnUnplugAndReplug)
         // The sample numbers run on across the unplug, each with the time it arrived.
         EXPECT_EQ(back.samples[i].number, static_cast<qint64>(i + 1));
         EXPECT_EQ(back.samples[i].timeMs, times.at(static_cast<qsizetype>(i)));
+        EXPECT_EQ(times.at(static_cast<qsizetype>(i)), kClockStart + static_cast<qint64>(i) + 1);
         EXPECT_GE(back.samples[i].temperatureC, 15.0);
         EXPECT_LE(back.samples[i].temperatureC, 30.0);
     }
