@@ -5,6 +5,7 @@
 #include "gui/shell/live_chart_widget.h"
 #include "model/readings.h"
 #include "sim/transmitter_simulator.h"
+#include "support/file_faults.h"
 #include "support/trend_files.h"
 
 #include <QAction>
@@ -130,6 +131,23 @@ TEST_F(TrendControlsTest, RecordingThatCannotStartSaysWhyAndStaysOff)
     EXPECT_FALSE(statusShown());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages.first().startsWith(QStringLiteral("Die Aufzeichnung in")))
+        << messages.messages.first().toStdString();
+
+    // A disk that fills up while recording: the switch goes off and says why, once.
+    messages.messages.clear();
+    messages.saveAnswers = {dir.filePath(QStringLiteral("aufzeichnung.csv"))};
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(recordSwitch()->isChecked());
+    {
+        const FileSizeLimit full;
+        poll();
+    }
+    poll();
+    ASSERT_TRUE(waitFor([&] { return !messages.messages.isEmpty(); }));
+    EXPECT_FALSE(recordSwitch()->isChecked());
+    EXPECT_FALSE(statusShown());
+    EXPECT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("ist beendet")))
         << messages.messages.first().toStdString();
 }
 

@@ -102,8 +102,12 @@ TrendControls::TrendControls(Workbench& bench, LiveChartWidget& chart, QLabel& s
         m_record->setChecked(on);
         showStatus();
     });
-    connect(m_recorder, &TrendRecorder::failed, this,
-            [this](const QString& message) { m_bench.messages().showMessage(message); });
+    // Queued: the failure is met inside the handling of a report, and a message box there
+    // would hold the reader until it is answered.
+    connect(
+        m_recorder, &TrendRecorder::failed, this,
+        [this](const QString& message) { m_bench.messages().showMessage(message); },
+        Qt::QueuedConnection);
     connect(&m_bench.texts(), &Texts::changed, this, &TrendControls::retranslate);
     // The status takes the room the fixed panels leave and shows its text shortened.
     m_status.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
