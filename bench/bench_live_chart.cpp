@@ -1,6 +1,7 @@
 #include "base/user_messages.h"
 #include "bench_memory.h"
 #include "gui/shell/live_chart_widget.h"
+#include "model/readings.h"
 
 #include <QRandomGenerator>
 
@@ -120,5 +121,41 @@ void BM_LiveChartMemoryPerSample(benchmark::State& state)
     state.counters["point_bytes"] = static_cast<double>(sizeof(QCPGraphData));
 }
 BENCHMARK(BM_LiveChartMemoryPerSample)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with each sample's wall-clock time, as the program keeps it: the readings add the
+// points to the chart and keep the time, shared by both series.
+void BM_LiveSampleMemoryPerSample(benchmark::State& state)
+{
+    constexpr int kSamples = 1000000;
+    double heapPerSample = 0;
+    double heldPerSample = 0;
+    double timeBytesPerSample = 0;
+    for (auto _ : state) {
+        RecordingUserMessages messages;
+        Readings readings;
+        LiveChartWidget widget(messages);
+        QObject::connect(&readings, &Readings::temperaturePointAdded, &widget,
+                         &LiveChartWidget::addTemperaturePoint);
+        QObject::connect(&readings, &Readings::conductivityPointAdded, &widget,
+                         &LiveChartWidget::addConductivityPoint);
+        malloc_trim(0);
+        const double before = heapInUse();
+        const qint64 start = 1766300000000;
+        for (int i = 1; i <= kSamples; ++i) {
+            readings.addTemperaturePoint(20 + (i % 7));
+            readings.addConductivityPoint(80000 + (i % 13));
+            readings.stampSample(start + i * 1000LL);
+        }
+        heapPerSample = (heapInUse() - before) / (2.0 * kSamples);
+        const auto times = static_cast<double>(readings.sampleTimes().bytes());
+        heldPerSample = (static_cast<double>(widget.sampleBytes()) + times) / (2.0 * kSamples);
+        timeBytesPerSample = times / kSamples;
+        benchmark::DoNotOptimize(widget.conductivitySeries()->dataCount());
+    }
+    state.counters["heap_bytes_per_sample"] = heapPerSample;
+    state.counters["held_bytes_per_sample"] = heldPerSample;
+    state.counters["time_bytes_per_sample"] = timeBytesPerSample;
+}
+BENCHMARK(BM_LiveSampleMemoryPerSample)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

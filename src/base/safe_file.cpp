@@ -88,16 +88,33 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, QString* error, c
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
                          const Texts* texts)
 {
+    const PartsOutcome outcome = WriteFileInParts(
+        path,
+        [&bytes](QByteArray& part) {
+            part = bytes;
+            return PartStep::Last;
+        },
+        error, texts);
+    return outcome == PartsOutcome::Written;
+}
+
+PartsOutcome WriteFileInParts(const QString& path,
+                              const std::function<PartStep(QByteArray& part)>& next, QString* error,
+                              const Texts* texts)
+{
+    const auto failed = [error](const QString& message) {
+        fail(error, message);
+        return PartsOutcome::Failed;
+    };
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
-        return fail(error, message(texts, u"nofilename"));
+        return failed(message(texts, u"nofilename"));
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        return fail(error, writeError(texts, path, message(texts, u"notregularreason")));
+        return failed(writeError(texts, path, message(texts, u"notregularreason")));
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return fail(error,
-                    writeError(texts, path,
-                               message(texts, u"nofolder").arg(QDir::toNativeSeparators(folder))));
+        return failed(writeError(
+            texts, path, message(texts, u"nofolder").arg(QDir::toNativeSeparators(folder))));
 
     QSaveFile file(path);
     // No direct-write fallback: writing in place would truncate the old file first.
@@ -106,22 +123,33 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString problem = temporaryFileProblem(folder);
         if (!problem.isEmpty())
-            return fail(error, message(texts, u"notemporaryfile")
-                                   .arg(QDir::toNativeSeparators(path),
-                                        QDir::toNativeSeparators(folder), problem));
-        return fail(error, writeError(texts, path, file.errorString()));
+            return failed(message(texts, u"notemporaryfile")
+                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder),
+                                   problem));
+        return failed(writeError(texts, path, file.errorString()));
     }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            const QString reason = file.errorString();
+    QByteArray part;
+    for (;;) {
+        part.clear();
+        const PartStep step = next(part);
+        if (step == PartStep::Cancel) {
             file.cancelWriting();
-            return fail(error, writeError(texts, path, reason));
+            return PartsOutcome::Cancelled;
         }
-        written += n;
+        qint64 written = 0;
+        while (written < part.size()) {
+            const qint64 n = file.write(part.constData() + written, part.size() - written);
+            if (n <= 0) {
+                const QString reason = file.errorString();
+                file.cancelWriting();
+                return failed(writeError(texts, path, reason));
+            }
+            written += n;
+        }
+        if (step == PartStep::Last)
+            break;
     }
     if (!file.commit())
-        return fail(error, writeError(texts, path, file.errorString()));
-    return true;
+        return failed(writeError(texts, path, file.errorString()));
+    return PartsOutcome::Written;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Texts;
@@ -28,3 +29,14 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, QString* error,
 /// reason in `error`.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
                          const Texts* texts = nullptr);
+
+/// What a producer of WriteFileInParts says after filling a part.
+enum class PartStep { More, Last, Cancel };
+enum class PartsOutcome { Written, Cancelled, Failed };
+
+/// WriteFileAtomically for content made part by part: `next` fills `part` (empty on each
+/// call) and says whether more follows. A cancel or a failure at any step removes the
+/// temporary file, so the target is either whole and new or as it was.
+[[nodiscard]] PartsOutcome WriteFileInParts(const QString& path,
+                                            const std::function<PartStep(QByteArray& part)>& next,
+                                            QString* error, const Texts* texts = nullptr);

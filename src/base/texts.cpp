@@ -85,6 +85,11 @@ const QList<QPair<QString, QString>>& messageTable()
                            "temporäre Datei angelegt werden (%3), ohne die die alte Datei beim "
                            "Schreiben verloren gehen könnte. Bitte in einem anderen Ordner "
                            "speichern.")},
+        {"recordopenfailed",
+         QString::fromUtf8("Die Aufzeichnung in \"%1\" kann nicht beginnen: %2")},
+        {"recordwritefailed",
+         QString::fromUtf8("Die Aufzeichnung in \"%1\" ist beendet, weil nicht mehr geschrieben "
+                           "werden kann: %2")},
     };
     return texts;
 }

@@ -11,8 +11,10 @@ const CliCommand kCommands[] = {
     {"frame", "frame [--type CODE] HEX...", "the 64-byte command frame of a payload", &RunFrame},
     {"decode", "decode [--selected CODE] HEX...",
      "what the program does with one received report, effect by effect", &RunDecode},
-    {"monitor", "monitor [--count N] [--interval MS] [--csv]",
-     "polls the measured values and prints one line per answer", &RunMonitor},
+    {"monitor", "monitor [--count N] [--interval MS] [--csv] [--output FILE]",
+     "polls the measured values and prints one line per answer; --csv prints the trend file "
+     "format, --output appends every sample to FILE in it as it arrives",
+     &RunMonitor},
     {"list", "list [--json]",
      "every connected transmitter: device path, product, serial number (- when it has none), "
      "accessible or not; tab-separated, or JSON (exit 1 when none is found)",

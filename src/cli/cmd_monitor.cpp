@@ -7,11 +7,12 @@
 #include "link/reply_frame.h"
 #include "model/app_state.h"
 #include "model/device_catalog.h"
+#include "model/readings.h"
 #include "shell/start_poller.h"
+#include "shell/trend_recorder.h"
 #include "shell/workbench.h"
 
-#include <QLocale>
-#include <QTime>
+#include <QDateTime>
 
 #include <limits>
 
@@ -25,31 +26,19 @@ struct MonitorSample
     double ohm;
     double temperatureC;
     QString cellConstant; ///< "1", "01", "001" as the program shows it
-    double cellConstantPerCm;
 };
 
 MonitorSample sampleOf(const QByteArray& reply)
 {
     const MeasuredReading m = ReadMeasuredValues(ReplyFrame(reply));
     const CellConstant& cc = m.cellConstant;
-    return {m.compensatedUs,
-            m.uncompensatedUs,
-            m.resistanceOhm,
-            m.temperatureC,
-            cc.suffix.isEmpty() ? QStringLiteral("?") : cc.suffix.mid(2),
-            1.0 / cc.multiplier};
+    return {m.compensatedUs, m.uncompensatedUs, m.resistanceOhm, m.temperatureC,
+            cc.suffix.isEmpty() ? QStringLiteral("?") : cc.suffix.mid(2)};
 }
 
-QString csvLine(const QTime& time, const MonitorSample& s)
+TrendSample trendSample(qint64 number, qint64 timeMs, const MonitorSample& s)
 {
-    const QLocale c = QLocale::c();
-    return QStringList{time.toString(QStringLiteral("HH:mm:ss.zzz")),
-                       c.toString(s.compensatedUs, 'f', 3),
-                       c.toString(s.uncompensatedUs, 'f', 3),
-                       c.toString(s.ohm, 'f', 3),
-                       c.toString(s.temperatureC, 'f', 1),
-                       c.toString(s.cellConstantPerCm, 'g', 3)}
-        .join(QLatin1Char(','));
+    return {number, timeMs, s.compensatedUs * 1000.0, s.temperatureC};
 }
 
 QString textLine(const QTime& time, const MonitorSample& s)
@@ -69,16 +58,19 @@ int RunMonitor(const CommandLine& line)
         arguments.takeInt(QStringLiteral("--count"), 0, 1, std::numeric_limits<int>::max());
     const int intervalMs = arguments.takeInt(QStringLiteral("--interval"), 1000, 1, 3600000);
     const bool csv = arguments.takeFlag(QStringLiteral("--csv"));
+    const std::optional<QString> output = arguments.takeValue(QStringLiteral("--output"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, false))
         return *usage;
 
     CliSession session(line.global);
     if (!session.open())
         return session.failed();
-    if (csv)
-        printLine(QStringLiteral("time,compensated_uS,uncompensated_uS,resistance_ohm,"
-                                 "temperature_C,cell_constant_per_cm"));
     Workbench& bench = session.bench();
+    TrendRecorder recorder;
+    QString writeError;
+    QObject::connect(&recorder, &TrendRecorder::failed,
+                     [&writeError](const QString& message) { writeError = message; });
+    TrendCsvWriter csvWriter;
     StartPoller poller(bench.state(), bench.sender(), bench.presenter(), TickSource::qtTimers());
     poller.setPollInterval(intervalMs);
     // Without --count the poll runs until the tool is stopped.
@@ -88,9 +80,34 @@ int RunMonitor(const CommandLine& line)
             return session.failed();
         // From the first answer on, the poller's tick asks for the next.
         bench.state().setPolling(true);
+        if (i == 0) {
+            // The header names the type the first answer reported.
+            const TrendCsvHeader header{QStringLiteral("konfig-cli"),
+                                        bench.readings().ReportedDeviceType};
+            QString error;
+            if (output && !recorder.start(*output, header, &error)) {
+                printError(error);
+                return CliExit::Failed;
+            }
+            if (csv)
+                printLine(QString::fromUtf8(TrendCsvWriter::header(header).chopped(1)));
+        }
         const MonitorSample sample = sampleOf(*reply);
-        const QTime now = QTime::currentTime();
-        printLine(csv ? csvLine(now, sample) : textLine(now, sample));
+        const QDateTime now = QDateTime::currentDateTime();
+        const TrendSample trend = trendSample(i + 1, now.toMSecsSinceEpoch(), sample);
+        recorder.append(trend);
+        if (!writeError.isEmpty()) {
+            printError(writeError);
+            return CliExit::Failed;
+        }
+        if (csv) {
+            QByteArray row;
+            csvWriter.appendLine(row, trend);
+            row.chop(1);
+            printLine(QString::fromUtf8(row));
+        } else {
+            printLine(textLine(now.time(), sample));
+        }
     }
     return CliExit::Ok;
 }

@@ -28,3 +28,10 @@ double Readings::addConductivityPoint(double value)
     emit conductivityPointAdded(m_lastCondX, value);
     return m_lastCondX;
 }
+
+void Readings::stampSample(qint64 timeMs)
+{
+    m_times.append(timeMs);
+    emit sampleAdded(
+        {static_cast<qint64>(m_lastCondX), timeMs, LatestConductivityNs, LatestTemperature});
+}

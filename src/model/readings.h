@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/sample_times.h"
+#include "model/trend_csv.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -35,15 +38,23 @@ class Readings : public QObject
     double addTemperaturePoint(double value);
     double addConductivityPoint(double value);
     double lastTemperatureX() const { return m_lastTempX; }
+    /// Completes the sample whose two points were just added: keeps its wall-clock time and
+    /// reports the whole sample.
+    void stampSample(qint64 timeMs);
+    /// The wall-clock times of the samples so far; sample n (the chart's x) is index n - 1.
+    const SampleTimes& sampleTimes() const { return m_times; }
 
   signals:
     void labelChanged(const QString& key, const QString& text);
     void temperaturePointAdded(double x, double value);
     void conductivityPointAdded(double x, double value);
+    /// After both points of one reply, with the time it arrived.
+    void sampleAdded(const TrendSample& sample);
 
   private:
     QHash<QString, QString> m_labels;
     QSet<QString> m_read;
     double m_lastTempX = 0.0;
     double m_lastCondX = 0.0;
+    SampleTimes m_times;
 };

@@ -7,12 +7,14 @@
 #include "model/device_catalog.h"
 #include "model/readings.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 ReadingsPresenter::ReadingsPresenter(ReplyDispatcher& dispatcher, Readings& readings,
                                      AppState& state, const Texts& texts, QObject* parent)
     : QObject(parent), m_readings(readings), m_state(state), m_texts(texts),
-      m_clock([this] { return m_timeText.now(); })
+      m_clock([this] { return m_timeText.now(); }),
+      m_wallClock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     connect(&dispatcher, &ReplyDispatcher::deviceTypeReported, this,
             &ReadingsPresenter::showDeviceType);
@@ -23,6 +25,11 @@ ReadingsPresenter::ReadingsPresenter(ReplyDispatcher& dispatcher, Readings& read
 void ReadingsPresenter::setClock(std::function<QTime()> clock)
 {
     m_clock = std::move(clock);
+}
+
+void ReadingsPresenter::setWallClock(std::function<qint64()> clock)
+{
+    m_wallClock = std::move(clock);
 }
 
 void ReadingsPresenter::showDeviceType(int code)
@@ -71,6 +78,7 @@ void ReadingsPresenter::showMeasuredValues(const MeasuredReading& m)
                         formatFixed(m.compensatedUs, 3) + microSiemens);
     m_readings.LatestConductivityNs = m.compensatedUs * 1000.0;
     m_readings.addConductivityPoint(m_readings.LatestConductivityNs);
+    m_readings.stampSample(m_wallClock());
 
     emit drawPositionMarkers();
 

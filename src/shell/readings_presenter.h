@@ -27,6 +27,9 @@ class ReadingsPresenter : public QObject
 
     /// Source of the time shown in "Last Recv. OK: "; the current time by default.
     void setClock(std::function<QTime()> clock);
+    /// Source of each sample's wall-clock time in ms since the epoch; the system clock by
+    /// default.
+    void setWallClock(std::function<qint64()> clock);
 
   signals:
     /// Automatic selection happened: stop the start window's StartTimer.
@@ -46,4 +49,5 @@ class ReadingsPresenter : public QObject
     const Texts& m_texts;
     TimeOfDayText m_timeText;
     std::function<QTime()> m_clock;
+    std::function<qint64()> m_wallClock;
 };

@@ -6,6 +6,7 @@
 #include "sim/reply_builder.h"
 #include "support/cli_run.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -193,21 +194,45 @@ TEST(CliSimulated, MonitorPrintsOneLinePerAnswer)
         EXPECT_LE(germanNumber(m.captured(4)), 30.0);
     }
 
+    // 1000 mS types leave the factory on 10 mS: R x kappa is the cell constant 1/cm x 1e6.
+    const CliRun text7 = runCli({"--simulate=7", "monitor", "--count", "2", "--interval", "50"});
+    EXPECT_EQ(text7.exitCode, 0) << text7.err.toStdString();
+    ASSERT_EQ(text7.out.size(), 2);
+    for (const QString& l : text7.out) {
+        const QRegularExpressionMatch m = line.match(l);
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        const double uncompensated = germanNumber(m.captured(2));
+        EXPECT_GT(uncompensated, 0.0);
+        EXPECT_LE(uncompensated, 10000.0);
+        EXPECT_NEAR(germanNumber(m.captured(3)) * uncompensated / 1e6, 1.0, 0.01);
+    }
+
+    // --csv: the trend file format, with the date and the offset in the time column.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const CliRun csv =
         runCli({"--simulate=7", "monitor", "--count", "2", "--interval", "50", "--csv"});
     EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    ASSERT_EQ(csv.out.size(), 3);
-    EXPECT_EQ(csv.out.first(), QStringLiteral("time,compensated_uS,uncompensated_uS,resistance_ohm,"
-                                              "temperature_C,cell_constant_per_cm"));
-    for (const QString& row : csv.out.mid(1)) {
+    ASSERT_EQ(csv.out.size(), 4);
+    EXPECT_EQ(csv.out[0], QStringLiteral("# konfig-cli %1; device type: 7 VKT-2x Analog 1000mS; "
+                                         "decimal separator: \".\"; field separator: \",\"")
+                              .arg(GetFileVersion()));
+    EXPECT_EQ(csv.out[1], QStringLiteral("sample,time,conductivity_uS_per_cm,temperature_C"));
+    const QRegularExpression time(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
+    for (int i = 2; i < 4; ++i) {
+        const QString& row = csv.out[i];
         const QStringList fields = row.split(QLatin1Char(','));
-        ASSERT_EQ(fields.size(), 6) << row.toStdString();
-        // 1000 mS types leave the factory on 10 mS: R x kappa is the cell constant 1/cm x 1e6.
-        const double uncompensated = fields[2].toDouble();
-        EXPECT_GT(uncompensated, 0.0);
-        EXPECT_LE(uncompensated, 10000.0);
-        EXPECT_NEAR(fields[3].toDouble() * uncompensated / 1e6, 1.0, 0.01);
-        EXPECT_EQ(fields[5], QStringLiteral("1"));
+        ASSERT_EQ(fields.size(), 4) << row.toStdString();
+        EXPECT_EQ(fields[0], QString::number(i - 1));
+        EXPECT_TRUE(time.match(fields[1]).hasMatch()) << row.toStdString();
+        const QDateTime at = QDateTime::fromString(fields[1], Qt::ISODateWithMs);
+        EXPECT_GE(at, before) << row.toStdString();
+        EXPECT_LE(at, QDateTime::currentDateTime()) << row.toStdString();
+        const double compensated = fields[2].toDouble();
+        EXPECT_GT(compensated, 0.0);
+        EXPECT_LE(compensated, 10000.0);
+        EXPECT_GE(fields[3].toDouble(), 15.0);
+        EXPECT_LE(fields[3].toDouble(), 30.0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <qcustomplot.h>
 
@@ -78,6 +79,30 @@ TEST_F(IntroScreenshotTest, StartWindowInGermanAndEnglish)
     ASSERT_GE(english, 0);
     languages->setCurrentIndex(english);
     shoot(QStringLiteral("IntroForm_en"));
+}
+
+TEST_F(IntroScreenshotTest, StartWindowWhileRecording)
+{
+    start(9);
+    ASSERT_TRUE(waitConnected(*bench));
+    auto* chart = gui->intro().findChild<LiveChartWidget*>();
+    ASSERT_NE(chart, nullptr);
+    gui->intro().StartTimerTimer();
+    QTemporaryDir dir;
+    messages.saveAnswers = {dir.filePath(QStringLiteral("Inbetriebnahme_Messstelle_3.csv"))};
+    auto* record = find<QAbstractButton>(gui->intro(), "BtnAufzeichnen");
+    record->click();
+    ASSERT_TRUE(record->isChecked());
+    for (int poll = 1; poll <= 20; ++poll) {
+        gui->intro().TimerAutogetTimer();
+        ASSERT_TRUE(waitFor([&] { return chart->conductivitySeries()->dataCount() == poll; }));
+    }
+    auto* status = find<QLabel>(gui->intro(), "StatusRecording");
+    EXPECT_TRUE(status->isVisible());
+    // The status shows the count whole, however the path is shortened.
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("(20 Messwerte)")))
+        << status->text().toStdString();
+    shoot(QStringLiteral("IntroForm-Aufzeichnung_de"));
 }
 
 } // namespace

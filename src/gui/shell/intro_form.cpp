@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/shell/trend_controls.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/window_support.h"
 #include "link/command_sender.h"
@@ -220,6 +221,11 @@ void IntroForm::buildWidgets()
     m_transmittersNote->setVisible(false);
     m_transmittersNote->installEventFilter(this);
     bar->addWidget(m_transmittersNote, 1);
+    auto* recording = new QLabel(bar);
+    recording->setObjectName(QStringLiteral("StatusRecording"));
+    bar->addWidget(recording, 1);
+    m_trend = new TrendControls(m_bench, *m_chart, *recording, panel4);
+    left->insertWidget(left->indexOf(m_pauseBox) + 1, m_trend);
 }
 
 void IntroForm::wireModels()

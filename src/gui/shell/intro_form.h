@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TrendControls;
 class Workbench;
 
 /// Where the start window finds its language catalogues.
@@ -134,6 +135,7 @@ class IntroForm : public QMainWindow
     QCheckBox* m_pauseBox = nullptr;
     QTabWidget* m_pages = nullptr;
     LiveChartWidget* m_chart = nullptr;
+    TrendControls* m_trend = nullptr;
     LogView* m_memoLog = nullptr;
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_logButton = nullptr;

@@ -1,0 +1,255 @@
+#include "gui/shell/trend_controls.h"
+
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "gui/shell/chart_image.h"
+#include "gui/shell/live_chart_widget.h"
+#include "model/readings.h"
+#include "shell/trend_export.h"
+#include "shell/trend_recorder.h"
+#include "shell/workbench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+namespace {
+
+/// As wide as the device list above them.
+constexpr int kButtonWidth = 174;
+
+/// The chart's samples with their wall-clock times; the three grow together, one entry per
+/// measured-values reply.
+class ChartSamples : public TrendSource
+{
+  public:
+    ChartSamples(const LiveChartWidget& chart, const SampleTimes& times)
+        : m_conductivity(*chart.conductivitySeries()->data()),
+          m_temperature(*chart.temperatureSeries()->data()), m_times(times)
+    {
+    }
+
+    qsizetype sampleCount() const override
+    {
+        return std::min<qsizetype>({m_conductivity.size(), m_temperature.size(), m_times.size()});
+    }
+
+    TrendSample sample(qsizetype index) const override
+    {
+        const int i = static_cast<int>(index);
+        const QCPGraphData& c = *m_conductivity.at(i);
+        return {static_cast<qint64>(c.key), m_times.at(index), c.value, m_temperature.at(i)->value};
+    }
+
+  private:
+    const QCPGraphDataContainer& m_conductivity;
+    const QCPGraphDataContainer& m_temperature;
+    const SampleTimes& m_times;
+};
+
+QPushButton* named(QPushButton* button, const char* name)
+{
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+} // namespace
+
+TrendControls::TrendControls(Workbench& bench, LiveChartWidget& chart, QLabel& status,
+                             QWidget* parent)
+    : QWidget(parent), m_bench(bench), m_chart(chart), m_status(status)
+{
+    setObjectName(QStringLiteral("TrendControls"));
+    m_recorder = new TrendRecorder(this);
+    m_save = named(new QPushButton(this), "BtnVerlaufSpeichern");
+    m_menu = new QMenu(m_save);
+    m_menu->setObjectName(QStringLiteral("MenuVerlaufSpeichern"));
+    const struct
+    {
+        const char* name;
+        void (TrendControls::*slot)();
+    } actions[] = {{"ActionSaveCsv", &TrendControls::saveCsv},
+                   {"ActionSavePng", &TrendControls::savePng},
+                   {"ActionSavePdf", &TrendControls::savePdf}};
+    for (const auto& a : actions) {
+        QAction* action = m_menu->addAction(QString());
+        action->setObjectName(QString::fromLatin1(a.name));
+        connect(action, &QAction::triggered, this, a.slot);
+    }
+    m_save->setMenu(m_menu);
+    m_record = named(new QPushButton(this), "BtnAufzeichnen");
+    m_record->setCheckable(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* button : {m_save, m_record}) {
+        button->setMinimumWidth(kButtonWidth);
+        layout->addWidget(button, 0, Qt::AlignLeft);
+    }
+
+    connect(m_record, &QPushButton::toggled, this, &TrendControls::setRecording);
+    connect(&m_bench.readings(), &Readings::sampleAdded, m_recorder, &TrendRecorder::append);
+    connect(m_recorder, &TrendRecorder::countChanged, this, &TrendControls::showStatus);
+    connect(m_recorder, &TrendRecorder::recordingChanged, this, [this](bool on) {
+        const QSignalBlocker block(m_record);
+        m_record->setChecked(on);
+        showStatus();
+    });
+    // Queued: the failure is met inside the handling of a report, and a message box there
+    // would hold the reader until it is answered.
+    connect(
+        m_recorder, &TrendRecorder::failed, this,
+        [this](const QString& message) { m_bench.messages().showMessage(message); },
+        Qt::QueuedConnection);
+    connect(&m_bench.texts(), &Texts::changed, this, &TrendControls::retranslate);
+    // The status takes the room the fixed panels leave and shows its text shortened.
+    m_status.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status.setVisible(false);
+    retranslate();
+}
+
+TrendControls::~TrendControls() = default;
+
+QString TrendControls::text(const char* control, const char* german) const
+{
+    return m_bench.texts().window(QStringLiteral("tintroform.") + QLatin1String(control),
+                                  QString::fromUtf8(german));
+}
+
+void TrendControls::retranslate()
+{
+    m_save->setText(text("btnverlaufspeichern.caption", "Verlauf speichern"));
+    const QList<QAction*> actions = m_menu->actions();
+    actions[0]->setText(text("actionsavecsv.caption", "Als CSV speichern…"));
+    actions[1]->setText(text("actionsavepng.caption", "Als PNG speichern…"));
+    actions[2]->setText(text("actionsavepdf.caption", "Als PDF speichern…"));
+    m_record->setText(text("btnaufzeichnen.caption", "Aufzeichnen"));
+    m_filters = {text("csvfilter.caption", "CSV-Datei|*.csv"),
+                 text("pngfilter.caption", "PNG-Bild|*.png"),
+                 text("pdffilter.caption", "PDF-Datei|*.pdf")};
+    m_statusText = text("statusrecording.caption", "Aufzeichnung: %1 (%2 Messwerte)");
+    m_progressText = text("exportprogress.caption", "Der Verlauf wird gespeichert…");
+    m_cancelText = text("exportcancel.caption", "Abbrechen");
+    m_pdfTitle = text("pdftitle.caption", "Messwertverlauf");
+    showStatus();
+}
+
+void TrendControls::showStatus()
+{
+    if (!m_recorder->isRecording()) {
+        m_status.setVisible(false);
+        m_status.clear();
+        return;
+    }
+    const QString count = QString::number(m_recorder->count());
+    const QString full = m_statusText.arg(QDir::toNativeSeparators(m_recorder->path()), count);
+    m_status.setVisible(true);
+    // The file's name in the bar, cut in the middle if it must be, so the count stays in
+    // sight; the whole path in the tool tip.
+    m_status.setText(m_status.fontMetrics().elidedText(
+        m_statusText.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
+        m_status.contentsRect().width() - 4));
+    m_status.setToolTip(full);
+}
+
+QString TrendControls::askTarget(Kind kind)
+{
+    static const char* const kSuffixes[] = {".csv", ".png", ".pdf"};
+    const int k = static_cast<int>(kind);
+    QString path = m_bench.messages().chooseSaveFile(m_filters.value(k));
+    if (path.isEmpty())
+        return {};
+    const QString suffix = QLatin1String(kSuffixes[k]);
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    if (QFileInfo::exists(path)) {
+        const Texts& texts = m_bench.texts();
+        if (!m_bench.messages().askYesNo(texts.rs(u"rsoverride"), texts.rs(u"rsfileexist")))
+            return {};
+    }
+    return path;
+}
+
+void TrendControls::saveCsv()
+{
+    const QString path = askTarget(Kind::Csv);
+    if (path.isEmpty())
+        return;
+    const ChartSamples samples(m_chart, m_bench.readings().sampleTimes());
+    QProgressDialog progress(m_progressText, m_cancelText, 0, 1000, window());
+    progress.setObjectName(QStringLiteral("TrendExportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    QString error;
+    const PartsOutcome outcome = ExportTrendCsv(
+        path, samples, {QStringLiteral("konfigsoftware"), m_bench.readings().ReportedDeviceType},
+        [&progress](qsizetype done, qsizetype total) {
+            progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+            // Before the dialog shows itself the window goes on drawing and polling.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !progress.wasCanceled();
+        },
+        &error, &m_bench.texts());
+    progress.close();
+    if (outcome == PartsOutcome::Failed)
+        m_bench.messages().showMessage(error);
+}
+
+void TrendControls::savePng()
+{
+    saveImage(Kind::Png);
+}
+
+void TrendControls::savePdf()
+{
+    saveImage(Kind::Pdf);
+}
+
+void TrendControls::saveImage(Kind kind)
+{
+    const QString path = askTarget(kind);
+    if (path.isEmpty())
+        return;
+    m_chart.fitAxes();
+    const QByteArray bytes = kind == Kind::Png ? ChartImage::png(*m_chart.chart())
+                                               : ChartImage::pdf(*m_chart.chart(), m_pdfTitle);
+    QString error;
+    if (bytes.isEmpty())
+        error = m_bench.texts()
+                    .message(u"savefailed")
+                    .arg(QDir::toNativeSeparators(path),
+                         kind == Kind::Png ? QStringLiteral("PNG") : QStringLiteral("PDF"));
+    else if (WriteFileAtomically(path, bytes, &error, &m_bench.texts()))
+        return;
+    m_bench.messages().showMessage(error);
+}
+
+void TrendControls::setRecording(bool on)
+{
+    if (!on) {
+        m_recorder->stop();
+        return;
+    }
+    QString path = m_bench.messages().chooseSaveFile(m_filters.value(0));
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".csv");
+    QString error;
+    if (path.isEmpty() ||
+        !m_recorder->start(
+            path, {QStringLiteral("konfigsoftware"), m_bench.readings().ReportedDeviceType}, &error,
+            &m_bench.texts())) {
+        const QSignalBlocker block(m_record);
+        m_record->setChecked(false);
+        if (!error.isEmpty())
+            m_bench.messages().showMessage(error);
+    }
+}
