@@ -1,5 +1,6 @@
 #include "gui/editor/main_form.h"
 
+#include "gui/widgets/live_value_label.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/window_support.h"
 
@@ -13,6 +14,7 @@
 #include "gui/editor/main_form_builder.h"
 #include "gui/editor/main_form_pages.h"
 #include "gui/editor/switch_point_chart_widget.h"
+#include "gui/widgets/live_value_label.h"
 #include "model/app_state.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
@@ -233,7 +235,6 @@ QWidget* MainForm::buildLiveStrip()
     auto* grid = new QGridLayout(panel);
     grid->setVerticalSpacing(2);
     const QFont font = liveFont();
-    const QFontMetrics metrics(font);
     struct Pair
     {
         const char* captionName;
@@ -252,13 +253,13 @@ QWidget* MainForm::buildLiveStrip()
     }};
     for (const Pair& p : pairs) {
         QLabel* caption = b.label(p.captionName, p.caption);
-        QLabel* value = b.label(p.value, "n/a");
+        // Room for the widest reading, so a value never pushes the window wider or is cut.
+        QLabel* value = b.label(new LiveValueLabel(QString::fromUtf8(p.widest)), p.value, "n/a");
         caption->setFont(font);
         value->setFont(font);
-        // Room for the widest reading, so a value never pushes the window wider or is cut.
-        value->setMinimumWidth(metrics.horizontalAdvance(QString::fromUtf8(p.widest)));
         grid->addWidget(caption, p.row, p.column);
-        grid->addWidget(value, p.row, p.column + 1);
+        // Where the column is wider than this value's room, the value keeps to its left.
+        grid->addWidget(value, p.row, p.column + 1, Qt::AlignLeft);
     }
     grid->setHorizontalSpacing(10);
     grid->setColumnStretch(4, 1);
@@ -407,9 +408,15 @@ void MainForm::refreshLiveLabel(const QString& name)
             m_liveLabels[i] = findChild<QLabel*>(name);
         // Until the first reading the label shows its placeholder in the current language.
         const bool read = m_readings.hasReading(name);
-        if (QLabel* label = m_liveLabels[i])
-            label->setText(read ? m_readings.label(name)
-                                : m_builder->text(m_builder->keyOf(name), kLiveLabels[i].initial));
+        QLabel* label = m_liveLabels[i];
+        if (!label)
+            continue;
+        const QString text = read ? m_readings.label(name)
+                                  : m_builder->text(m_builder->keyOf(name), kLiveLabels[i].initial);
+        if (auto* live = qobject_cast<LiveValueLabel*>(label))
+            live->showValue(text);
+        else
+            label->setText(text);
     }
 }
 

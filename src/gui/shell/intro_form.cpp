@@ -453,6 +453,9 @@ void IntroForm::setStatusText(int panel, const QString& text)
     // whole as the tool tip.
     QLabel* label = m_statusPanels[panel];
     const int room = label->contentsRect().width() - 2 * label->margin() - 4;
+    if (room == m_statusRooms[panel] && text == label->toolTip())
+        return;
+    m_statusRooms[panel] = room;
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
     label->setToolTip(text);
 }

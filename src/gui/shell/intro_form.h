@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 
 class LiveChartWidget;
@@ -131,4 +132,10 @@ class IntroForm : public QMainWindow
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_logButton = nullptr;
     QLabel* m_statusPanels[kStatusPanelCount] = {};
+    // The room each panel's text was cut to: a panel is set with every reading, mostly the same.
+    std::array<int, kStatusPanelCount> m_statusRooms = [] {
+        std::array<int, kStatusPanelCount> rooms{};
+        rooms.fill(-1);
+        return rooms;
+    }();
 };
