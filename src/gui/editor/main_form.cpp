@@ -373,8 +373,15 @@ void MainForm::connectColorPanels()
 
 void MainForm::connectLiveValues()
 {
+    // A reading comes with its text: no search of the readings for it.
     connect(&m_readings, &Readings::labelChanged, this,
-            [this](const QString& key, const QString&) { refreshLiveLabel(key); });
+            [this](const QString& key, const QString& text) {
+                const int i = liveLabelIndex(key);
+                if (i < 0)
+                    return;
+                if (QLabel* label = liveLabel(i))
+                    showLiveText(label, text);
+            });
 }
 
 // texts and caption
@@ -398,26 +405,46 @@ void MainForm::retranslate()
     updateCaption();
 }
 
+int MainForm::liveLabelIndex(const QString& name)
+{
+    static const QHash<QString, int> indices = [] {
+        QHash<QString, int> byName;
+        for (std::size_t i = 0; i < kLiveLabels.size(); ++i)
+            byName.insert(QString::fromLatin1(kLiveLabels[i].name), static_cast<int>(i));
+        return byName;
+    }();
+    return indices.value(name, -1);
+}
+
+QLabel* MainForm::liveLabel(int index)
+{
+    // Found once: a search of the whole window per reading costs more than the reading.
+    QLabel*& label = m_liveLabels[static_cast<std::size_t>(index)];
+    if (!label)
+        label = findChild<QLabel*>(
+            QString::fromLatin1(kLiveLabels[static_cast<std::size_t>(index)].name));
+    return label;
+}
+
+void MainForm::showLiveText(QLabel* label, const QString& text)
+{
+    if (auto* live = qobject_cast<LiveValueLabel*>(label))
+        live->showValue(text);
+    else
+        label->setText(text);
+}
+
 void MainForm::refreshLiveLabel(const QString& name)
 {
-    for (std::size_t i = 0; i < kLiveLabels.size(); ++i) {
-        if (name != QLatin1String(kLiveLabels[i].name))
-            continue;
-        // Found once: a search of the whole window per reading costs more than the reading.
-        if (!m_liveLabels[i])
-            m_liveLabels[i] = findChild<QLabel*>(name);
-        // Until the first reading the label shows its placeholder in the current language.
-        const bool read = m_readings.hasReading(name);
-        QLabel* label = m_liveLabels[i];
-        if (!label)
-            continue;
-        const QString text = read ? m_readings.label(name)
-                                  : m_builder->text(m_builder->keyOf(name), kLiveLabels[i].initial);
-        if (auto* live = qobject_cast<LiveValueLabel*>(label))
-            live->showValue(text);
-        else
-            label->setText(text);
-    }
+    const int i = liveLabelIndex(name);
+    QLabel* label = i < 0 ? nullptr : liveLabel(i);
+    if (!label)
+        return;
+    // Until the first reading the label shows its placeholder in the current language.
+    showLiveText(label, m_readings.hasReading(name)
+                            ? m_readings.label(name)
+                            : m_builder->text(m_builder->keyOf(name),
+                                              kLiveLabels[static_cast<std::size_t>(i)].initial));
 }
 
 void MainForm::setBaseCaption(const QString& caption)
