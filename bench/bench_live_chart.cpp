@@ -50,7 +50,8 @@ void replot(ChartFixture& f)
     f.widget->chart()->replot(QCustomPlot::rpImmediateRefresh);
 }
 
-// Drawing the whole history once: bounded by the pixels, not by the samples held.
+// Drawing the whole history once: bounded by the pixels, not by the samples held. On a real
+// window with QT_QPA_PLATFORM=xcb xvfb-run -a ./konfig bench --benchmark_filter=Replot.
 void BM_LiveChartReplot(benchmark::State& state)
 {
     ChartFixture f(state.range(0));

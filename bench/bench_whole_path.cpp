@@ -16,12 +16,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,8 +40,10 @@ class PollBench
   public:
     explicit PollBench(bool windows) : m_bench(options(), m_messages)
     {
-        if (!m_bench.init())
+        if (!m_bench.init() || !m_historyDir.isValid())
             qFatal("the simulated transmitter could not be set up");
+        // As the program does: every transfer goes into the history file.
+        m_bench.keepHistory(m_historyDir.filePath(QStringLiteral("history.sqlite")));
         m_bench.simulator()->setClock([this] { return m_simulatedMs += 1000; });
         if (windows) {
             m_gui = std::make_unique<ProgramGui>(m_bench);
@@ -115,6 +121,7 @@ class PollBench
     }
 
     RecordingUserMessages m_messages;
+    QTemporaryDir m_historyDir;
     Workbench m_bench;
     std::unique_ptr<ProgramGui> m_gui;
     QEventLoop m_answered;
@@ -217,17 +224,35 @@ BENCHMARK(BM_PollMemoryOverADay)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-/// Notes when a watched window is hidden and ends a loop.
+/// CPU time the calling thread has used.
+std::chrono::nanoseconds threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+/// Notes when the link's thread takes a hand-off from the reader (a queued call to the link)
+/// and when a watched window is hidden, which ends a loop.
 class HideWatch : public QObject
 {
   public:
     explicit HideWatch(QEventLoop& loop) : m_loop(loop) {}
     std::chrono::steady_clock::time_point hidden{};
+    std::chrono::steady_clock::time_point handedOver{};
+    std::chrono::nanoseconds cpuHidden{};
+    std::chrono::nanoseconds cpuHandedOver{};
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MetaCall &&
+            hidden == std::chrono::steady_clock::time_point{}) {
+            handedOver = std::chrono::steady_clock::now();
+            cpuHandedOver = threadCpu();
+        }
         if (event->type() == QEvent::Hide) {
+            cpuHidden = threadCpu();
             hidden = std::chrono::steady_clock::now();
             m_loop.quit();
         }
@@ -238,9 +263,21 @@ class HideWatch : public QObject
     QEventLoop& m_loop;
 };
 
-// "Lesen" with every window built: from the moment the transmitter's final answer left the
-// simulated device (the end of the reader's read) until the progress dialog is hidden, in
-// milliseconds: the reader's hand-off, the dispatcher, the receiver and the dialog.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// "Lesen" with every window built and the history kept, as the program runs: from the moment
+// the transmitter's final answer left the simulated device (the end of the reader's read)
+// until the progress dialog is hidden, in milliseconds. The manual time is that wall time; it
+// includes waking the user-interface thread. Of it, own_cpu_ms is the program's own time: the
+// user-interface thread's CPU from taking the answer over from the reader until the dialog is
+// hidden (the dispatcher, the receiver, the windows following the model, the dialog);
+// handoff_ms is the wait from the read to that hand-over. Counters are medians.
 void BM_FinalAnswerToProgressDialogHidden(benchmark::State& state)
 {
     const std::unique_ptr<PollBench> bench = warmedUp(state);
@@ -252,11 +289,19 @@ void BM_FinalAnswerToProgressDialogHidden(benchmark::State& state)
     QEventLoop loop;
     HideWatch watch(loop);
     dialog.installEventFilter(&watch);
-    double lastMs = 0;
+    w.link().installEventFilter(&watch);
+    std::vector<double> wallMs;
+    std::vector<double> ownMs;
+    std::vector<double> handoffMs;
     for (auto _ : state) {
+        // The previous transfer's bookkeeping (its history entry) is done before the next
+        // "Lesen", as when a technician clicks it.
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
         backend.setRecording(true);
         backend.clearCalls();
         watch.hidden = {};
+        watch.handedOver = {};
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         w.editorActions().BtnLesenClick();
         loop.exec();
@@ -266,14 +311,19 @@ void BM_FinalAnswerToProgressDialogHidden(benchmark::State& state)
             if (call.kind == HidCall::Read && call.result > 0)
                 answered = call.end;
         if (watch.hidden == std::chrono::steady_clock::time_point{} ||
-            answered == std::chrono::steady_clock::time_point{}) {
+            answered == std::chrono::steady_clock::time_point{} || watch.handedOver < answered) {
             state.SkipWithError("the read transfer did not end with the dialog hidden");
             return;
         }
-        lastMs = std::chrono::duration<double, std::milli>(watch.hidden - answered).count();
-        state.SetIterationTime(lastMs / 1000.0);
+        using Ms = std::chrono::duration<double, std::milli>;
+        wallMs.push_back(Ms(watch.hidden - answered).count());
+        ownMs.push_back(Ms(watch.cpuHidden - watch.cpuHandedOver).count());
+        handoffMs.push_back(Ms(watch.handedOver - answered).count());
+        state.SetIterationTime(wallMs.back() / 1000.0);
     }
-    state.counters["answer_to_hidden_ms"] = lastMs;
+    state.counters["answer_to_hidden_ms"] = median(wallMs);
+    state.counters["own_cpu_ms"] = median(ownMs);
+    state.counters["handoff_ms"] = median(handoffMs);
 }
 BENCHMARK(BM_FinalAnswerToProgressDialogHidden)
     ->Arg(1)

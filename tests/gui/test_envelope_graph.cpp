@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,69 @@ TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
         }
         const QCPRange values(0, 100000);
         EXPECT_EQ(plain.draw(c.keys, values), envelope.draw(c.keys, values));
+    }
+}
+
+/// Per pixel column of `image`, the topmost and lowest row where the red line covers at least
+/// half the pixel; -1 for both where it covers none.
+std::vector<std::pair<int, int>> redExtents(const QImage& image)
+{
+    std::vector<std::pair<int, int>> extents(static_cast<std::size_t>(image.width()), {-1, -1});
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 128 || c.green() >= 128 || c.blue() >= 128)
+                continue;
+            auto& [top, bottom] = extents[static_cast<std::size_t>(x)];
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    return extents;
+}
+
+// Drawn crisp, a line denser than the pixels covers the same rows in each column as the
+// antialiased one; a sparse line is drawn exactly as before.
+TEST(EnvelopeGraph, ADenseLineDrawnCrispKeepsItsEnvelope)
+{
+    for (const int samples : {500, 100000}) {
+        SCOPED_TRACE(samples);
+        Chart soft;
+        Chart crisp;
+        auto* softGraph = new EnvelopeGraph(soft.plot.xAxis, soft.plot.yAxis);
+        auto* crispGraph = new EnvelopeGraph(crisp.plot.xAxis, crisp.plot.yAxis);
+        crispGraph->setCrispWhenDense(true);
+        for (EnvelopeGraph* g : {softGraph, crispGraph}) {
+            g->setPen(QPen(Qt::red));
+            g->setAdaptiveSampling(true);
+            QRandomGenerator random(7);
+            for (int i = 1; i <= samples; ++i)
+                g->append(i, reading(i, random));
+        }
+        const QCPRange keys(1, samples);
+        const QCPRange values(0, 100000);
+        const QImage before = soft.draw(keys, values);
+        const QImage after = crisp.draw(keys, values);
+        if (samples < 800) {
+            EXPECT_EQ(before, after);
+            continue;
+        }
+        EXPECT_NE(before, after);
+        const auto expected = redExtents(before);
+        const auto drawn = redExtents(after);
+        int columns = 0;
+        for (std::size_t x = 0; x < expected.size(); ++x) {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(drawn[x].first < 0, expected[x].first < 0);
+            if (drawn[x].first < 0 || expected[x].first < 0)
+                continue;
+            ++columns;
+            // The soft edge of a steep antialiased line reaches a pixel further at most.
+            EXPECT_LE(std::abs(drawn[x].first - expected[x].first), 2);
+            EXPECT_LE(std::abs(drawn[x].second - expected[x].second), 2);
+        }
+        EXPECT_GT(columns, 700);
     }
 }
 

@@ -353,4 +353,66 @@ TEST_F(MainFormTest, LiveStripAndHiddenListFollowTheirModels)
     EXPECT_EQ(memo->toPlainText(), "");
 }
 
+/// Counts the layout requests that reach the watched widgets.
+class LayoutRequests : public QObject
+{
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A new value repaints its label alone: it keeps its room, and the window is not laid out
+// again. A value longer than any before gets the room it needs.
+TEST_F(MainFormTest, LiveValuesKeepTheirRoomWithoutALayoutPass)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    readings.setLabel("TempLabel", QString::fromUtf8("23,5 °C"));
+    readings.setLabel("LFLabelKomp", QString::fromUtf8("80,123 µS"));
+    QCoreApplication::processEvents();
+    auto* temp = widget<QLabel>("TempLabel");
+    auto* komp = widget<QLabel>("LFLabelKomp");
+
+    const std::vector<std::pair<const char*, const char*>> values = {
+        {"TempLabel", "-20,5 °C"},
+        {"LFLabelKomp", "999.999,999 µS"},
+        {"TempLabel", "8,1 °C"},
+        {"LFLabelKomp", "1.000.000,000 µS"},
+    };
+    LayoutRequests requests;
+    for (QWidget* w = temp; w; w = w->parentWidget())
+        w->installEventFilter(&requests);
+    // After showing, the scroll area and its page take a few passes to settle.
+    for (int pass = 0, quiet = 0; pass < 200 && quiet < 5; ++pass) {
+        requests.count = 0;
+        QCoreApplication::processEvents();
+        quiet = requests.count == 0 ? quiet + 1 : 0;
+    }
+    ASSERT_EQ(requests.count, 0);
+    const QRect tempRoom = temp->geometry();
+    const QRect kompRoom = komp->geometry();
+    for (const auto& [name, text] : values) {
+        readings.setLabel(name, QString::fromUtf8(text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(widget<QLabel>(name)->text(), QString::fromUtf8(text));
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(temp->geometry(), tempRoom);
+    EXPECT_EQ(komp->geometry(), kompRoom);
+    EXPECT_GE(komp->width(), komp->fontMetrics().horizontalAdvance(komp->text()));
+
+    const QString longer = QString::fromUtf8("-123.456.789,0 °C");
+    readings.setLabel("TempLabel", longer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp->text(), longer);
+    EXPECT_GE(temp->width(), temp->fontMetrics().horizontalAdvance(longer));
+}
+
 } // namespace

@@ -155,8 +155,12 @@ LogForm::LogForm(Logs& logs, const Readings& readings, DialogActions& actions, c
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
 
+    // A reading comes with its text: no search of the readings for it.
     connect(&readings, &Readings::labelChanged, this,
-            [this](const QString& key, const QString&) { showLabel(key); });
+            [this](const QString& key, const QString& text) {
+                if (QLabel* label = m_labels.value(key))
+                    label->setText(text);
+            });
     connect(&texts, &Texts::changed, this, &LogForm::retranslate);
 
     addCloseShortcuts(*this);

@@ -1,5 +1,6 @@
 #include "gui/editor/main_form.h"
 
+#include "gui/widgets/live_value_label.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/window_support.h"
 
@@ -13,6 +14,7 @@
 #include "gui/editor/main_form_builder.h"
 #include "gui/editor/main_form_pages.h"
 #include "gui/editor/switch_point_chart_widget.h"
+#include "gui/widgets/live_value_label.h"
 #include "model/app_state.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
@@ -233,7 +235,6 @@ QWidget* MainForm::buildLiveStrip()
     auto* grid = new QGridLayout(panel);
     grid->setVerticalSpacing(2);
     const QFont font = liveFont();
-    const QFontMetrics metrics(font);
     struct Pair
     {
         const char* captionName;
@@ -252,13 +253,13 @@ QWidget* MainForm::buildLiveStrip()
     }};
     for (const Pair& p : pairs) {
         QLabel* caption = b.label(p.captionName, p.caption);
-        QLabel* value = b.label(p.value, "n/a");
+        // Room for the widest reading, so a value never pushes the window wider or is cut.
+        QLabel* value = b.label(new LiveValueLabel(QString::fromUtf8(p.widest)), p.value, "n/a");
         caption->setFont(font);
         value->setFont(font);
-        // Room for the widest reading, so a value never pushes the window wider or is cut.
-        value->setMinimumWidth(metrics.horizontalAdvance(QString::fromUtf8(p.widest)));
         grid->addWidget(caption, p.row, p.column);
-        grid->addWidget(value, p.row, p.column + 1);
+        // Where the column is wider than this value's room, the value keeps to its left.
+        grid->addWidget(value, p.row, p.column + 1, Qt::AlignLeft);
     }
     grid->setHorizontalSpacing(10);
     grid->setColumnStretch(4, 1);
@@ -372,8 +373,15 @@ void MainForm::connectColorPanels()
 
 void MainForm::connectLiveValues()
 {
+    // A reading comes with its text: no search of the readings for it.
     connect(&m_readings, &Readings::labelChanged, this,
-            [this](const QString& key, const QString&) { refreshLiveLabel(key); });
+            [this](const QString& key, const QString& text) {
+                const int i = liveLabelIndex(key);
+                if (i < 0)
+                    return;
+                if (QLabel* label = liveLabel(i))
+                    showLiveText(label, text);
+            });
 }
 
 // texts and caption
@@ -397,20 +405,46 @@ void MainForm::retranslate()
     updateCaption();
 }
 
+int MainForm::liveLabelIndex(const QString& name)
+{
+    static const QHash<QString, int> indices = [] {
+        QHash<QString, int> byName;
+        for (std::size_t i = 0; i < kLiveLabels.size(); ++i)
+            byName.insert(QString::fromLatin1(kLiveLabels[i].name), static_cast<int>(i));
+        return byName;
+    }();
+    return indices.value(name, -1);
+}
+
+QLabel* MainForm::liveLabel(int index)
+{
+    // Found once: a search of the whole window per reading costs more than the reading.
+    QLabel*& label = m_liveLabels[static_cast<std::size_t>(index)];
+    if (!label)
+        label = findChild<QLabel*>(
+            QString::fromLatin1(kLiveLabels[static_cast<std::size_t>(index)].name));
+    return label;
+}
+
+void MainForm::showLiveText(QLabel* label, const QString& text)
+{
+    if (auto* live = qobject_cast<LiveValueLabel*>(label))
+        live->showValue(text);
+    else
+        label->setText(text);
+}
+
 void MainForm::refreshLiveLabel(const QString& name)
 {
-    for (std::size_t i = 0; i < kLiveLabels.size(); ++i) {
-        if (name != QLatin1String(kLiveLabels[i].name))
-            continue;
-        // Found once: a search of the whole window per reading costs more than the reading.
-        if (!m_liveLabels[i])
-            m_liveLabels[i] = findChild<QLabel*>(name);
-        // Until the first reading the label shows its placeholder in the current language.
-        const bool read = m_readings.hasReading(name);
-        if (QLabel* label = m_liveLabels[i])
-            label->setText(read ? m_readings.label(name)
-                                : m_builder->text(m_builder->keyOf(name), kLiveLabels[i].initial));
-    }
+    const int i = liveLabelIndex(name);
+    QLabel* label = i < 0 ? nullptr : liveLabel(i);
+    if (!label)
+        return;
+    // Until the first reading the label shows its placeholder in the current language.
+    showLiveText(label, m_readings.hasReading(name)
+                            ? m_readings.label(name)
+                            : m_builder->text(m_builder->keyOf(name),
+                                              kLiveLabels[static_cast<std::size_t>(i)].initial));
 }
 
 void MainForm::setBaseCaption(const QString& caption)

@@ -108,6 +108,10 @@ class MainForm : public QMainWindow
     QString unsavedQuestion() const;
     void updateReportButtons();
     void refreshLiveLabel(const QString& name);
+    /// Index of a live label in the window's list, or -1.
+    static int liveLabelIndex(const QString& name);
+    QLabel* liveLabel(int index);
+    static void showLiveText(QLabel* label, const QString& text);
     void pickColor(const QString& panel);
     void scheduleChartRedraw(bool polygons, bool markers, bool range);
     LiveValues liveValues() const;

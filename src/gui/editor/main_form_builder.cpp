@@ -58,7 +58,12 @@ void FormBuilder::retranslate() const
 
 QLabel* FormBuilder::label(const QString& name, const char* german)
 {
-    auto* w = named<QLabel>(name);
+    return label(new QLabel, name, german);
+}
+
+QLabel* FormBuilder::label(QLabel* w, const QString& name, const char* german)
+{
+    w->setObjectName(name);
     caption(keyOf(name), german, [w](const QString& t) { w->setText(t); });
     return w;
 }

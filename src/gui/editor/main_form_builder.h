@@ -29,6 +29,8 @@ class FormBuilder
     FormBuilder(const Texts& texts, QString window);
 
     QLabel* label(const QString& name, const char* german);
+    /// Names and captions a label made elsewhere (a kind of QLabel).
+    QLabel* label(QLabel* w, const QString& name, const char* german);
     QPushButton* button(const QString& name, const char* german);
     QGroupBox* group(const QString& name, const char* german);
     QRadioButton* radio(const QString& name, const char* german);

@@ -140,6 +140,7 @@ void EnvelopeGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
                                          const QCPGraphDataContainer::const_iterator& begin,
                                          const QCPGraphDataContainer::const_iterator& end) const
 {
+    m_dense = false;
     QCPAxis* keyAxis = mKeyAxis.data();
     if (!lineData || !keyAxis || !mValueAxis || begin == end || !mAdaptiveSampling ||
         !pyramidValid() || keyAxis->scaleType() == QCPAxis::stLogarithmic) {
@@ -156,6 +157,7 @@ void EnvelopeGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         QCPGraph::getOptimizedLineData(lineData, begin, end);
         return;
     }
+    m_dense = true;
 
     const QCPGraphDataContainer::const_iterator origin = mDataContainer->constBegin();
     const qsizetype last = end - origin;
@@ -192,4 +194,20 @@ void EnvelopeGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         p = q;
         start = intervalStart(p);
     }
+}
+
+void EnvelopeGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const
+{
+    const QPen& pen = painter->pen();
+    if (!m_crispWhenDense || !m_dense || pen.style() != Qt::SolidLine || pen.color().alpha() == 0 ||
+        painter->modes().testFlag(QCPPainter::pmVectorized)) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    // The painter's half-pixel shift of antialiased drawing stays, so each pixel's samples
+    // land in the same columns as the antialiased line's.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    drawPolyline(painter, lines);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }

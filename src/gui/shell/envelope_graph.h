@@ -5,10 +5,10 @@
 #include <vector>
 
 /// A line graph that keeps a min/max pyramid over its samples, so drawing a long history
-/// costs per pixel column, not per sample. It draws exactly what QCPGraph's adaptive sampling
-/// draws; the pyramid only answers "lowest and highest value between two samples" without
-/// visiting them. Samples must arrive in ascending key order through append(); otherwise (or
-/// when the data is changed behind its back) it draws as a plain QCPGraph.
+/// costs per pixel column, not per sample. It draws the line QCPGraph's adaptive sampling
+/// draws (crisp where it is dense, if asked); the pyramid only answers "lowest and highest value
+/// between two samples" without visiting them. Samples must arrive in ascending key order through
+/// append(); otherwise (or when the data is changed behind its back) it draws as a plain QCPGraph.
 class EnvelopeGraph : public QCPGraph
 {
     Q_OBJECT
@@ -19,11 +19,16 @@ class EnvelopeGraph : public QCPGraph
     void append(double key, double value);
     /// Bytes the pyramid holds, beyond the samples themselves.
     std::size_t pyramidBytes() const;
+    /// With more samples than pixels the line is drawn without antialiasing: the same lowest
+    /// and highest value in each pixel column, without the soft edges that cost most of the
+    /// drawing of a dense line. Off by default: drawn exactly as QCPGraph draws.
+    void setCrispWhenDense(bool crisp) { m_crispWhenDense = crisp; }
 
   protected:
     void getOptimizedLineData(QVector<QCPGraphData>* lineData,
                               const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override;
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 
   private:
     struct Span
@@ -50,4 +55,7 @@ class EnvelopeGraph : public QCPGraph
     std::vector<std::vector<Span>> m_levels;
     qsizetype m_count = 0;
     bool m_ordered = true;
+    bool m_crispWhenDense = false;
+    // Whether the line last computed was thinned to the pixels.
+    mutable bool m_dense = false;
 };

@@ -431,7 +431,7 @@ bool IntroForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The note's room changes with the window's width.
     if (watched == m_transmittersNote && event->type() == QEvent::Resize)
-        showElided(m_transmittersNote, m_transmittersNote->toolTip());
+        showElided(m_transmittersNote, m_transmittersNote->toolTip(), m_transmittersNoteRoom);
     // Minimising and restoring are spontaneous; only showing and hiding the window count.
     if (watched == m_configurationWindow && !event->spontaneous()) {
         if (event->type() == QEvent::Show)
@@ -469,19 +469,22 @@ void IntroForm::showConnection()
     const QString note =
         SeveralTransmittersNote(m_attached, m_bench.link().DeviceSelector(), m_severalPattern);
     m_transmittersNote->setVisible(!note.isEmpty());
-    showElided(m_transmittersNote, note);
+    showElided(m_transmittersNote, note, m_transmittersNoteRoom);
 }
 
 void IntroForm::setStatusText(int panel, const QString& text)
 {
     // The panels keep their fixed widths; a long text is cut with an ellipsis and shown
     // whole as the tool tip.
-    showElided(m_statusPanels[panel], text);
+    showElided(m_statusPanels[panel], text, m_statusRooms[panel]);
 }
 
-void IntroForm::showElided(QLabel* label, const QString& text)
+void IntroForm::showElided(QLabel* label, const QString& text, int& lastRoom)
 {
     const int room = label->contentsRect().width() - 2 * label->margin() - 4;
+    if (room == lastRoom && text == label->toolTip())
+        return;
+    lastRoom = room;
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
     label->setToolTip(text);
 }

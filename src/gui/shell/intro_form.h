@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -97,8 +98,10 @@ class IntroForm : public QMainWindow
     void applyLanguage(bool atStart);
     void showConnection();
     void setStatusText(int panel, const QString& text);
-    /// Shows `text` cut to the label's width with an ellipsis, and whole as its tool tip.
-    static void showElided(QLabel* label, const QString& text);
+    /// Shows `text` cut to the label's width with an ellipsis, and whole as its tool tip;
+    /// skipped when neither the text nor the room (kept in `lastRoom`) changed, since the
+    /// panels are set with every reading.
+    static void showElided(QLabel* label, const QString& text, int& lastRoom);
     void onDeviceNotAccessible();
     void syncDeviceList(int index);
     void updateStartButton();
@@ -142,4 +145,11 @@ class IntroForm : public QMainWindow
     QLabel* m_statusPanels[kStatusPanelCount] = {};
     /// How many transmitters were found and which one is used; shown only with several.
     QLabel* m_transmittersNote = nullptr;
+    int m_transmittersNoteRoom = -1;
+    // The room each panel's text was cut to: a panel is set with every reading, mostly the same.
+    std::array<int, kStatusPanelCount> m_statusRooms = [] {
+        std::array<int, kStatusPanelCount> rooms{};
+        rooms.fill(-1);
+        return rooms;
+    }();
 };

@@ -90,6 +90,7 @@ EnvelopeGraph* lineSeries(QCustomPlot* chart, QCPAxis* valueAxis, const char* na
     graph->setPen(QPen(color));
     graph->setLineStyle(QCPGraph::lsLine);
     graph->setAdaptiveSampling(true);
+    graph->setCrispWhenDense(true);
     return graph;
 }
 
