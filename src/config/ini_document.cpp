@@ -45,6 +45,11 @@ template <typename F> void forEachLine(QStringView text, F line)
     }
 }
 
+bool isHeader(QStringView line)
+{
+    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+}
+
 bool isQuoted(QStringView value)
 {
     if (value.size() < 2)
@@ -93,21 +98,36 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
     IniDocument doc;
     doc.m_source = decode(bytes);
     const QStringView source(doc.m_source);
+    // Counted first, so that the lists are made once: growing them moved every line each time.
+    std::size_t lines = 0;
+    std::size_t headers = 0;
+    forEachLine(source, [&lines, &headers](QStringView raw) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty())
+            return;
+        if (isHeader(line))
+            ++headers;
+        else
+            ++lines;
+    });
+    doc.m_lines.reserve(lines);
+    doc.m_blocks.reserve(headers);
     forEachLine(source, [&doc, source](QStringView raw) {
         const QStringView line = raw.trimmed();
         if (line.isEmpty())
             return;
         const Text text = {QString(), line.data() - source.data(), line.size()};
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            doc.m_blocks.push_back({text, {}});
-            return;
-        }
-        if (doc.m_blocks.empty()) {
-            doc.m_preamble.push_back(text);
+        if (isHeader(line)) {
+            doc.m_blocks.push_back({text, static_cast<qsizetype>(doc.m_lines.size()), 0, {}});
             return;
         }
         Line entry;
         entry.text = text;
+        if (doc.m_blocks.empty()) {
+            doc.m_lines.push_back(std::move(entry));
+            ++doc.m_preambleSize;
+            return;
+        }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!line.startsWith(QLatin1Char(';')) && eq >= 0) {
             entry.isKey = true;
@@ -119,7 +139,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
             entry.valueAt = value.isEmpty() ? 0 : value.data() - line.data();
             entry.valueSize = value.size();
         }
-        doc.m_blocks.back().lines.push_back(std::move(entry));
+        doc.m_lines.push_back(std::move(entry));
+        ++doc.m_blocks.back().count;
     });
     return doc;
 }
@@ -130,49 +151,28 @@ IniDocument IniDocument::fromFile(const QString& path)
     return bytes ? fromBytes(*bytes) : IniDocument();
 }
 
-QStringView IniDocument::view(const Text& text) const
-{
-    if (!text.own.isNull())
-        return text.own;
-    return QStringView(m_source).sliced(text.at, text.size);
-}
-
-QStringView IniDocument::nameOf(const Block& block) const
-{
-    const QStringView header = view(block.header);
-    return header.sliced(1, header.size() - 2);
-}
-
-QStringView IniDocument::keyOf(const Line& line) const
-{
-    return view(line.text).first(line.keySize);
-}
-
-QStringView IniDocument::valueOf(const Line& line) const
-{
-    return view(line.text).sliced(line.valueAt, line.valueSize);
-}
-
 QByteArray IniDocument::toBytes() const
 {
     qsizetype size = 0;
-    for (const Text& line : m_preamble)
-        size += 3 * view(line).size() + 2;
+    for (const Line& line : m_lines)
+        size += 3 * view(line.text).size() + 2;
     for (const Block& block : m_blocks) {
         size += 3 * view(block.header).size() + 4;
-        for (const Line& line : block.lines)
+        for (const Line& line : block.added)
             size += 3 * view(line.text).size() + 2;
     }
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray out;
     out.reserve(size);
-    for (const Text& line : m_preamble)
-        appendLine(out, utf8, view(line));
+    for (qsizetype i = 0; i < m_preambleSize; ++i)
+        appendLine(out, utf8, view(m_lines[static_cast<std::size_t>(i)].text));
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
         if (b > 0)
             out.append(kCrLf);
         appendLine(out, utf8, view(m_blocks[b].header));
-        for (const Line& line : m_blocks[b].lines)
+        for (const Line& line : readLines(m_blocks[b]))
+            appendLine(out, utf8, view(line.text));
+        for (const Line& line : m_blocks[b].added)
             appendLine(out, utf8, view(line.text));
     }
     return out;
@@ -180,11 +180,17 @@ QByteArray IniDocument::toBytes() const
 
 const IniDocument::Line* IniDocument::findLine(QAnyStringView section, QAnyStringView key) const
 {
+    const auto isKey = [this, key](const Line& line) {
+        return line.isKey && sameName(keyOf(line), key);
+    };
     for (const Block& block : m_blocks) {
         if (!sameName(nameOf(block), section))
             continue;
-        for (const Line& line : block.lines)
-            if (line.isKey && sameName(keyOf(line), key))
+        for (const Line& line : readLines(block))
+            if (isKey(line))
+                return &line;
+        for (const Line& line : block.added)
+            if (isKey(line))
                 return &line;
     }
     return nullptr;
@@ -213,15 +219,15 @@ void IniDocument::setValue(QAnyStringView section, QAnyStringView key, const QSt
     assign(entry, oneLine(key.toString()).trimmed(), v);
     for (Block& block : m_blocks) {
         if (sameName(nameOf(block), section)) {
-            block.lines.push_back(std::move(entry));
+            block.added.push_back(std::move(entry));
             return;
         }
     }
     const QString name = oneLine(section.toString());
     Text header;
     header.own = QLatin1Char('[') + name + QLatin1Char(']');
-    m_blocks.push_back({std::move(header), {}});
-    m_blocks.back().lines.push_back(std::move(entry));
+    m_blocks.push_back({std::move(header), 0, 0, {}});
+    m_blocks.back().added.push_back(std::move(entry));
 }
 
 void IniDocument::assign(Line& line, QStringView key, const QString& value)
@@ -263,15 +269,19 @@ QStringList IniDocument::keys(const QString& section) const
     for (const Block& block : m_blocks) {
         if (!sameName(nameOf(block), section))
             continue;
-        for (const Line& line : block.lines) {
+        const auto add = [this, &names](const Line& line) {
             if (!line.isKey)
-                continue;
+                return;
             bool seen = false;
             for (const QString& n : names)
                 seen = seen || sameName(n, keyOf(line));
             if (!seen)
                 names << keyOf(line).toString();
-        }
+        };
+        for (const Line& line : readLines(block))
+            add(line);
+        for (const Line& line : block.added)
+            add(line);
     }
     return names;
 }

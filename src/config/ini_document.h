@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 /// An INI text that can be read and rewritten without losing what it does not know: comments,
@@ -63,19 +64,42 @@ class IniDocument
     struct Block
     {
         Text header; ///< the header line; the name is the text between its brackets
-        std::vector<Line> lines;
+        /// Its lines as read, m_lines[first, first + count), then the lines set since.
+        qsizetype first = 0;
+        qsizetype count = 0;
+        std::vector<Line> added;
     };
 
-    QStringView view(const Text& text) const;
-    QStringView nameOf(const Block& block) const;
-    QStringView keyOf(const Line& line) const;
-    QStringView valueOf(const Line& line) const;
+    QStringView view(const Text& text) const
+    {
+        return text.own.isNull() ? QStringView(m_source).sliced(text.at, text.size)
+                                 : QStringView(text.own);
+    }
+    QStringView nameOf(const Block& block) const
+    {
+        const QStringView header = view(block.header);
+        return header.sliced(1, header.size() - 2);
+    }
+    QStringView keyOf(const Line& line) const { return view(line.text).first(line.keySize); }
+    QStringView valueOf(const Line& line) const
+    {
+        return view(line.text).sliced(line.valueAt, line.valueSize);
+    }
+    std::span<const Line> readLines(const Block& block) const
+    {
+        return std::span<const Line>(m_lines).subspan(static_cast<std::size_t>(block.first),
+                                                      static_cast<std::size_t>(block.count));
+    }
     /// Sets the line to key=value as written, the value in quotes when it needs them.
     static void assign(Line& line, QStringView key, const QString& value);
     const Line* findLine(QAnyStringView section, QAnyStringView key) const;
     Line* findLine(QAnyStringView section, QAnyStringView key);
 
-    QString m_source;             ///< the text read, viewed by the lines not changed since
-    std::vector<Text> m_preamble; ///< lines before the first section, kept for the rewrite
+    QString m_source; ///< the text read, viewed by the lines not changed since
+    /// Every line read, in file order: first the lines before the first section, kept for the
+    /// rewrite, then the sections' lines. One list for all: a list per section cost an
+    /// allocation each time one of them grew.
+    std::vector<Line> m_lines;
+    qsizetype m_preambleSize = 0;
     std::vector<Block> m_blocks;
 };
