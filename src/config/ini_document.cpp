@@ -70,16 +70,18 @@ constexpr QByteArrayView kCrLf("\r\n");
 void appendLine(QByteArray& out, QStringEncoder& utf8, QStringView line)
 {
     const qsizetype at = out.size();
-    out.resize(at + utf8.requiredSpace(line.size()));
-    const char* end = utf8.appendToBuffer(out.data() + at, line);
+    out.resize(at + utf8.requiredSpace(line.size()) + kCrLf.size());
+    char* end = utf8.appendToBuffer(out.data() + at, line);
     if (utf8.hasError()) {
         utf8.resetState();
         out.truncate(at);
         out += line.toUtf8();
-    } else {
-        out.truncate(end - out.constData());
+        out.append(kCrLf);
+        return;
     }
-    out.append(kCrLf);
+    *end++ = '\r';
+    *end++ = '\n';
+    out.truncate(end - out.constData());
 }
 
 // A line break inside a name or value would start a new line in the file.
