@@ -94,12 +94,20 @@ const QList<QPair<QString, QString>>& messageTable()
     return texts;
 }
 
-const QHash<QString, QString>& germanByName()
+/// What rs() needs of a named text, by name. The keys view the names of table(), which live as
+/// long as the program: a lookup by the caller's view copies nothing.
+struct NamedText
 {
-    static const QHash<QString, QString> map = [] {
-        QHash<QString, QString> m;
+    QString key;
+    QString german;
+};
+
+const QHash<QStringView, NamedText>& namedByName()
+{
+    static const QHash<QStringView, NamedText> map = [] {
+        QHash<QStringView, NamedText> m;
         for (const auto& [name, text] : table())
-            m.insert(name, text);
+            m.insert(name, {Texts::keyOf(name), text});
         return m;
     }();
     return map;
@@ -116,8 +124,8 @@ const QList<QPair<QString, QString>>& Texts::namedTexts()
 
 QString Texts::german(QStringView name)
 {
-    const auto it = germanByName().constFind(name.toString());
-    return it == germanByName().cend() ? name.toString() : *it;
+    const auto it = namedByName().constFind(name);
+    return it == namedByName().cend() ? name.toString() : it->german;
 }
 
 QString Texts::keyOf(QStringView name)
@@ -152,7 +160,9 @@ QString Texts::message(QStringView id) const
 
 QString Texts::rs(QStringView name) const
 {
-    return lookup(keyOf(name), german(name));
+    if (const auto it = namedByName().constFind(name); it != namedByName().cend())
+        return lookup(it->key, it->german);
+    return lookup(keyOf(name), name.toString());
 }
 
 QString Texts::window(const QString& key, const QString& german) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 /// An INI text that can be read and rewritten without losing what it does not know: comments,
@@ -31,10 +33,10 @@ class IniDocument
     QByteArray toBytes() const;
 
     /// The value of a key; nothing when the section or key is missing.
-    std::optional<QString> value(const QString& section, const QString& key) const;
+    std::optional<QString> value(QAnyStringView section, QAnyStringView key) const;
     /// Replaces the first occurrence in place, else appends the key to its section, else
     /// appends the section.
-    void setValue(const QString& section, const QString& key, const QString& value);
+    void setValue(QAnyStringView section, QAnyStringView key, const QString& value);
 
     /// Section names in file order (each name once, as first spelled).
     QStringList sections() const;
@@ -42,23 +44,62 @@ class IniDocument
     QStringList keys(const QString& section) const;
 
   private:
+    /// A line or a header as it stands in the file: a stretch of the text read, not copied,
+    /// until it is changed; then the text of its own.
+    struct Text
+    {
+        QString own;
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    /// Key and value are where they stand in the line's text.
     struct Line
     {
-        QString text;  ///< the trimmed line as it stands in the file
-        QString key;   ///< empty for a comment or a line without "="
-        QString value; ///< unquoted value
+        Text text;             ///< the trimmed line
+        qsizetype keySize = 0; ///< the key is the text's start; empty for a comment or no "="
+        qsizetype valueAt = 0; ///< the unquoted value
+        qsizetype valueSize = 0;
         bool isKey = false;
     };
     struct Block
     {
-        QString header; ///< the header line as it stands in the file
-        QString name;   ///< the text between the brackets, trimmed
-        std::vector<Line> lines;
+        Text header; ///< the header line; the name is the text between its brackets
+        /// Its lines as read, m_lines[first, first + count), then the lines set since.
+        qsizetype first = 0;
+        qsizetype count = 0;
+        std::vector<Line> added;
     };
 
-    const Line* findLine(const QString& section, const QString& key) const;
-    Line* findLine(const QString& section, const QString& key);
+    QStringView view(const Text& text) const
+    {
+        return text.own.isNull() ? QStringView(m_source).sliced(text.at, text.size)
+                                 : QStringView(text.own);
+    }
+    QStringView nameOf(const Block& block) const
+    {
+        const QStringView header = view(block.header);
+        return header.sliced(1, header.size() - 2);
+    }
+    QStringView keyOf(const Line& line) const { return view(line.text).first(line.keySize); }
+    QStringView valueOf(const Line& line) const
+    {
+        return view(line.text).sliced(line.valueAt, line.valueSize);
+    }
+    std::span<const Line> readLines(const Block& block) const
+    {
+        return std::span<const Line>(m_lines).subspan(static_cast<std::size_t>(block.first),
+                                                      static_cast<std::size_t>(block.count));
+    }
+    /// Sets the line to key=value as written, the value in quotes when it needs them.
+    static void assign(Line& line, QStringView key, const QString& value);
+    const Line* findLine(QAnyStringView section, QAnyStringView key) const;
+    Line* findLine(QAnyStringView section, QAnyStringView key);
 
-    QStringList m_preamble; ///< lines before the first section, kept for the rewrite
+    QString m_source; ///< the text read, viewed by the lines not changed since
+    /// Every line read, in file order: first the lines before the first section, kept for the
+    /// rewrite, then the sections' lines. One list for all: a list per section cost an
+    /// allocation each time one of them grew.
+    std::vector<Line> m_lines;
+    qsizetype m_preambleSize = 0;
     std::vector<Block> m_blocks;
 };

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -280,7 +281,7 @@ bool is1000mS(int code)
 
 QString name(const char* control)
 {
-    return QString::fromLatin1(control);
+    return controlName(control);
 }
 
 int radioGroupValue(const EditorModel& model, const KonfigField& f)
@@ -344,6 +345,7 @@ std::vector<const KonfigField*> FieldsOfType(int code)
     const DeviceType* type = DeviceCatalog::byCode(code);
     if (!type)
         return list;
+    list.reserve(kFields.size());
     for (const KonfigField& f : kFields)
         if (typeHasField(*type, f, 0))
             list.push_back(&f);
@@ -358,6 +360,7 @@ std::vector<const KonfigField*> loadOrder(int code)
         return list;
     const FileExtras* extras = extrasOf(code);
     const unsigned extraSections = extras ? extras->readOnlySections : 0;
+    list.reserve(kLoadOrder.size());
     for (FieldId id : kLoadOrder)
         if (typeHasField(*type, field(id), extraSections))
             list.push_back(&field(id));
@@ -484,34 +487,52 @@ QString formatDecimal(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? QStringLiteral("0") : QString::number(value);
-    // 'e' with 14 decimals rounds to 15 significant digits: "-d.ddddddddddddddde+XX".
+    // 'e' with 14 decimals rounds to 15 significant digits: "-d.ddddddddddddddde+XX". The
+    // digits are gathered in place: a file write formats every point.
     const QString e = QString::number(value, 'e', 14);
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
-    const int exponent = e.mid(ePos + 1).toInt();
-    const bool negative = e.startsWith(QLatin1Char('-'));
-    QString digits = e.left(ePos);
-    digits.remove(QLatin1Char('-'));
-    digits.remove(QLatin1Char('.'));
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
+    const int exponent = QStringView(e).sliced(ePos + 1).toInt();
+    bool negative = false;
+    std::array<char16_t, 32> digits{};
+    qsizetype count = 0;
+    for (const QChar c : QStringView(e).first(ePos)) {
+        if (c == QLatin1Char('-'))
+            negative = true;
+        else if (c != QLatin1Char('.') && count < static_cast<qsizetype>(digits.size()))
+            digits[static_cast<std::size_t>(count++)] = c.unicode();
+    }
+    while (count > 1 && digits[static_cast<std::size_t>(count - 1)] == u'0')
+        --count;
+    const QStringView all(digits.data(), count);
 
     QString out;
+    out.reserve(count + 24);
+    if (negative)
+        out += QLatin1Char('-');
     if (exponent < -5 || exponent >= 15) {
-        out = digits.left(1);
-        if (digits.size() > 1)
-            out += QLatin1Char(',') + digits.mid(1);
-        out += QLatin1Char('E') + QString::number(exponent);
+        out += all.first(1);
+        if (count > 1) {
+            out += QLatin1Char(',');
+            out += all.sliced(1);
+        }
+        out += QLatin1Char('E');
+        out += QString::number(exponent);
     } else if (exponent < 0) {
-        out = QStringLiteral("0,") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        out += QLatin1String("0,");
+        out.resize(out.size() - exponent - 1, QLatin1Char('0'));
+        out += all;
     } else {
         const qsizetype intDigits = exponent + 1;
-        if (digits.size() <= intDigits) {
-            out = digits + QString(intDigits - digits.size(), QLatin1Char('0'));
+        if (count <= intDigits) {
+            out += all;
+            out.resize(out.size() + intDigits - count, QLatin1Char('0'));
         } else {
-            out = digits.left(intDigits) + QLatin1Char(',') + digits.mid(intDigits);
+            out += all.first(intDigits);
+            out += QLatin1Char(',');
+            out += all.sliced(intDigits);
         }
     }
-    return negative ? QLatin1Char('-') + out : out;
+    return out;
 }
 
 std::optional<int> parseDelayInteger(const QString& text, QString* error, const Texts* texts)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -180,6 +181,17 @@ void ControlStates::setColor(const QString& name, int color)
 void ControlStates::setTextColor(const QString& name, int color)
 {
     assign(name, &ControlState::textColor, color);
+}
+
+QString controlName(const char* name)
+{
+    // Keyed by the address; the text is compared too, so a buffer used again for another name
+    // gets that name.
+    thread_local std::unordered_map<const char*, QString> made;
+    QString& entry = made[name];
+    if (entry.isNull() || entry != QLatin1String(name))
+        entry = QString::fromLatin1(name);
+    return entry;
 }
 
 ControlState spinState(const char* name, double value, double minimum, double maximum, int decimals)

@@ -123,6 +123,11 @@ class ControlStates : public QObject
     QHash<QString, std::size_t> m_index;
 };
 
+/// The name of a control from one of the control tables (a string with static storage). Made
+/// once per table entry and shared after that: the range passes name dozens of controls each
+/// time they run.
+QString controlName(const char* name);
+
 /// Number-box construction helpers for the control tables.
 ControlState spinState(const char* name, double value, double minimum, double maximum,
                        int decimals = 1);

@@ -171,7 +171,7 @@ const std::array<const char*, 12> kRelaySwitchControls = {
 
 QString s(const char* latin1)
 {
-    return QString::fromLatin1(latin1);
+    return controlName(latin1);
 }
 
 constexpr int kTemperatureSource = 1;
@@ -222,7 +222,8 @@ void EditorModel::applySwitchPointLimits(const SwitchOutputControls& output)
 {
     const bool temperature = index(s(output.source)) == kTemperatureSource;
     const double maximum = temperature ? kTemperatureMax : RangeFullScale;
-    const QString unit = temperature ? QString::fromUtf8("°C") : RangeUnit;
+    static const QString celsius = QString::fromUtf8("°C");
+    const QString unit = temperature ? celsius : RangeUnit;
     setMaximum(s(output.lower), maximum);
     setMaximum(s(output.upper), maximum);
     setText(s(output.unitLower), unit);
@@ -244,7 +245,8 @@ void EditorModel::ApplyMeasuringRange()
         if (i >= 0 && i < static_cast<int>(kStandardRanges.size())) {
             const StandardRange& row = kStandardRanges[static_cast<std::size_t>(i)];
             RangeFullScale = row.fullScale;
-            RangeUnit = QString::fromUtf8(row.unit);
+            if (QAnyStringView::compare(RangeUnit, QUtf8StringView(row.unit)) != 0)
+                RangeUnit = QString::fromUtf8(row.unit);
             RangeFactor = row.factor;
             applyCellConstantRule(static_cast<int>(row.rule));
         }
@@ -501,11 +503,11 @@ void EditorModel::setModified(bool modified)
 
 void EditorModel::onChanged(const QString& name)
 {
-    const ControlState& c = control(name);
-    if (!carriesField(c))
-        return;
     const std::size_t at = indexOf(name);
     if (at >= m_snapshot.size())
+        return;
+    const ControlState& c = states()[at];
+    if (!carriesField(c))
         return;
     const bool differs = fieldValue(c) != m_snapshot[at];
     if (differs != m_differs[at]) {

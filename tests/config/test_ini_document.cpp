@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -143,6 +144,38 @@ TEST(IniDocumentTest, ReadsBackAValueItWrote)
     IniDocument doc;
     doc.setValue("A", "x", " 5");
     EXPECT_EQ(doc.toBytes(), "[A]\r\nx=\" 5\"\r\n");
+}
+
+// Lines that were read view the text they came from: a copy must keep reading and writing its
+// own lines after the original is changed or gone.
+TEST(IniDocumentTest, ACopyIsADocumentOfItsOwn)
+{
+    auto original = std::make_unique<IniDocument>(
+        IniDocument::fromBytes("; c\r\n[A]\r\n x = 1 \r\ny=\"2\"\r\n[B]\r\nz=3\r\n"));
+    IniDocument copy = *original;
+    original->setValue("A", "x", "9");
+    original->setValue("C", "w", "4");
+    EXPECT_EQ(original->toBytes(),
+              QByteArray("; c\r\n[A]\r\nx=9\r\ny=\"2\"\r\n\r\n[B]\r\nz=3\r\n\r\n[C]\r\nw=4\r\n"));
+    original.reset();
+    EXPECT_EQ(copy.value("a", "x"), QStringLiteral("1"));
+    EXPECT_EQ(copy.value("A", "y"), QStringLiteral("2"));
+    copy.setValue("B", "z", "5");
+    EXPECT_EQ(copy.toBytes(), QByteArray("; c\r\n[A]\r\nx = 1\r\ny=\"2\"\r\n\r\n[B]\r\nz=5\r\n"));
+    EXPECT_EQ(copy.keys("A"), QStringList({"x", "y"}));
+}
+
+TEST(IniDocumentTest, WritesTextThatIsNoValidUtf16AsQtConvertsIt)
+{
+    const std::vector<QString> values = {
+        QString(QChar(0xD800)) + QStringLiteral("x"), QStringLiteral("x") + QChar(0xDC00),
+        QStringLiteral("x") + QChar(0xD83D), QString::fromUtf8("\xF0\x9D\x84\x9E \xC3\xA4")};
+    for (const QString& v : values) {
+        IniDocument doc;
+        doc.setValue("A", "x", v);
+        doc.setValue("A", "y", "1");
+        EXPECT_EQ(doc.toBytes(), "[A]\r\nx=" + v.toUtf8() + "\r\ny=1\r\n");
+    }
 }
 
 TEST(IniDocumentTest, MissingFileIsAnEmptyDocument)
