@@ -3,6 +3,7 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "base/user_settings.h"
 #include "config/config_compare.h"
 #include "editor/config_file_actions.h"
 #include "editor/separate_config_read.h"
@@ -27,6 +28,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -158,7 +160,7 @@ void ProgramGui::compareWithFile()
             m_compareForm->windowTexts()
                 .caption(QStringLiteral("Unreadable"),
                          QStringLiteral("Die Datei kann nicht gelesen werden: %1"))
-                .arg(path));
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 void ProgramGui::compareWithDevice()
@@ -229,7 +231,7 @@ QIcon ProgramIcon()
 
 QString ProgramInstanceKey()
 {
-    return QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
+    return UserSettings().fileName();
 }
 
 QString WriteTranslationTemplate(const QString& path, QStringList* catalogues)
