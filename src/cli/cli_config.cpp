@@ -17,6 +17,7 @@
 #include "shell/workbench.h"
 #include "sim/transmitter_simulator.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -139,7 +140,7 @@ bool LoadConfigFile(Workbench& bench, const QString& path, int code)
 {
     // The loader reads a missing file as empty and would only name an unsupported device.
     if (!QFileInfo(path).isFile()) {
-        printError(QStringLiteral("cannot read \"%1\"").arg(path));
+        printError(QStringLiteral("cannot read \"%1\"").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     if (!LoadKez(path, bench.editor(), code, bench.messages()))

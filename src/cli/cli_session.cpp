@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_output.h"
+#include "link/access_obstacle.h"
 #include "link/command_sender.h"
 #include "link/device_selection.h"
 #include "link/hid_link.h"
@@ -40,8 +41,11 @@ void CliSession::connectSignals()
     THidLink& link = m_bench.link();
     QObject::connect(&link, &THidLink::deviceNotAccessible, &m_context, [this] {
         finish(Wait::Failed,
-               QStringLiteral("device found but not accessible — install the udev rule "
-                              "(konfig-cli udev-rule)"));
+               LikelyAccessObstacle() == AccessObstacle::UdevRule
+                   ? QStringLiteral("device found but not accessible — install the udev rule "
+                                    "(konfig-cli udev-rule)")
+                   : QStringLiteral("device found but not accessible — close the other "
+                                    "program that uses it and plug it in again"));
     });
     QObject::connect(&link, &THidLink::OnConnectionEvent, &m_context, [this](bool connected) {
         if (!connected)

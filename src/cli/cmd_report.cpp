@@ -12,6 +12,7 @@
 #include "shell/workbench.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -94,7 +95,7 @@ int RunReport(const CommandLine& line)
         return CliExit::Failed;
     }
     if (chosenTemplate)
-        printLine(QStringLiteral("template: ") + *chosenTemplate);
-    printLine(QStringLiteral("written: ") + *output);
+        printLine(QStringLiteral("template: ") + QDir::toNativeSeparators(*chosenTemplate));
+    printLine(QStringLiteral("written: ") + QDir::toNativeSeparators(*output));
     return CliExit::Ok;
 }

@@ -31,7 +31,7 @@ QString ConfigFileActions::fileFilter() const
 void ConfigFileActions::showFileName(const QString& path)
 {
     m_model.setFileName(path);
-    m_model.setText(QStringLiteral("StatusPanel1"), path);
+    m_model.setText(QStringLiteral("StatusPanel1"), QDir::toNativeSeparators(path));
     m_model.setEnabled(QStringLiteral("Speichern1"), true);
 }
 
@@ -57,7 +57,7 @@ void ConfigFileActions::openFile(const QString& path)
 void ConfigFileActions::openRecent(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
-        m_messages.showMessage(missingFileText().arg(path));
+        m_messages.showMessage(missingFileText().arg(QDir::toNativeSeparators(path)));
         m_recent.remove(path);
         return;
     }

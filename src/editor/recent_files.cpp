@@ -1,5 +1,6 @@
 #include "editor/recent_files.h"
 
+#include "base/user_settings.h"
 #include "model/device_catalog.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ const QString kFolderKey = QStringLiteral("lastFolder");
 
 QSettings settings()
 {
-    return QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    return UserSettings();
 }
 
 } // namespace

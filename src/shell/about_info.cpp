@@ -1,6 +1,7 @@
 #include "shell/about_info.h"
 
 #include "base/texts.h"
+#include "base/user_settings.h"
 #include "base/version.h"
 #include "shell/transfer_history.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 QString beside(const char* folder)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(folder));
+    return QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(folder)));
 }
 
 } // namespace
@@ -25,8 +27,7 @@ QString AboutText(const Texts& texts)
         return texts.window(QStringLiteral("about.%1").arg(QLatin1String(key)),
                             QString::fromUtf8(german));
     };
-    const QString settings =
-        QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
+    const QString settings = UserSettings().fileName();
     return QStringList{
         texts.rs(u"rsname"),
         t("version", "Version %1").arg(GetFileVersion()),
@@ -34,7 +35,7 @@ QString AboutText(const Texts& texts)
             .arg(QString::fromLatin1(qVersion()), QString::fromLatin1(hid_version_str())),
         QString(),
         t("settings", "Einstellungen: %1").arg(settings),
-        t("history", "Verlauf: %1").arg(TransferHistory::defaultPath()),
+        t("history", "Verlauf: %1").arg(QDir::toNativeSeparators(TransferHistory::defaultPath())),
         t("reports", "Berichtsvorlagen: %1").arg(beside("reports")),
         t("languages", "Sprachkataloge: %1").arg(beside("languages")),
     }

@@ -3,6 +3,7 @@
 #include "base/safe_file.h"
 #include "base/texts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -103,7 +104,8 @@ QString PoCatalog::load(const QString& path)
     *this = PoCatalog();
     // gettextpo reads the file itself: a FIFO would block it and a huge file take seconds.
     if (const QString reason = UnreadableFileReason(path); !reason.isEmpty())
-        return QStringLiteral("Language catalogue %1 cannot be read: %2").arg(path, reason);
+        return QStringLiteral("Language catalogue %1 cannot be read: %2")
+            .arg(QDir::toNativeSeparators(path), reason);
 
     ErrorSink sink;
     QList<PoEntry> entries;
@@ -117,7 +119,8 @@ QString PoCatalog::load(const QString& path)
             const QString reason = sink.errors.isEmpty()
                                        ? QString::fromLocal8Bit(std::strerror(errno))
                                        : sink.errors.join(QStringLiteral("; "));
-            return QStringLiteral("Language catalogue %1 cannot be read: %2").arg(path, reason);
+            return QStringLiteral("Language catalogue %1 cannot be read: %2")
+                .arg(QDir::toNativeSeparators(path), reason);
         }
 
         const char* header = po_file_domain_header(file.get(), nullptr);

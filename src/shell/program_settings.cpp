@@ -1,5 +1,7 @@
 #include "shell/program_settings.h"
 
+#include "base/user_settings.h"
+
 #include <QSettings>
 #include <QUrl>
 
@@ -17,7 +19,7 @@ int readInt(QSettings& s, const char* key)
 
 Remembered read()
 {
-    QSettings s(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    QSettings s = UserSettings();
     Remembered r;
     r.languageIndex = readInt(s, "lang");
     r.deviceIndex = readInt(s, "last");
@@ -26,7 +28,7 @@ Remembered read()
 
 void write(const Remembered& values)
 {
-    QSettings s(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    QSettings s = UserSettings();
     s.setValue(QStringLiteral("lang"), values.languageIndex);
     s.setValue(QStringLiteral("last"), values.deviceIndex);
     s.sync();
@@ -34,7 +36,7 @@ void write(const Remembered& values)
 
 QString downloadBase()
 {
-    QSettings s(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    QSettings s = UserSettings();
     const QString base = s.value(QStringLiteral("DownloadBase")).toString().trimmed();
     const QUrl url(base, QUrl::StrictMode);
     if (base.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") ||

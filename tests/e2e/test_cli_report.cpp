@@ -32,7 +32,8 @@ TEST_F(ReportCommand, WritesTheReportOfAFile)
     const CliRun txt =
         runCli({"report", "--type", "9", m_kez, "--lang", "en", "-o", file("b.txt")});
     ASSERT_EQ(txt.exitCode, 0) << txt.err.toStdString();
-    EXPECT_TRUE(txt.text.contains(QStringLiteral("reports/wox_lf_2i_en.lrf")))
+    EXPECT_TRUE(
+        txt.text.contains(QDir::toNativeSeparators(QStringLiteral("reports/wox_lf_2i_en.lrf"))))
         << txt.text.toStdString();
     QFile text(file("b.txt"));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
@@ -45,7 +46,8 @@ TEST_F(ReportCommand, WritesTheReportOfAFile)
 
     const CliRun pdf = runCli({"--type=1", "report", m_kez, "-o", file("b.pdf")});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
-    EXPECT_TRUE(pdf.text.contains(QStringLiteral("reports/vkt_lf_led_de.lrf")));
+    EXPECT_TRUE(
+        pdf.text.contains(QDir::toNativeSeparators(QStringLiteral("reports/vkt_lf_led_de.lrf"))));
     QFile out(file("b.pdf"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_TRUE(out.read(4) == "%PDF");
@@ -76,10 +78,15 @@ TEST_F(ReportCommand, RefusesWrongUse)
 TEST_F(ReportCommand, ABrokenCatalogueIsNamedWithTheReason)
 {
     // The tool looks for catalogues beside itself: a copy of it with a folder of its own.
+#ifdef Q_OS_WIN
+    const QString program = file("konfig-cli.exe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KONFIG_CLI_PATH), program));
+#else
     const QString program = file("konfig-cli");
     if (::link(KONFIG_CLI_PATH, QFile::encodeName(program).constData()) != 0) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(KONFIG_CLI_PATH), program));
     }
+#endif
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("languages"));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("reports"));
     const QString reports = QStringLiteral(KONFIG_BUILD_DIR "/reports");
@@ -95,7 +102,8 @@ TEST_F(ReportCommand, ABrokenCatalogueIsNamedWithTheReason)
                                    "--lang", "eb",     "-o", file("b.txt")};
     const CliRun run = runProgram(program, arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(catalogue + QStringLiteral(" cannot be read: ")))
+    EXPECT_TRUE(
+        run.err.contains(QDir::toNativeSeparators(catalogue) + QStringLiteral(" cannot be read: ")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("konfigsoftware.eb.po:1:")))
         << run.err.toStdString();

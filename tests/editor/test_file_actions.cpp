@@ -44,11 +44,15 @@ class FileActionsTest : public ::testing::Test
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    /// File name, both status panels and the "Speichern" item, as one text.
+    /// File name, both status panels and the "Speichern" item, as one text. The file panel
+    /// shows the path natively (backslashes on Windows); here it is compared in Qt's form.
     QString menuState() const
     {
+        const QString shown = model.text("StatusPanel1");
+        EXPECT_EQ(shown, QDir::toNativeSeparators(shown));
         return model.fileName() + '|' + model.text("StatusPanel0") + '|' +
-               model.text("StatusPanel1") + '|' + (model.enabled("Speichern1") ? "on" : "off");
+               QDir::fromNativeSeparators(shown) + '|' +
+               (model.enabled("Speichern1") ? "on" : "off");
     }
 
     QTemporaryDir m_dir;

@@ -119,7 +119,7 @@ TEST_F(RecentFilesTest, AFileThatIsGoneIsSaidAndTakenOff)
     const QString before = model.fileName();
     actions.openRecent(gone);
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages.first().contains(gone));
+    EXPECT_TRUE(messages.messages.first().contains(QDir::toNativeSeparators(gone)));
     EXPECT_EQ(actions.recentFiles().files(), QStringList{kept});
     EXPECT_EQ(model.fileName(), before); // nothing was opened
 

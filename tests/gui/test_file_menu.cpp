@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -48,11 +49,12 @@ class FileMenuTest : public MainFormTest
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    /// The menu's visible state: panel 0, panel 1, "Speichern" and the caption.
+    /// The menu's visible state: panel 0, panel 1 (a native path, compared in Qt's form),
+    /// "Speichern" and the caption.
     QString menuState() const
     {
-        return panel("StatusPanel0") + '|' + panel("StatusPanel1") + '|' +
-               (widget<QAction>("Speichern1")->isEnabled() ? "on" : "off") + '|' +
+        return panel("StatusPanel0") + '|' + QDir::fromNativeSeparators(panel("StatusPanel1")) +
+               '|' + (widget<QAction>("Speichern1")->isEnabled() ? "on" : "off") + '|' +
                form.windowTitle();
     }
 
@@ -116,7 +118,7 @@ TEST_F(FileMenuTest, SaveAsAppendsTheExtensionUnlessTheNameEndsInIt)
         const QString file = path(written);
         EXPECT_EQ(IniDocument::fromBytes(bytesOf(file)).value("LED", "rot_von"),
                   QString::number(point));
-        EXPECT_EQ(panel("StatusPanel1"), file);
+        EXPECT_EQ(panel("StatusPanel1"), QDir::toNativeSeparators(file));
     }
     EXPECT_FALSE(QFileInfo::exists(path("anlage.txt")));
     EXPECT_FALSE(QFileInfo::exists(path("anlage.KEZ")));

@@ -5,6 +5,7 @@
 #include "base/version.h"
 #include "gui/shell/intro_form.h"
 #include "gui/widgets/log_view.h"
+#include "link/access_obstacle.h"
 #include "link/command_frame.h"
 #include "link/command_sender.h"
 #include "model/app_state.h"
@@ -415,16 +416,23 @@ TEST_F(IntroFormTest, SeveralTransmittersAreCountedAndTheOneUsedIsNamed)
 TEST_F(IntroFormTest, InaccessibleDeviceIsNamedInTheStatusBarAndExplainedOnce)
 {
     start(1, shippedLanguages(), [](Workbench& b) { b.simulatedBackend()->setAccessible(false); });
-    ASSERT_TRUE(waitFor([&] { return messages.messages.size() == 1; }));
-    EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("udev")));
-    EXPECT_TRUE(
-        messages.messages.first().contains(QStringLiteral("Using a real transmitter on Linux")));
-    EXPECT_EQ(intro->statusText(0), QString::fromUtf8("USB Gerät gefunden, kein Zugriff"));
+    // Only where the udev rule is the fix (Linux) does a box explain it; on Windows the status
+    // bar says it alone.
+    const int boxes = LikelyAccessObstacle() == AccessObstacle::UdevRule ? 1 : 0;
+    const QString noAccess = QString::fromUtf8("USB Gerät gefunden, kein Zugriff");
+    ASSERT_TRUE(waitFor([&] { return intro->statusText(0) == noAccess; }));
+    ASSERT_TRUE(waitFor([&] { return messages.messages.size() == boxes; }));
+    if (boxes == 1) {
+        EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("udev")));
+        EXPECT_TRUE(messages.messages.first().contains(
+            QStringLiteral("Using a real transmitter on Linux")));
+    }
 
     // Later arrivals say it in the status bar only.
     emit bench->link().deviceNotAccessible();
     emit bench->link().deviceNotAccessible();
-    EXPECT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages.size(), boxes);
+    EXPECT_EQ(intro->statusText(0), noAccess);
 }
 
 TEST_F(IntroFormTest, LogPageMirrorsItsListAndOpensTheLogWindow)

@@ -8,9 +8,11 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 
+#ifndef Q_OS_WIN // a stale AF_UNIX socket file: POSIX only
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 
@@ -84,6 +86,7 @@ TEST_F(StartFileTest, HandOverWithoutAFileOnlyBringsTheStartWindowForward)
     EXPECT_FALSE(gui->mainForm().isVisible());
 }
 
+#ifndef Q_OS_WIN
 /// Leaves a socket file at `path` that nobody listens on, as a killed instance does.
 bool leaveStaleSocket(const QString& path)
 {
@@ -98,6 +101,7 @@ bool leaveStaleSocket(const QString& path)
     ::close(fd);
     return bound;
 }
+#endif
 
 TEST(SingleInstance, LaterStartHandsOverItsCommandLine)
 {
@@ -117,6 +121,7 @@ TEST(SingleInstance, LaterStartHandsOverItsCommandLine)
     EXPECT_FALSE(third.listen());
 }
 
+#ifndef Q_OS_WIN
 TEST(SingleInstance, SocketOfAKilledInstanceDoesNotStopTheNextStart)
 {
     const QString key = QStringLiteral("test-stale-%1").arg(QCoreApplication::applicationPid());
@@ -140,5 +145,6 @@ TEST(SingleInstance, SocketOfAKilledInstanceDoesNotStopTheNextStart)
     EXPECT_EQ(received.first().first().toStringList(),
               QStringList({QStringLiteral("k"), QStringLiteral("/a.kez")}));
 }
+#endif
 
 } // namespace

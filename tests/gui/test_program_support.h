@@ -60,7 +60,9 @@ class TemporarySettings
     /// The program's own store.
     static std::unique_ptr<QSettings> store()
     {
-        return std::make_unique<QSettings>(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+        // As UserSettings() opens it: the default format, which the constructor chose above.
+        return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                           QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
     }
     static void remember(int language, int device)
     {

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN // another user and folder modes: POSIX only
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -45,6 +47,7 @@ TEST_F(SingleInstanceTest, ALaterStartOfTheSameUserHandsOverThroughTheRuntimeFol
     EXPECT_EQ(received.at(0).at(0).toStringList(), line);
 }
 
+#ifndef Q_OS_WIN
 TEST_F(SingleInstanceTest, AServerOfAnotherUserIsNotHandedTheCommandLine)
 {
     if (geteuid() != 0)
@@ -68,5 +71,6 @@ TEST_F(SingleInstanceTest, AServerOfAnotherUserIsNotHandedTheCommandLine)
     EXPECT_FALSE(later.handOverToRunning({"konfigsoftware"}));
     EXPECT_TRUE(other.waitForFinished(10000));
 }
+#endif
 
 } // namespace

@@ -12,11 +12,13 @@
 
 #include <cstring>
 
+#ifndef Q_OS_WIN // AF_UNIX socket pairs and users: POSIX only
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,6 +34,7 @@ TEST(InstanceMessage, CarriesEveryArgumentAndRefusesWhatIsNoMessage)
         EXPECT_FALSE(DecodeInstanceMessage(bad)) << bad.left(20).toStdString();
 }
 
+#ifndef Q_OS_WIN
 TEST(PeerUser, TheSameUserIsAccepted)
 {
     int pair[2];
@@ -79,5 +82,6 @@ TEST(PeerUser, AnotherUserIsRefusedWithTheReason)
     close(server);
     EXPECT_TRUE(other.waitForFinished());
 }
+#endif
 
 } // namespace

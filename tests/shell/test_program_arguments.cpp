@@ -66,6 +66,19 @@ TEST(ProgramArguments, HandOverCarriesTheFileAsAnAbsolutePath)
         "/w/x.kez");
 }
 
+TEST(ProgramArguments, HandOverKeepsTheDriveOfAWindowsPath)
+{
+#ifdef Q_OS_WIN
+    ProgramArguments parsed = ParseProgramArguments({"sub\\..\\anlage.kez"});
+    EXPECT_EQ(HandOverArguments("k", parsed, "C:/Users/t/Dokumente"),
+              QStringList({"k", "C:/Users/t/Dokumente/anlage.kez"}));
+    parsed = ParseProgramArguments({"D:\\Anlagen\\a.kez"});
+    EXPECT_EQ(HandOverArguments("k", parsed, "C:/Users/t"), QStringList({"k", "D:/Anlagen/a.kez"}));
+#else
+    GTEST_SKIP() << "drive letters are Windows paths";
+#endif
+}
+
 TEST(ProgramArguments, UsageAndVersionText)
 {
     EXPECT_TRUE(ProgramUsage().startsWith("Usage: konfigsoftware [OPTION]... [FILE.kez]\n"));

@@ -44,9 +44,13 @@ inline CliRun runProgram(const QString& program, const QStringList& arguments,
         return run;
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.text = QString::fromUtf8(process.readAllStandardOutput());
+    // Windows' text-mode output ends lines with CR LF; the tests compare lines as on Linux.
+    const auto lines = [](const QByteArray& bytes) {
+        return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    run.text = lines(process.readAllStandardOutput());
     run.out = run.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.err = lines(process.readAllStandardError());
     return run;
 }
 

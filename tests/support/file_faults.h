@@ -8,6 +8,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+// The faults below are made with POSIX means (a file size limit, a mode or an immutable
+// folder, a FIFO); Windows has none of them. The tests that use these are discovered with the
+// label linux_only in the Windows build (tests/CMakeLists.txt) and fail here if run anyway.
+
+inline void limitChildFileSize(QProcess&)
+{
+    ADD_FAILURE() << "no file size limit for a child process on Windows";
+}
+
+class FileSizeLimit
+{
+  public:
+    FileSizeLimit() { ADD_FAILURE() << "no file size limit on Windows"; }
+};
+
+class ReadOnlyFolder
+{
+  public:
+    explicit ReadOnlyFolder(const QString&) {}
+    bool active() const { return false; }
+};
+
+class UnansweredFifo
+{
+  public:
+    explicit UnansweredFifo(const QString&) {}
+    bool made() const { return false; }
+};
+
+#else
+
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
@@ -128,3 +162,5 @@ class UnansweredFifo
     bool m_done = false;
     std::thread m_watchdog;
 };
+
+#endif

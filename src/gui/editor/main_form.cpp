@@ -20,6 +20,7 @@
 #include "model/readings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -217,7 +218,8 @@ void MainForm::fillRecentMenu()
     m_recentMenu->setEnabled(!files.isEmpty());
     for (int i = 0; i < files.size(); ++i) {
         const QString path = files.at(i);
-        auto* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        auto* action = m_recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
         action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
         // A file that is gone stays visible, greyed, until it is opened or saved again.
         action->setEnabled(QFileInfo(path).isFile());

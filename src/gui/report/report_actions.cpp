@@ -139,7 +139,7 @@ void ReportActions::retranslate()
 
 QString ReportActions::loadError(const QString& path, const QString& why) const
 {
-    return m_loadError.arg(path, why);
+    return m_loadError.arg(QDir::toNativeSeparators(path), why);
 }
 
 bool ReportActions::exportTo(const QString& path, QString* error)

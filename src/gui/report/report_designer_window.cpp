@@ -436,7 +436,7 @@ bool ReportDesignerWindow::saveTo(const QString& path)
         QDir().mkpath(folder);
     QString error;
     if (!WriteFileAtomically(path, templateText().toUtf8(), &error, &m_texts)) {
-        m_messages.showMessage(m_saveError.arg(path, error));
+        m_messages.showMessage(m_saveError.arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     m_path = path;

@@ -6,6 +6,7 @@
 #include "gui/widgets/window_support.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -308,5 +309,5 @@ void ReportPreviewWindow::exportTo(bool pdf)
     QString error;
     const bool ok = pdf ? m_report->exportPdf(path, &error) : m_report->exportText(path, &error);
     if (!ok)
-        m_messages.showMessage(m_exportError.arg(path, error));
+        m_messages.showMessage(m_exportError.arg(QDir::toNativeSeparators(path), error));
 }

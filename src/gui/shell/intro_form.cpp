@@ -10,6 +10,7 @@
 #include "gui/shell/trend_controls.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/window_support.h"
+#include "link/access_obstacle.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
@@ -497,7 +498,9 @@ void IntroForm::onDeviceNotAccessible()
     if (m_accessMessageShown)
         return;
     m_accessMessageShown = true;
-    m_bench.messages().showMessage(m_udevHint);
+    // The status panel says it; the box only where a one-time step (the udev rule) fixes it.
+    if (LikelyAccessObstacle() == AccessObstacle::UdevRule)
+        m_bench.messages().showMessage(m_udevHint);
 }
 
 void IntroForm::closeEvent(QCloseEvent* event)

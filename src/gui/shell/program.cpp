@@ -3,6 +3,7 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "base/user_settings.h"
 #include "config/config_compare.h"
 #include "editor/config_file_actions.h"
 #include "editor/separate_config_read.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -162,7 +164,7 @@ void ProgramGui::compareWithFile()
             m_compareForm->windowTexts()
                 .caption(QStringLiteral("Unreadable"),
                          QStringLiteral("Die Datei kann nicht gelesen werden: %1"))
-                .arg(path));
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 void ProgramGui::compareWithDevice()
@@ -233,7 +235,7 @@ QIcon ProgramIcon()
 
 QString ProgramInstanceKey()
 {
-    return QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
+    return UserSettings().fileName();
 }
 
 QString WriteTranslationTemplate(const QString& path, QStringList* catalogues)

@@ -1,0 +1,61 @@
+# The Windows build: version resource and icon in both executables, and what `cmake --install`
+# lays out as the self-contained program folder (everything beside the executables).
+set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
+
+# The icon is made from the same PNGs as the Linux icons.
+find_program(KONFIG_CONVERT convert REQUIRED)
+set(KONFIG_ICO ${CMAKE_BINARY_DIR}/generated/konfigsoftware.ico)
+set(_pngs)
+foreach(size ${_icon_sizes})
+  list(APPEND _pngs ${_packaging}/icons/png/${size}.png)
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_pngs})
+execute_process(COMMAND ${KONFIG_CONVERT} ${_pngs} ${KONFIG_ICO} RESULT_VARIABLE _ico_result)
+if(NOT _ico_result EQUAL 0)
+  message(FATAL_ERROR "convert could not make ${KONFIG_ICO}")
+endif()
+
+function(konfig_windows_resource target description)
+  set(KONFIG_RC_NAME ${target})
+  set(KONFIG_RC_DESCRIPTION ${description})
+  set(_rc ${CMAKE_BINARY_DIR}/generated/${target}.rc)
+  configure_file(${_packaging}/windows/konfigsoftware.rc.in ${_rc} @ONLY)
+  target_sources(${target} PRIVATE ${_rc})
+endfunction()
+konfig_windows_resource(konfigsoftware "Konfigurationssoftware")
+konfig_windows_resource(konfig-cli "Konfigurationssoftware, Kommandozeile")
+set_target_properties(konfigsoftware PROPERTIES WIN32_EXECUTABLE ON)
+
+# The folder: executables, the DLLs they load (Qt, its plugins, the libraries built with Qt,
+# the MinGW runtime), languages/ and reports/.
+install(TARGETS konfigsoftware konfig-cli RUNTIME DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages ${CMAKE_SOURCE_DIR}/reports DESTINATION .
+        PATTERN "*.pot" EXCLUDE)
+
+get_target_property(_qtcore Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(_qt_bin ${_qtcore} DIRECTORY)
+get_filename_component(_qt_prefix ${_qt_bin} DIRECTORY)
+set(_dlls)
+foreach(module Core Gui Widgets PrintSupport Network Sql)
+  list(APPEND _dlls ${_qt_bin}/Qt6${module}.dll)
+endforeach()
+# The cache also holds libzip (find_package(libzip)) with zlib: a program that links it adds
+# libzip.dll zlib1.dll to this list.
+foreach(dll libQCustomPlotQt6.dll libhidapi.dll libgettextpo-0.dll libsqlite3-0.dll)
+  list(APPEND _dlls ${_qt_bin}/${dll})
+endforeach()
+# The MinGW runtime of the compiler that built all of it.
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE _dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND _dlls ${_dll})
+endforeach()
+install(FILES ${_dlls} DESTINATION .)
+# The plugins the program uses: the Windows platform and the offscreen one (headless runs and
+# tests), the Windows style, SQLite for the history and the image formats (printing is inside
+# Qt6PrintSupport.dll on Windows).
+foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll
+        sqldrivers/qsqlite.dll imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll)
+  get_filename_component(_dir ${plugin} DIRECTORY)
+  install(FILES ${_qt_prefix}/plugins/${plugin} DESTINATION ${_dir})
+endforeach()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine (run by build.sh inside xvfb-run):
+#   test_under_wine.sh LIBS BUILD FOLDER SETUP
+# The test suite through CTest's emulator, then the folder and the installed program.
+set -euo pipefail
+libs=$1 build=$2 folder=$3 setup=$4
+here=$(cd "$(dirname "$0")" && pwd)
+jobs=${KONFIG_JOBS:-$(nproc)}
+say() { printf '== %s\n' "$*" >&2; }
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES=mscoree,mshtml=
+
+main() {
+  local t0=$SECONDS
+  # A server left from an earlier run would keep that run's display. One persistent server for
+  # every run saves each process the server's start.
+  wineserver -k 2>/dev/null || true
+  wineserver -p
+  wineboot -i >/dev/null 2>&1
+  # A new prefix follows the C locale (en-US, a 12-hour clock); a German Windows, where the
+  # program is used, has the 24-hour clock the tests expect.
+  wine reg add 'HKCU\Control Panel\International' /v sTimeFormat /d HH:mm:ss /f >/dev/null
+  say "Wine prefix ready in $((SECONDS - t0)) s"
+
+  # The core folders and the command-line tool's end-to-end tests; linux_only ones need POSIX
+  # means (tests/CMakeLists.txt), the widget tests (gui, e2e) are not run under Wine.
+  local rc=0
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 \
+    -L '^(model|link|config|editor|dialogs|shell|report|sim|cli)$') || rc=$?
+  if [ "$rc" = 0 ]; then
+    "$here/check_folder.sh" "$folder" "$setup" || rc=$?
+  fi
+  wineserver -k || true
+  return $rc
+}
+
+main "$@"; exit $?
