@@ -83,12 +83,14 @@ class PollBench
     bool ready() const { return m_answers.size() == kAnswers; }
     Workbench& workbench() { return m_bench; }
     ProgramGui* gui() { return m_gui.get(); }
-    /// What the live chart holds for its samples (points and pyramids); 0 without windows.
-    double chartBytes() const
+    /// What the samples' history holds: the live chart's points and pyramids (0 without
+    /// windows) and the samples' times, which the trend keeps in the models.
+    double sampleBytes()
     {
         const LiveChartWidget* chart =
             m_gui ? m_gui->intro().findChild<LiveChartWidget*>() : nullptr;
-        return chart ? static_cast<double>(chart->sampleBytes()) : 0.0;
+        const std::size_t times = m_bench.readings().sampleTimes().bytes();
+        return static_cast<double>((chart ? chart->sampleBytes() : 0) + times);
     }
 
     /// The whole way: the poll is written, the transmitter answers, the reader hands the
@@ -177,7 +179,8 @@ void BM_PollRoundTripCpu(benchmark::State& state)
 BENCHMARK(BM_PollRoundTripCpu)->ArgName("windows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Heap and resident growth over a day of polls at 1 Hz (86,400 reports) and from there to
-// 500,000, beyond what the chart holds for its samples (points and pyramids).
+// 500,000, beyond what the samples' history holds (the chart's points and pyramids, the
+// samples' times).
 void BM_PollMemoryOverADay(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -189,18 +192,18 @@ void BM_PollMemoryOverADay(benchmark::State& state)
         for (int i = 0; i < 100; ++i)
             bench.dispatch();
         malloc_trim(0);
-        const double heap0 = heapInUse() - bench.chartBytes();
-        const double rss0 = residentBytes() - bench.chartBytes();
+        const double heap0 = heapInUse() - bench.sampleBytes();
+        const double rss0 = residentBytes() - bench.sampleBytes();
         double heapDay = 0;
         double rssDay = 0;
         int done = 100;
-        // The curve: heap beyond the chart's samples at a day and every 100,000 reports.
+        // The curve: heap beyond the samples' history at a day and every 100,000 reports.
         for (const int until : {86400, 100000, 200000, 300000, 400000, 500000}) {
             for (; done < until; ++done)
                 bench.dispatch();
             malloc_trim(0);
-            const double heap = heapInUse() - bench.chartBytes();
-            const double rss = residentBytes() - bench.chartBytes();
+            const double heap = heapInUse() - bench.sampleBytes();
+            const double rss = residentBytes() - bench.sampleBytes();
             // The heap counts the chart's reserve capacity, which grows in doublings; the
             // resident set counts the pages actually used.
             const QString at = QStringLiteral("_MB_at_%1k").arg(until / 1000);
@@ -211,6 +214,7 @@ void BM_PollMemoryOverADay(benchmark::State& state)
                 rssDay = rss;
             }
             if (until == 500000) {
+                state.counters["samples_MB_at_500k"] = bench.sampleBytes() / 1e6;
                 state.counters["heap_B_per_report_after_day"] = (heap - heapDay) / (500000 - 86400);
                 state.counters["rss_B_per_report_after_day"] = (rss - rssDay) / (500000 - 86400);
             }

@@ -1,5 +1,7 @@
 #include "gui/test_main_form_fixture.h"
+#include "gui/widgets/live_value_label.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -413,6 +416,90 @@ TEST_F(MainFormTest, LiveValuesKeepTheirRoomWithoutALayoutPass)
     QCoreApplication::processEvents();
     EXPECT_EQ(temp->text(), longer);
     EXPECT_GE(temp->width(), temp->fontMetrics().horizontalAdvance(longer));
+}
+
+/// Counts the paints of the watched widget and notes the text each one showed.
+class PaintCounter : public QObject
+{
+  public:
+    QStringList painted;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << static_cast<QLabel*>(watched)->text();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Values that come faster than the screen shows them are painted once per frame: a value after
+// a quiet spell is painted at once, a burst within a frame is painted once more, with its
+// newest value. Text and accessible name follow every value at once.
+TEST_F(MainFormTest, LiveValuesArePaintedAtMostOncePerFrame)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* temp = qobject_cast<LiveValueLabel*>(widget<QLabel>("TempLabel"));
+    ASSERT_NE(temp, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(temp);
+    ASSERT_NE(accessible, nullptr);
+    PaintCounter paints;
+    temp->installEventFilter(&paints);
+    const auto quiet = [&] {
+        return QTest::qWaitFor([&] { return !temp->inFrame(); }) &&
+               (QCoreApplication::processEvents(), true);
+    };
+
+    for (const char* single : {"21,0 °C", "21,5 °C"}) {
+        ASSERT_TRUE(quiet());
+        paints.painted.clear();
+        readings.setLabel("TempLabel", QString::fromUtf8(single));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.painted, QStringList{QString::fromUtf8(single)});
+    }
+
+    QString newest;
+    // A loaded machine may end the frame before the burst; then the burst starts again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_TRUE(quiet());
+        paints.painted.clear();
+        readings.setLabel("TempLabel", QString::fromUtf8("30,5 °C"));
+        QCoreApplication::processEvents();
+        if (!temp->inFrame())
+            continue;
+        for (int i = 1; i < 50; ++i) {
+            newest = QStringLiteral("%1,5 °C").arg(30 + i);
+            readings.setLabel("TempLabel", newest);
+            EXPECT_EQ(temp->text(), newest);
+            EXPECT_EQ(accessible->text(QAccessible::Name), newest);
+        }
+        break;
+    }
+    ASSERT_TRUE(quiet());
+    // The first value of the burst at once, the rest together at the frame's end.
+    ASSERT_EQ(paints.painted.size(), 2) << paints.painted.join(u'|').toStdString();
+    EXPECT_EQ(paints.painted.first(), QStringLiteral("30,5 °C"));
+    EXPECT_EQ(paints.painted.last(), newest);
+    EXPECT_EQ(temp->text(), newest);
+
+    // Values with the event loop run between them: beyond the first, one paint per frame.
+    auto* frame = temp->findChild<QTimer*>(QStringLiteral("liveValueFrame"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(quiet());
+    paints.painted.clear();
+    QSignalSpy frameEnds(frame, &QTimer::timeout);
+    for (int i = 0; i < 50; ++i) {
+        newest = QStringLiteral("%1,0 °C").arg(i);
+        readings.setLabel("TempLabel", newest);
+        QCoreApplication::processEvents();
+    }
+    const qsizetype framesInBurst = frameEnds.size();
+    ASSERT_TRUE(quiet());
+    EXPECT_LE(paints.painted.size(), 1 + framesInBurst + 1);
+    ASSERT_FALSE(paints.painted.isEmpty());
+    EXPECT_EQ(paints.painted.first(), QStringLiteral("0,0 °C"));
+    EXPECT_EQ(paints.painted.last(), newest);
 }
 
 } // namespace
