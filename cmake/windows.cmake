@@ -39,9 +39,9 @@ set(_dlls)
 foreach(module Core Gui Widgets PrintSupport Network Sql)
   list(APPEND _dlls ${_qt_bin}/Qt6${module}.dll)
 endforeach()
-# The cache also holds libzip (find_package(libzip)) with zlib: a program that links it adds
-# libzip.dll zlib1.dll to this list.
-foreach(dll libQCustomPlotQt6.dll libhidapi.dll libgettextpo-0.dll libsqlite3-0.dll)
+# libzip (the diagnostic bundle) loads zlib.
+foreach(dll libQCustomPlotQt6.dll libhidapi.dll libgettextpo-0.dll libsqlite3-0.dll libzip.dll
+        zlib1.dll)
   list(APPEND _dlls ${_qt_bin}/${dll})
 endforeach()
 # The MinGW runtime of the compiler that built all of it.

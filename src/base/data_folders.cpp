@@ -41,15 +41,6 @@ QStringList ProgramDataFolders()
                               qEnvironmentVariable("XDG_DATA_DIRS"));
 }
 
-QString UserDataFolder()
-{
-    QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    // The XDG rule: a relative XDG_DATA_HOME is ignored.
-    if (home.isEmpty() || QDir::isRelativePath(home))
-        home = QDir::home().filePath(QStringLiteral(".local/share"));
-    return QDir(home).filePath(QString::fromLatin1(kDataFolderName));
-}
-
 QString FirstDataSubfolder(const QStringList& folders, const QString& subfolder)
 {
     for (const QString& folder : folders) {

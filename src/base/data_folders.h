@@ -13,8 +13,12 @@ QStringList ProgramDataFolders(const QString& executableDir, const QString& xdgD
 /// ProgramDataFolders of the running executable and the environment.
 QStringList ProgramDataFolders();
 
-/// The user's own data folder, $XDG_DATA_HOME/konfigsoftware (~/.local/share/konfigsoftware).
+/// The user's own data folder: $XDG_DATA_HOME/konfigsoftware (~/.local/share/konfigsoftware);
+/// on Windows the roaming application data folder, %APPDATA%\KEZ\Konfigsoftware.
 QString UserDataFolder();
+/// Where the transfer history lies: Qt's generic data folder plus KEZ/Konfigsoftware
+/// (~/.local/share/KEZ/Konfigsoftware); on Windows the user's own data folder.
+QString UserHistoryFolder();
 
 /// The first `subfolder` that exists in `folders`; empty when none has it.
 QString FirstDataSubfolder(const QStringList& folders, const QString& subfolder);

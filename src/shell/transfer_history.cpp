@@ -1,12 +1,13 @@
 #include "shell/transfer_history.h"
 
+#include "base/data_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 
 #include <atomic>
@@ -94,8 +95,7 @@ TransferHistory::~TransferHistory()
 
 QString TransferHistory::defaultPath()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QStringLiteral("KEZ/Konfigsoftware/history.sqlite"));
+    return QDir(UserHistoryFolder()).filePath(QStringLiteral("history.sqlite"));
 }
 
 void TransferHistory::close()

@@ -19,8 +19,9 @@ TEST(CliDiagnose, BundleOfTheSimulatedTransmitterHoldsItsConfigurationAndTraffic
     const QString path = dir.filePath(QStringLiteral("diagnose"));
     const CliRun run = runCli({"--simulate=9", "diagnose", "-o", path}, data);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out,
-              QStringList{QStringLiteral("diagnosis saved: ") + path + QStringLiteral(".zip")});
+    // Messages name paths the platform's way (backslashes on Windows).
+    EXPECT_EQ(run.out, QStringList{QStringLiteral("diagnosis saved: ") +
+                                   QDir::toNativeSeparators(path + QStringLiteral(".zip"))});
     EXPECT_FALSE(QFileInfo::exists(path));
 
     const auto entries = ReadZipEntries(path + QStringLiteral(".zip"));
@@ -86,7 +87,8 @@ TEST(CliDiagnose, AnUnwritableTargetFailsWithTheReasonAndLeavesNothing)
     for (const auto& c : cases) {
         const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(QLatin1String(c.message))))
+            << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_TRUE(QFileInfo(folder).isDir());

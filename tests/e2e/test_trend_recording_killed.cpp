@@ -1,4 +1,5 @@
-// A recording survives the end of the program it runs in: kill -9 mid-run, every line whole.
+// A recording survives the end of the program it runs in: killed mid-run (SIGKILL, on Windows
+// TerminateProcess), every line whole.
 
 #include "support/cli_run.h"
 #include "support/trend_files.h"
@@ -9,8 +10,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using namespace trendtest;
 
@@ -47,7 +46,7 @@ TEST(TrendRecordingKilled, FileHoldsEverySampleUpToTheLastWhole)
                process.state() == QProcess::Running)
             QThread::msleep(5);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
-        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.kill();
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
         samples = lineCount(path) - before - header;

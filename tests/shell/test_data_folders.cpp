@@ -1,9 +1,11 @@
 #include "base/data_folders.h"
 #include "shell/language_list.h"
+#include "shell/transfer_history.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,25 @@ TEST(UserDataFolder, XdgDataHomeOrItsDefault)
     EXPECT_EQ(UserDataFolder(), QDir::homePath() + QStringLiteral("/.local/share/konfigsoftware"));
     if (!saved.isNull())
         qputenv("XDG_DATA_HOME", saved);
+}
+
+// The history lies in the user's data folder on Windows and keeps its place elsewhere.
+TEST(UserDataFolder, PlatformsPerUserApplicationDataFolder)
+{
+#ifdef Q_OS_WIN
+    const QString roaming = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    ASSERT_FALSE(roaming.isEmpty());
+    EXPECT_EQ(UserDataFolder().toLower(),
+              (roaming + QStringLiteral("/KEZ/Konfigsoftware")).toLower());
+    EXPECT_EQ(UserHistoryFolder(), UserDataFolder());
+    EXPECT_FALSE(UserDataFolder().contains(QStringLiteral(".local")));
+#else
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    EXPECT_EQ(UserHistoryFolder(), generic + QStringLiteral("/KEZ/Konfigsoftware"));
+    EXPECT_TRUE(UserDataFolder().endsWith(QStringLiteral("/konfigsoftware")));
+#endif
+    EXPECT_EQ(TransferHistory::defaultPath(),
+              UserHistoryFolder() + QStringLiteral("/history.sqlite"));
 }
 
 TEST(LanguageFolders, UsersCatalogueReplacesTheShippedOneAndOwnOnesAreListed)

@@ -37,6 +37,16 @@ grep -qxF "template: $reports\\wox_lf_2i_de.lrf" <<<"$out" ||
 pdfinfo "$scratch/x.pdf" | grep -q '^Pages: *[1-9]' || fail "report -o x.pdf wrote no PDF"
 ok "konfig-cli --type 9 report -o x.pdf ($(pdfinfo "$scratch/x.pdf" | sed -n 's/^Pages: *//p') pages)"
 
+# Several transmitters at once, and the diagnostic bundle written with the folder's libzip.
+out=$(cli --simulate=1,9 list) || fail "list: $out"
+[ "$(grep -c $'^sim:[01]\t.*\taccessible$' <<<"$out")" = 2 ] || fail "list did not show both: $out"
+ok "konfig-cli --simulate=1,9 list: $(tr '\t\n' ' ;' <<<"$out")"
+out=$(cli --simulate=9 diagnose -o "$(winpath "$scratch/x.zip")") || fail "diagnose: $out"
+unzip -tq "$scratch/x.zip" >/dev/null || fail "diagnose wrote no readable zip: $out"
+os=$(unzip -p "$scratch/x.zip" summary.txt | tr -d '\r' | grep '^os: ') || fail "no os line in summary.txt"
+grep -q '^os: Windows' <<<"$os" || fail "summary.txt does not name Windows: $os"
+ok "konfig-cli --simulate=9 diagnose -o x.zip: $(unzip -Z1 "$scratch/x.zip" | wc -l) files, $os"
+
 # The program on the simulated transmitter; closed as Windows closes it, it leaves "lang" and
 # "last" in the registry. A second start hands its file to the running one and ends.
 window() { xwininfo -root -tree | grep -c "\"$1" || true; }

@@ -14,6 +14,8 @@ main() {
   # A server left from an earlier run would keep that run's display. One persistent server for
   # every run saves each process the server's start.
   wineserver -k 2>/dev/null || true
+  # A fresh build folder has no prefix yet, and the server needs its folder to start.
+  mkdir -p "$WINEPREFIX"
   wineserver -p
   wineboot -i >/dev/null 2>&1
   # A new prefix follows the C locale (en-US, a 12-hour clock); a German Windows, where the
