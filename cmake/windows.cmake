@@ -59,3 +59,12 @@ foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvi
   get_filename_component(_dir ${plugin} DIRECTORY)
   install(FILES ${_qt_prefix}/plugins/${plugin} DESTINATION ${_dir})
 endforeach()
+
+# Qt's own texts (standard buttons, file and print dialogs) in the program's language: Debian's
+# catalogues of the same Qt version, in translations/, where qt.conf points QLibraryInfo.
+file(GLOB _qt_catalogues /usr/share/qt6/translations/qtbase_*.qm)
+if(NOT _qt_catalogues)
+  message(FATAL_ERROR "no qtbase_*.qm in /usr/share/qt6/translations (qt6-translations-l10n)")
+endif()
+install(FILES ${_qt_catalogues} DESTINATION translations)
+install(FILES ${_packaging}/windows/qt.conf DESTINATION .)

@@ -15,6 +15,7 @@ Target amd64-unicode
   RMDir /r "$INSTDIR\styles"
   RMDir /r "$INSTDIR\sqldrivers"
   RMDir /r "$INSTDIR\imageformats"
+  RMDir /r "$INSTDIR\translations"
 !macroend
 !define UNINST "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 
@@ -83,6 +84,7 @@ Section "Uninstall"
   ; Only what the installer put there, in case the folder was chosen to hold other files too.
   Delete "$INSTDIR\*.exe"
   Delete "$INSTDIR\*.dll"
+  Delete "$INSTDIR\qt.conf"
   !insertmacro REMOVE_FOLDERS
   RMDir "$INSTDIR"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'

@@ -37,6 +37,11 @@ grep -qxF "template: $reports\\wox_lf_2i_de.lrf" <<<"$out" ||
 pdfinfo "$scratch/x.pdf" | grep -q '^Pages: *[1-9]' || fail "report -o x.pdf wrote no PDF"
 ok "konfig-cli --type 9 report -o x.pdf ($(pdfinfo "$scratch/x.pdf" | sed -n 's/^Pages: *//p') pages)"
 
+# Qt's own texts (standard buttons, dialogs) beside the program, found through qt.conf.
+[ -f "$folder/translations/qtbase_de.qm" ] && grep -qx 'Translations = translations' "$folder/qt.conf" ||
+  fail "no Qt catalogues in $folder/translations"
+ok "Qt's catalogues: $(ls "$folder/translations" | wc -l) in translations/"
+
 # Several transmitters at once, and the diagnostic bundle written with the folder's libzip.
 out=$(cli --simulate=1,9 list) || fail "list: $out"
 [ "$(grep -c $'^sim:[01]\t.*\taccessible$' <<<"$out")" = 2 ] || fail "list did not show both: $out"
