@@ -11,7 +11,7 @@ struct PeerUser
     QString why; ///< when not the same: what was found, for the log
 };
 
-/// Asks the kernel for the peer's credentials of socket `descriptor` (SO_PEERCRED on Linux,
-/// getpeereid on the BSDs). Where local sockets are named pipes (Windows), the pipe's access
-/// rules already keep other users out and the peer counts as the same user.
+/// Asks the system who the peer of the connected local socket `descriptor` is: SO_PEERCRED on
+/// Linux, getpeereid on the BSDs; on Windows, where `descriptor` is a named pipe's handle, the
+/// user of the process at the pipe's other end. A peer that cannot be examined is not the same.
 PeerUser CheckPeerUser(qintptr descriptor);

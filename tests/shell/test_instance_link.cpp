@@ -11,13 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #ifndef Q_OS_WIN // AF_UNIX socket pairs and users: POSIX only
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -34,7 +38,51 @@ TEST(InstanceMessage, CarriesEveryArgumentAndRefusesWhatIsNoMessage)
         EXPECT_FALSE(DecodeInstanceMessage(bad)) << bad.left(20).toStdString();
 }
 
-#ifndef Q_OS_WIN
+// Something open that is no local socket: whose it is cannot be asked, so it is refused.
+TEST(PeerUser, WhatIsNoLocalSocketIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plain"));
+#ifdef Q_OS_WIN
+    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_WRITE,
+                                    0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const PeerUser user = CheckPeerUser(reinterpret_cast<qintptr>(file));
+    CloseHandle(file);
+#else
+    const int file = open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(file, 0);
+    const PeerUser user = CheckPeerUser(file);
+    close(file);
+#endif
+    EXPECT_FALSE(user.same);
+    EXPECT_FALSE(user.why.isEmpty());
+}
+
+#ifdef Q_OS_WIN
+// Both ends of a pipe of this process: the server's end asks for its client, the client's end
+// for its server.
+TEST(PeerUser, TheSameUserIsAcceptedAtEitherEndOfAPipe)
+{
+    const std::wstring name =
+        L"\\\\.\\pipe\\konfig-peer-test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
+                         PIPE_TYPE_BYTE | PIPE_REJECT_REMOTE_CLIENTS, 1, 64, 64, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const HANDLE client = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(ConnectNamedPipe(server, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED);
+    for (const HANDLE end : {server, client}) {
+        const PeerUser user = CheckPeerUser(reinterpret_cast<qintptr>(end));
+        EXPECT_TRUE(user.same) << user.why.toStdString();
+    }
+    CloseHandle(client);
+    CloseHandle(server);
+}
+#else
 TEST(PeerUser, TheSameUserIsAccepted)
 {
     int pair[2];

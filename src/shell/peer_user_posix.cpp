@@ -35,7 +35,6 @@ PeerUser CheckPeerUser(qintptr descriptor)
                            .arg(QString::number(uid), QString::number(geteuid()))};
     return {true, {}};
 #else
-    Q_UNUSED(descriptor);
-    return {true, {}};
+#error "no way to learn a local socket peer's user on this platform"
 #endif
 }
