@@ -45,30 +45,22 @@ std::uint16_t CalcCrc16(QByteArrayView data, Logs& logs)
 QStringList HexDump(QByteArrayView data)
 {
     static const char digits[] = "0123456789ABCDEF";
+    // Every line has the same width: eight " XX" positions, " : " and eight characters.
+    constexpr qsizetype kWidth = 8 * 3 + 3 + 8;
     QStringList lines;
+    lines.reserve((data.size() + 7) / 8);
     for (qsizetype start = 0; start < data.size(); start += 8) {
         const QByteArrayView piece = data.sliced(start, qMin<qsizetype>(8, data.size() - start));
-        QString line;
-        line.reserve(40);
-        for (int pos = 0; pos < 8; ++pos) {
-            if (pos < piece.size()) {
-                const auto b = static_cast<std::uint8_t>(piece[pos]);
-                line += QLatin1Char(' ');
-                line += QLatin1Char(digits[b >> 4]);
-                line += QLatin1Char(digits[b & 0xF]);
-            } else {
-                line += QLatin1String("   ");
-            }
-        }
-        line += QLatin1String(" : ");
-        for (int pos = 0; pos < 8; ++pos) {
-            if (pos < piece.size()) {
-                const auto b = static_cast<std::uint8_t>(piece[pos]);
-                line +=
-                    (b >= 0x20 && b <= 0x7E) ? QLatin1Char(static_cast<char>(b)) : QLatin1Char('.');
-            } else {
-                line += QLatin1Char(' ');
-            }
+        QString line(kWidth, QLatin1Char(' '));
+        QChar* hex = line.data();
+        QChar* text = hex + 8 * 3 + 3;
+        text[-2] = QLatin1Char(':');
+        for (qsizetype pos = 0; pos < piece.size(); ++pos) {
+            const auto b = static_cast<std::uint8_t>(piece[pos]);
+            hex[pos * 3 + 1] = QLatin1Char(digits[b >> 4]);
+            hex[pos * 3 + 2] = QLatin1Char(digits[b & 0xF]);
+            text[pos] =
+                (b >= 0x20 && b <= 0x7E) ? QLatin1Char(static_cast<char>(b)) : QLatin1Char('.');
         }
         lines << line;
     }

@@ -24,4 +24,12 @@ class TimeOfDayText
     QLocale m_locale;
     QString m_format;
     QTimeZone m_zone;
+    bool m_showsMilliseconds = false;
+    // The last text made, its time (to the shown precision) and the wall-clock second.
+    mutable QString m_lastText;
+    mutable QTime m_lastTime;
+    mutable qint64 m_lastSecond = -1;
+    // The time of day at the start of the wall-clock second now() last looked up.
+    mutable qint64 m_nowSecond = -1;
+    mutable QTime m_nowSecondStart;
 };
