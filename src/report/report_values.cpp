@@ -1,5 +1,6 @@
 #include "report/report_values.h"
 
+#include "base/data_folders.h"
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/version.h"
@@ -249,6 +250,11 @@ QString ReportTemplatePath(int deviceType, const QString& languageCaption,
     return ReportTemplatePath(deviceType, languageCaption,
                               QStringList{QDir(programDir).filePath(QStringLiteral("reports"))},
                               logs);
+}
+
+QStringList DefaultTemplateFolders()
+{
+    return DataSearchPath(QStringLiteral("reports"), UserDataFolder(), ProgramDataFolders());
 }
 
 QString ReportTemplatePath(int deviceType, const QString& languageCaption,

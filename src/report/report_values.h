@@ -36,6 +36,10 @@ std::span<const ReportVariable> ReportVariables();
 /// the program file.
 QString ReportTemplatePath(int deviceType, const QString& languageCaption,
                            const QString& programDir, Logs& logs);
+/// The report template folders in search order: the user's own first, then the first one the
+/// program ships (DataSearchPath).
+QStringList DefaultTemplateFolders();
+
 /// The same over several template folders in search order: <prefix><code>.lrf in the first
 /// folder that has it, else default.lrf in the first folder that has it. "DIR:" names the
 /// folder the template comes from.

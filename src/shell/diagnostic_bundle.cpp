@@ -1,9 +1,9 @@
 #include "shell/diagnostic_bundle.h"
 
-#include "base/data_folders.h"
 #include "base/logs.h"
 #include "base/safe_file.h"
 #include "base/texts.h"
+#include "base/user_settings.h"
 #include "base/version.h"
 #include "config/ini_document.h"
 #include "config/kez_file.h"
@@ -11,6 +11,7 @@
 #include "model/app_state.h"
 #include "model/device_catalog.h"
 #include "model/readings.h"
+#include "report/report_values.h"
 #include "shell/language_list.h"
 #include "shell/transfer_history.h"
 #include "shell/workbench.h"
@@ -78,7 +79,7 @@ QByteArray configurationFile(Workbench& bench, QString& note)
 void appendSettings(QStringList& lines, const QString& file)
 {
     lines << QStringLiteral("settings: %1").arg(QDir::toNativeSeparators(file));
-    const QSettings settings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware"));
+    const QSettings settings = UserSettings();
     const QStringList keys = settings.allKeys();
     if (keys.isEmpty())
         lines << QStringLiteral("  (none stored)");
@@ -208,15 +209,13 @@ DiagnosticPlaces DiagnosticPlaces::defaults()
 {
     DiagnosticPlaces places;
     places.languageFolders = DefaultLanguagesFolders();
-    places.templateFolders =
-        DataSearchPath(QStringLiteral("reports"), UserDataFolder(), ProgramDataFolders());
+    places.templateFolders = DefaultTemplateFolders();
 #ifdef Q_OS_LINUX
     places.udevRuleFolders = {
         QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/run/udev/rules.d"),
         QStringLiteral("/usr/lib/udev/rules.d"), QStringLiteral("/lib/udev/rules.d")};
 #endif
-    places.settingsFile =
-        QSettings(QStringLiteral("KEZ"), QStringLiteral("Konfigsoftware")).fileName();
+    places.settingsFile = UserSettings().fileName();
     return places;
 }
 

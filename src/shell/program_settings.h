@@ -2,7 +2,7 @@
 
 #include <QString>
 
-/// The per-user settings store: QSettings("KEZ", "Konfigsoftware") — on Windows the registry key
+/// The per-user settings store (UserSettings()) — on Windows the registry key
 /// Software\KEZ\Konfigsoftware.
 namespace ProgramSettings {
 

@@ -37,8 +37,7 @@ ReportActions::ReportActions(const EditorModel& model, const Texts& texts, Logs&
     : QObject(parent), m_model(model), m_texts(texts), m_logs(logs), m_messages(messages)
 {
     const QString own = QDir(UserDataFolder()).filePath(QStringLiteral("reports"));
-    setTemplateFolders(
-        DataSearchPath(QStringLiteral("reports"), UserDataFolder(), ProgramDataFolders()), own);
+    setTemplateFolders(DefaultTemplateFolders(), own);
     retranslate();
     connect(&m_texts, &Texts::changed, this, &ReportActions::retranslate);
 }
