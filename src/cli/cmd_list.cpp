@@ -2,6 +2,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
+#include "link/access_obstacle.h"
 #include "link/hid_link.h"
 #include "shell/workbench.h"
 
@@ -64,7 +65,10 @@ int RunList(const CommandLine& line)
     const bool someLocked = std::any_of(devices.begin(), devices.end(),
                                         [](const HidDeviceInfo& d) { return !d.accessible; });
     if (someLocked)
-        printError(QStringLiteral("a transmitter that is not accessible needs the udev rule "
-                                  "(konfig-cli udev-rule)"));
+        printError(LikelyAccessObstacle() == AccessObstacle::UdevRule
+                       ? QStringLiteral("a transmitter that is not accessible needs the udev rule "
+                                        "(konfig-cli udev-rule)")
+                       : QStringLiteral("a transmitter that is not accessible is held by another "
+                                        "program: close it and plug the transmitter in again"));
     return CliExit::Ok;
 }
