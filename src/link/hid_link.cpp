@@ -378,7 +378,12 @@ THidLink::THidLink(HidBackend& backend, QObject* parent)
 THidLink::~THidLink()
 {
     setActive(false);
-    // The reader has ended, so nobody else touches the handle any more.
+    closeDevice();
+}
+
+void THidLink::closeDevice()
+{
+    AnnouncedCall announced(*m_device);
     std::lock_guard<std::mutex> guard(m_device->lock);
     if (m_device->handle) {
         m_backend.close(m_device->handle);
@@ -460,15 +465,8 @@ void THidLink::setDeviceSelector(const QString& selector)
     m_selector = selector;
     const bool wasActive = m_active;
     setActive(false);
-    {
-        // The device open now may not be the one selected: the reader looks again.
-        AnnouncedCall announced(*m_device);
-        std::lock_guard<std::mutex> guard(m_device->lock);
-        if (m_device->handle) {
-            m_backend.close(m_device->handle);
-            m_device->handle = nullptr;
-        }
-    }
+    // The device open now may not be the one selected: the reader looks again.
+    closeDevice();
     if (wasActive)
         setActive(true);
 }

@@ -100,6 +100,8 @@ class THidLink : public QObject, public ReportPort
     void connectionChanged(bool connected);
     void settingsChanged();
     void stopReader();
+    /// Closes the device handle if one is open (under the device lock, announced to the reader).
+    void closeDevice();
 
     HidBackend& m_backend;
     std::unique_ptr<HidDeviceAccess> m_device;

@@ -9,10 +9,6 @@
 
 #include <array>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 hid_device* device(HidBackend::Handle handle)

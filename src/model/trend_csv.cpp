@@ -26,19 +26,8 @@ char* digits(char* p, qint64 value, int width)
     return p + width;
 }
 
-/// Year, month and day of a day count since 1970-01-01 (proleptic Gregorian).
-void civilFromDays(qint64 days, qint64& year, int& month, int& day)
-{
-    const qint64 z = days + 719468;
-    const qint64 era = floorDiv(z, 146097);
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-}
+/// The Julian day of 1970-01-01, where the epoch's day count starts.
+constexpr qint64 kJulianDayOfEpoch = 2440588;
 
 /// A value written in fixed notation needs at most 309 digits before the point and 17 after.
 constexpr int kNumberChars = 340;
@@ -85,10 +74,10 @@ char* TrendCsvWriter::writeTime(char* text, qint64 ms)
     const qint64 local = ms + offset * qint64(60000);
     const qint64 days = floorDiv(local, kMsPerDay);
     const qint64 inDay = local - days * kMsPerDay;
-    qint64 year = 0;
+    int year = 0;
     int month = 0;
     int day = 0;
-    civilFromDays(days, year, month, day);
+    QDate::fromJulianDay(days + kJulianDayOfEpoch).getDate(&year, &month, &day);
 
     char* p = digits(text, year, 4);
     *p++ = '-';

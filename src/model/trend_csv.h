@@ -37,7 +37,7 @@ class TrendCsvWriter
     QByteArray timeText(qint64 ms);
 
   private:
-    /// "2026-12-21T09:30:01.250+01:00", with room for a five-digit year.
+    /// "2026-12-21T09:30:01.250+01:00" (a four-digit year).
     static constexpr int kTimeChars = 32;
     char* writeTime(char* text, qint64 ms);
     /// Minutes east of UTC at `ms`. Zones change their offset on quarter hours, so one

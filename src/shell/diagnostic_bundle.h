@@ -52,9 +52,6 @@ inline constexpr char kUdevRuleName[] = "70-konfigsoftware.rules";
 /// configuration.kez (when there is one) and history.csv.
 std::vector<ZipEntry> collect(Workbench& bench, const DiagnosticOptions& options);
 
-/// Collects and writes the bundle to `path` as a whole or not at all: a failure leaves no
-/// file there (an old one stays as it was) and says why in `error`. `progress` is told the
-/// share done, 0 to 1.
 /// The file name a bundle is saved under: ".zip" appended unless the name ends in it.
 QString withZipExtension(const QString& path);
 
@@ -65,6 +62,9 @@ QString savedMessage(const Texts& texts, const QString& path);
 /// Why a bundle could not be built (the zip library's reason).
 QString failedMessage(const Texts& texts, const QString& path, const QString& reason);
 
+/// Collects and writes the bundle to `path` as a whole or not at all: a failure leaves no
+/// file there (an old one stays as it was) and says why in `error`. `progress` is told the
+/// share done, 0 to 1.
 [[nodiscard]] bool save(const QString& path, Workbench& bench, const DiagnosticOptions& options,
                         QString* error, const std::function<void(double)>& progress = {});
 

@@ -14,7 +14,6 @@
 #include "gui/editor/main_form_builder.h"
 #include "gui/editor/main_form_pages.h"
 #include "gui/editor/switch_point_chart_widget.h"
-#include "gui/widgets/live_value_label.h"
 #include "model/app_state.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
