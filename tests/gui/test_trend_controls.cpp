@@ -123,6 +123,27 @@ TEST_F(TrendControlsTest, RecordingSwitchWritesEverySampleAndShowsFileAndCount)
     EXPECT_EQ(messages.messages, QStringList());
 }
 
+// The status is cut to the room it has once laid out, before any sample, and again when the
+// window changes its width.
+TEST_F(TrendControlsTest, RecordingStatusFitsTheRoomItIsGiven)
+{
+    messages.saveAnswers = {dir.filePath(QStringLiteral("kurz.csv"))};
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(recordSwitch()->isChecked());
+    auto* label = find<QLabel>(gui->intro(), "StatusRecording");
+    const QString whole = QStringLiteral("Aufzeichnung: kurz.csv (0 Messwerte)");
+    ASSERT_TRUE(waitFor([&] { return label->text() == whole; })) << label->text().toStdString();
+
+    QWidget& window = gui->intro();
+    const QSize before = window.size();
+    window.resize(before.width() - 100, before.height());
+    ASSERT_TRUE(waitFor([&] { return label->text() != whole; }))
+        << "still whole in " << label->width() << " px";
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    window.resize(before);
+    EXPECT_TRUE(waitFor([&] { return label->text() == whole; })) << label->text().toStdString();
+}
+
 TEST_F(TrendControlsTest, RecordingThatCannotStartSaysWhyAndStaysOff)
 {
     messages.saveAnswers = {dir.filePath(QStringLiteral("gone/aufzeichnung.csv"))};

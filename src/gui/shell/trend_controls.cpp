@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -97,6 +98,9 @@ TrendControls::TrendControls(Workbench& bench, LiveChartWidget& chart, QLabel& s
     connect(m_record, &QPushButton::toggled, this, &TrendControls::setRecording);
     connect(&m_bench.readings(), &Readings::sampleAdded, m_recorder, &TrendRecorder::append);
     connect(m_recorder, &TrendRecorder::countChanged, this, &TrendControls::showStatus);
+    // Cut again to the room the status is given: when first laid out and when the window's
+    // width changes.
+    m_status.installEventFilter(this);
     connect(m_recorder, &TrendRecorder::recordingChanged, this, [this](bool on) {
         const QSignalBlocker block(m_record);
         m_record->setChecked(on);
@@ -139,6 +143,13 @@ void TrendControls::retranslate()
     m_cancelText = text("exportcancel.caption", "Abbrechen");
     m_pdfTitle = text("pdftitle.caption", "Messwertverlauf");
     showStatus();
+}
+
+bool TrendControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_status && event->type() == QEvent::Resize)
+        showStatus();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TrendControls::showStatus()

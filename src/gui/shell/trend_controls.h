@@ -34,6 +34,9 @@ class TrendControls : public QWidget
     /// The switch: on asks for a file and starts; off stops.
     void setRecording(bool on);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     enum class Kind { Csv, Png, Pdf };
     /// The file to write, with its extension, after the overwrite question; empty: cancelled.
