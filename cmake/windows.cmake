@@ -1,4 +1,4 @@
-# The Windows build: version resource and icon in both executables, and what `cmake --install`
+# The Windows build: version resource and icon in the executables, and what `cmake --install`
 # lays out as the self-contained program folder (everything beside the executables).
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
@@ -24,11 +24,12 @@ function(konfig_windows_resource target description)
 endfunction()
 konfig_windows_resource(konfigsoftware "Konfigurationssoftware")
 konfig_windows_resource(konfig-cli "Konfigurationssoftware, Kommandozeile")
+konfig_windows_resource(konfig-cli-widgets "Konfigurationssoftware, Kommandozeile mit Grafik")
 set_target_properties(konfigsoftware PROPERTIES WIN32_EXECUTABLE ON)
 
 # The folder: executables, the DLLs they load (Qt, its plugins, the libraries built with Qt,
 # the MinGW runtime), languages/ and reports/.
-install(TARGETS konfigsoftware konfig-cli RUNTIME DESTINATION .)
+install(TARGETS konfigsoftware konfig-cli konfig-cli-widgets RUNTIME DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages ${CMAKE_SOURCE_DIR}/reports DESTINATION .
         PATTERN "*.pot" EXCLUDE)
 

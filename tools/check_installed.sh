@@ -43,6 +43,11 @@ for lang in de en; do
     fail "report --lang $lang did not use the installed template: $out"
 done
 ok "konfig-cli report uses $share/konfigsoftware/reports"
+# Only the report's helper maps the widget libraries; the other commands start and end without.
+[ -x "$root/usr/libexec/konfig-cli-widgets" ] || fail "no usr/libexec/konfig-cli-widgets"
+! ldd "$bin/konfig-cli" | grep -E 'libQt6(Widgets|Gui|PrintSupport)' ||
+  fail "konfig-cli links the widget libraries"
+ok "konfig-cli links no widget library; usr/libexec/konfig-cli-widgets does the report"
 
 pot=$("$bin/konfigsoftware" --write-pot "$scratch/k.pot" 2>/dev/null)
 for lang in de en; do

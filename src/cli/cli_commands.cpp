@@ -3,6 +3,10 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 #include "cli/cmd_report.h"
+#include "cli/widget_helper.h"
+#include "shell/transfer_history.h"
+
+#include "base/version.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ const CliCommand kCommands[] = {
     {"test-freq", "test-freq [--retries N] HZ|measure",
      "forces a frequency (3 to 100 Hz) on the relay output, or lets it follow the measurement",
      &RunTestFreq},
-    {"report", kReportUsage, kReportSummary, &RunReport, true},
+    {"report", kReportUsage, kReportSummary, nullptr, true},
     {"diagnose", "diagnose [--retries N] -o FILE.zip",
      "reads the transmitter if one answers and saves a diagnostic bundle: summary, logs, the "
      "last 500 reports, the configuration and the newest 50 history entries (\".zip\" is "
@@ -77,6 +81,32 @@ const CliCommand* FindCliCommand(const QString& name)
             return &c;
     }
     return nullptr;
+}
+
+int RunCommandLine(CommandLine line, int (*widgetCommand)(const CommandLine& line))
+{
+    line.global.historyPath = TransferHistory::defaultPath();
+    if (line.global.help) {
+        PrintUsage();
+        return CliExit::Ok;
+    }
+    if (line.global.version) {
+        printLine(QStringLiteral("konfig-cli ") + GetFileVersion());
+        return CliExit::Ok;
+    }
+    if (!line.error.isEmpty())
+        return UsageError(line.error, line.command);
+    if (line.command.isEmpty())
+        return UsageError(QStringLiteral("no command given"));
+    const CliCommand* command = FindCliCommand(line.command);
+    if (!command)
+        return UsageError(QStringLiteral("unknown command \"%1\"").arg(line.command));
+    if (command->run)
+        return command->run(line);
+    if (widgetCommand)
+        return widgetCommand(line);
+    printError(MissingWidgetHelperText());
+    return CliExit::Failed;
 }
 
 void PrintUsage()

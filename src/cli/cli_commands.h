@@ -14,6 +14,7 @@ struct CliCommand
     const char* name;
     const char* usage;
     const char* summary;
+    /// Null for a command that needs widgets: konfig-cli-widgets runs it (widget_helper.h).
     int (*run)(const CommandLine& line);
     /// Needs the widget layer (QApplication); the others run on QCoreApplication.
     bool needsWidgets = false;
@@ -22,6 +23,11 @@ struct CliCommand
 /// Every command, in the order the help lists them.
 std::span<const CliCommand> CliCommands();
 const CliCommand* FindCliCommand(const QString& name);
+
+/// What both konfig-cli and konfig-cli-widgets do with their command line: the help, the
+/// version, a usage error, or the command, with the history in the user's data folder. A
+/// command without a function of its own (report) is run by `widgetCommand`.
+int RunCommandLine(CommandLine line, int (*widgetCommand)(const CommandLine& line));
 
 /// The help text: usage of the tool, the global options and every command.
 void PrintUsage();

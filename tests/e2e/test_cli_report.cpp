@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
 class ReportCommand : public ::testing::Test
@@ -78,15 +76,8 @@ TEST_F(ReportCommand, RefusesWrongUse)
 TEST_F(ReportCommand, ABrokenCatalogueIsNamedWithTheReason)
 {
     // The tool looks for catalogues beside itself: a copy of it with a folder of its own.
-#ifdef Q_OS_WIN
-    const QString program = file("konfig-cli.exe");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KONFIG_CLI_PATH), program));
-#else
-    const QString program = file("konfig-cli");
-    if (::link(KONFIG_CLI_PATH, QFile::encodeName(program).constData()) != 0) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KONFIG_CLI_PATH), program));
-    }
-#endif
+    const QString program = placeCli(m_dir.path());
+    ASSERT_FALSE(program.isEmpty());
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("languages"));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("reports"));
     const QString reports = QStringLiteral(KONFIG_BUILD_DIR "/reports");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 /// What one run of the built konfig-cli left behind.
 struct CliRun
@@ -64,4 +71,26 @@ inline CliRun runCli(const QStringList& arguments,
 inline CliRun runCli(const QStringList& arguments, const QHash<QString, QString>& extraEnvironment)
 {
     return runProgram(QStringLiteral(KONFIG_CLI_PATH), arguments, {}, 60000, extraEnvironment);
+}
+
+/// Puts a built program into `folder` under its own file name (a hard link where the file
+/// system allows, else a copy), for runs that look for files beside it. Its path, or nothing.
+inline QString placeProgram(const QString& program, const QString& folder)
+{
+    const QString placed = QDir(folder).filePath(QFileInfo(program).fileName());
+    if (!QDir().mkpath(folder))
+        return QString();
+#ifndef Q_OS_WIN
+    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(placed).constData()) == 0)
+        return placed;
+#endif
+    return QFile::copy(program, placed) ? placed : QString();
+}
+
+/// konfig-cli and its helper with the widget layer, both into `folder`.
+inline QString placeCli(const QString& folder)
+{
+    if (placeProgram(QStringLiteral(KONFIG_CLI_WIDGETS_PATH), folder).isEmpty())
+        return QString();
+    return placeProgram(QStringLiteral(KONFIG_CLI_PATH), folder);
 }
