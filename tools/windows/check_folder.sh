@@ -36,6 +36,10 @@ grep -qxF "template: $reports\\wox_lf_2i_de.lrf" <<<"$out" ||
   fail "report did not name the folder's template natively: $out"
 pdfinfo "$scratch/x.pdf" | grep -q '^Pages: *[1-9]' || fail "report -o x.pdf wrote no PDF"
 ok "konfig-cli --type 9 report -o x.pdf ($(pdfinfo "$scratch/x.pdf" | sed -n 's/^Pages: *//p') pages)"
+# The report ran in the helper: konfig-cli.exe itself loads no widget DLL.
+! x86_64-w64-mingw32-objdump -p "$folder/konfig-cli.exe" | grep -E 'DLL Name: Qt6(Widgets|Gui)' ||
+  fail "konfig-cli.exe imports the widget DLLs"
+ok "konfig-cli.exe imports no widget DLL; konfig-cli-widgets.exe does the report"
 
 # Qt's own texts (standard buttons, dialogs) beside the program, found through qt.conf.
 [ -f "$folder/translations/qtbase_de.qm" ] && grep -qx 'Translations = translations' "$folder/qt.conf" ||
