@@ -5,9 +5,8 @@ set(KONFIG_APP_ID example.kez.Konfigsoftware)
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS konfigsoftware konfig-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# konfig-cli's helper with the widget layer. libexec sits beside share like bin does, so the
-# helper finds the data as ../share/konfigsoftware too; konfig-cli looks for it there.
-install(TARGETS konfig-cli-widgets RUNTIME DESTINATION libexec)
+# konfig-cli's helper with the widget layer, where konfig-cli looks for it.
+install(TARGETS konfig-cli-widgets RUNTIME DESTINATION ${KONFIG_WIDGETS_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages ${CMAKE_SOURCE_DIR}/reports
         DESTINATION ${CMAKE_INSTALL_DATADIR}/konfigsoftware
         PATTERN "*.pot" EXCLUDE)

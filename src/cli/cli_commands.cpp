@@ -59,7 +59,7 @@ const CliCommand kCommands[] = {
     {"test-freq", "test-freq [--retries N] HZ|measure",
      "forces a frequency (3 to 100 Hz) on the relay output, or lets it follow the measurement",
      &RunTestFreq},
-    {"report", kReportUsage, kReportSummary, nullptr, true},
+    {"report", kReportUsage, kReportSummary, nullptr},
     {"diagnose", "diagnose [--retries N] -o FILE.zip",
      "reads the transmitter if one answers and saves a diagnostic bundle: summary, logs, the "
      "last 500 reports, the configuration and the newest 50 history entries (\".zip\" is "

@@ -14,10 +14,9 @@ struct CliCommand
     const char* name;
     const char* usage;
     const char* summary;
-    /// Null for a command that needs widgets: konfig-cli-widgets runs it (widget_helper.h).
+    /// Null for a command that needs the widget layer (QApplication): konfig-cli hands it to
+    /// konfig-cli-widgets, which runs it (widget_helper.h).
     int (*run)(const CommandLine& line);
-    /// Needs the widget layer (QApplication); the others run on QCoreApplication.
-    bool needsWidgets = false;
 };
 
 /// Every command, in the order the help lists them.
