@@ -1,12 +1,12 @@
 #include "base/user_messages.h"
 #include "config/config_compare.h"
 #include "editor/editor_actions.h"
+#include "history/history_recorder.h"
+#include "history/transfer_history.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
 #include "model/editor_model.h"
 #include "model/transfer_supervisor.h"
-#include "shell/history_recorder.h"
-#include "shell/transfer_history.h"
 #include "shell/workbench.h"
 
 #include <QCoreApplication>

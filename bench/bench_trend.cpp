@@ -1,6 +1,6 @@
 #include "bench_memory.h"
-#include "shell/trend_export.h"
-#include "shell/trend_recorder.h"
+#include "live/trend_export.h"
+#include "live/trend_recorder.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // commands that lay out text and draw (report), and command lines with Qt's own options, which
 // QApplication takes out before they are read.
 #include "cli/cli_commands.h"
-#include "cli/cmd_report.h"
+#include "gui/cli/cmd_report.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "gui/shell/program.h"
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/qt_user_messages.h"
+#include "history/transfer_history.h"
 #include "shell/program_arguments.h"
-#include "shell/transfer_history.h"
 #include "shell/workbench.h"
 
 #include <QApplication>

@@ -2,9 +2,8 @@
 
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
-#include "cli/cmd_report.h"
 #include "cli/widget_helper.h"
-#include "shell/transfer_history.h"
+#include "history/transfer_history.h"
 
 #include "base/version.h"
 
@@ -59,7 +58,9 @@ const CliCommand kCommands[] = {
     {"test-freq", "test-freq [--retries N] HZ|measure",
      "forces a frequency (3 to 100 Hz) on the relay output, or lets it follow the measurement",
      &RunTestFreq},
-    {"report", kReportUsage, kReportSummary, nullptr},
+    {"report", "report --type CODE FILE.kez [--lang de|en] -o OUT.pdf|OUT.txt",
+     "the configuration report of a file as PDF or text, from the template of its type", nullptr,
+     CommandNeeds::Widgets},
     {"diagnose", "diagnose [--retries N] -o FILE.zip",
      "reads the transmitter if one answers and saves a diagnostic bundle: summary, logs, the "
      "last 500 reports, the configuration and the newest 50 history entries (\".zip\" is "
@@ -101,7 +102,7 @@ int RunCommandLine(CommandLine line, int (*widgetCommand)(const CommandLine& lin
     const CliCommand* command = FindCliCommand(line.command);
     if (!command)
         return UsageError(QStringLiteral("unknown command \"%1\"").arg(line.command));
-    if (command->run)
+    if (command->needs == CommandNeeds::Core)
         return command->run(line);
     if (widgetCommand)
         return widgetCommand(line);

@@ -7,16 +7,23 @@
 #include <optional>
 #include <span>
 
+/// Where a command runs: in konfig-cli itself, or in konfig-cli-widgets, which links the widget
+/// layer (QApplication) and to which konfig-cli hands the command line (widget_helper.h).
+enum class CommandNeeds {
+    Core,
+    Widgets,
+};
+
 /// One konfig-cli command: its word, its usage line, what it does, and the function that
-/// runs it (returns the exit code).
+/// runs it (returns the exit code). A command that needs the widgets has no function here:
+/// konfig-cli-widgets brings it.
 struct CliCommand
 {
     const char* name;
     const char* usage;
     const char* summary;
-    /// Null for a command that needs the widget layer (QApplication): konfig-cli hands it to
-    /// konfig-cli-widgets, which runs it (widget_helper.h).
     int (*run)(const CommandLine& line);
+    CommandNeeds needs = CommandNeeds::Core;
 };
 
 /// Every command, in the order the help lists them.
@@ -25,7 +32,7 @@ const CliCommand* FindCliCommand(const QString& name);
 
 /// What both konfig-cli and konfig-cli-widgets do with their command line: the help, the
 /// version, a usage error, or the command, with the history in the user's data folder. A
-/// command without a function of its own (report) is run by `widgetCommand`.
+/// command that needs the widgets (report) is run by `widgetCommand`.
 int RunCommandLine(CommandLine line, int (*widgetCommand)(const CommandLine& line));
 
 /// The help text: usage of the tool, the global options and every command.

@@ -6,10 +6,10 @@
 #include "link/device_selection.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
+#include "live/start_poller.h"
 #include "model/app_state.h"
 #include "model/device_catalog.h"
 #include "model/readings.h"
-#include "shell/start_poller.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -6,9 +6,9 @@
 #include "config/config_receiver.h"
 #include "link/measured_values.h"
 #include "link/reply_dispatcher.h"
+#include "live/readings_presenter.h"
 #include "model/app_state.h"
 #include "model/readings.h"
-#include "shell/readings_presenter.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
+#include "diagnostics/diagnostic_bundle.h"
 #include "editor/editor_actions.h"
+#include "history/history_recorder.h"
 #include "model/app_state.h"
-#include "shell/diagnostic_bundle.h"
-#include "shell/history_recorder.h"
 #include "shell/workbench.h"
 
 #include <QCoreApplication>

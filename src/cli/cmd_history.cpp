@@ -3,8 +3,8 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
-#include "shell/history_recorder.h"
-#include "shell/transfer_history.h"
+#include "history/history_recorder.h"
+#include "history/transfer_history.h"
 #include "shell/workbench.h"
 
 #include <QFile>

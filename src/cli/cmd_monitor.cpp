@@ -5,11 +5,11 @@
 #include "base/ticker.h"
 #include "link/measured_values.h"
 #include "link/reply_frame.h"
+#include "live/start_poller.h"
+#include "live/trend_recorder.h"
 #include "model/app_state.h"
 #include "model/device_catalog.h"
 #include "model/readings.h"
-#include "shell/start_poller.h"
-#include "shell/trend_recorder.h"
 #include "shell/workbench.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "cli/cli_session.h"
 
 #include "editor/editor_actions.h"
-#include "shell/history_recorder.h"
+#include "history/history_recorder.h"
 #include "shell/workbench.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "base/texts.h"
 #include "base/user_settings.h"
 #include "base/version.h"
-#include "shell/transfer_history.h"
+#include "history/transfer_history.h"
 
 #include <QCoreApplication>
 #include <QDir>

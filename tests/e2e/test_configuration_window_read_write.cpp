@@ -4,7 +4,6 @@
 #include "gui/test_program_support.h"
 
 #include "base/crc.h"
-#include "e2e/config_type_cases.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
@@ -12,6 +11,7 @@
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "sim/transmitter_simulator.h"
+#include "support/config_type_cases.h"
 
 #include <QAbstractButton>
 #include <QDoubleSpinBox>

@@ -2,9 +2,9 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "link/reply_dispatcher.h"
+#include "live/readings_presenter.h"
 #include "model/app_state.h"
 #include "model/readings.h"
-#include "shell/readings_presenter.h"
 
 #include <QByteArray>
 

@@ -5,12 +5,12 @@
 #include "cli/cli_output.h"
 #include "config/config_receiver.h"
 #include "link/reply_dispatcher.h"
+#include "live/readings_presenter.h"
 #include "model/app_state.h"
 #include "model/calibration_model.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
-#include "shell/readings_presenter.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "shell/po_catalog.h"
+#include "translation/po_catalog.h"
 
 #include <QFile>
 #include <QFileInfo>

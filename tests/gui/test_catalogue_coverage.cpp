@@ -7,8 +7,8 @@
 #include "gui/report/report_insert_dialog.h"
 #include "gui/report/report_preview_window.h"
 #include "model/editor_model.h"
-#include "shell/po_catalog.h"
-#include "shell/pot_writer.h"
+#include "translation/po_catalog.h"
+#include "translation/pot_writer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

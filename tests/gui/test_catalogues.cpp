@@ -1,7 +1,7 @@
 #include "base/texts.h"
-#include "shell/language_list.h"
-#include "shell/po_catalog.h"
-#include "shell/pot_writer.h"
+#include "translation/language_list.h"
+#include "translation/po_catalog.h"
+#include "translation/pot_writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "gui/dialogs/history_form.h"
 #include "gui/dialogs/log_form.h"
 #include "gui/editor/main_form.h"
+#include "history/history_recorder.h"
 #include "model/editor_model.h"
-#include "shell/history_recorder.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "gui/report/report_actions.h"
 #include "gui/report/report_engine.h"
 #include "model/editor_model.h"
-#include "shell/language_list.h"
+#include "translation/language_list.h"
 
 #include <QDir>
 #include <QFile>

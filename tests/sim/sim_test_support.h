@@ -5,9 +5,9 @@
 #include "base/texts.h"
 #include "link/command_frame.h"
 #include "link/reply_dispatcher.h"
+#include "live/readings_presenter.h"
 #include "model/app_state.h"
 #include "model/readings.h"
-#include "shell/readings_presenter.h"
 #include "sim/transmitter_simulator.h"
 
 #include <QByteArray>

@@ -27,7 +27,7 @@ main() {
   # means (tests/CMakeLists.txt), the widget tests (gui, e2e) are not run under Wine.
   local rc=0
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 \
-    -L '^(model|link|config|editor|dialogs|shell|report|sim|cli)$') || rc=$?
+    -L '^(base|model|link|config|sim|editor|dialogs|report|history|translation|live|shell|diagnostics|cli)$') || rc=$?
   if [ "$rc" = 0 ]; then
     "$here/check_folder.sh" "$folder" "$setup" || rc=$?
   fi

@@ -2,8 +2,8 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
-#include "shell/diagnostic_bundle.h"
-#include "shell/history_recorder.h"
+#include "diagnostics/diagnostic_bundle.h"
+#include "history/history_recorder.h"
 #include "shell/workbench.h"
 
 #include <QApplication>

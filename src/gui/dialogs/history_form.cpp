@@ -2,9 +2,9 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "history/history_recorder.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
-#include "shell/history_recorder.h"
 
 #include <QAction>
 #include <QCheckBox>

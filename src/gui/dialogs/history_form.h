@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/widgets/window_support.h"
-#include "shell/transfer_history.h"
+#include "history/transfer_history.h"
 
 #include <QWidget>
 

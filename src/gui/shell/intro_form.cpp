@@ -13,16 +13,16 @@
 #include "link/access_obstacle.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
+#include "live/readings_presenter.h"
 #include "model/app_state.h"
 #include "model/control_states.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
 #include "shell/program_settings.h"
-#include "shell/qt_translations.h"
-#include "shell/readings_presenter.h"
 #include "shell/transmitter_note.h"
 #include "shell/workbench.h"
+#include "translation/qt_translations.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/hid_backend.h"
-#include "shell/language_list.h"
-#include "shell/start_poller.h"
+#include "live/start_poller.h"
+#include "translation/language_list.h"
 
 #include <QMainWindow>
 #include <QPointer>

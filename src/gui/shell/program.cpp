@@ -19,13 +19,13 @@
 #include "gui/editor/switch_point_chart_widget.h"
 #include "gui/report/report_actions.h"
 #include "gui/widgets/help_window.h"
+#include "history/history_recorder.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
 #include "shell/about_info.h"
-#include "shell/history_recorder.h"
-#include "shell/pot_writer.h"
 #include "shell/workbench.h"
+#include "translation/pot_writer.h"
 
 #include <QAction>
 #include <QComboBox>

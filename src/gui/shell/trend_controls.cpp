@@ -4,9 +4,9 @@
 #include "base/user_messages.h"
 #include "gui/shell/chart_image.h"
 #include "gui/shell/live_chart_widget.h"
+#include "live/trend_export.h"
+#include "live/trend_recorder.h"
 #include "model/readings.h"
-#include "shell/trend_export.h"
-#include "shell/trend_recorder.h"
 #include "shell/workbench.h"
 
 #include <QCoreApplication>

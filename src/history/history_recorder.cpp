@@ -1,0 +1,264 @@
+#include "history/history_recorder.h"
+
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "base/version.h"
+#include "config/config_compare.h"
+#include "config/config_receiver.h"
+#include "config/konfig_fields.h"
+#include "link/command_sender.h"
+#include "link/hid_link.h"
+#include "link/reply_dispatcher.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/transfer_supervisor.h"
+
+#include <QSysInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr int kFrameTypeByte = 2;
+constexpr int kFrameLengthByte = 5;
+constexpr int kFramePayload = 6;
+constexpr int kReplyCodeByte = 7;
+
+/// The history's name for the command a payload starts with; empty for one it does not keep.
+QString actionOf(QByteArrayView payload)
+{
+    if (payload.isEmpty())
+        return {};
+    if (payload.at(0) == 'R')
+        return QStringLiteral("read");
+    if (payload.at(0) == 'W')
+        return QStringLiteral("write");
+    if (payload.size() >= 2 && payload.at(0) == 'T') {
+        const char second = payload.at(1);
+        if (second == 'K' || second == 'Z')
+            return QStringLiteral("trim-write");
+        if (second == 'A' || second == 'O')
+            return QStringLiteral("output-test");
+    }
+    return {};
+}
+
+QString blockChecksum(const QByteArray& block)
+{
+    if (block.size() < 3)
+        return {};
+    const int crc = static_cast<quint8>(block.at(block.size() - 2)) |
+                    (static_cast<quint8>(block.at(block.size() - 1)) << 8);
+    return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString userName()
+{
+    const QString user = qEnvironmentVariable("USER");
+    if (!user.isEmpty())
+        return user;
+    const QString login = qEnvironmentVariable("LOGNAME");
+    return login.isEmpty() ? qEnvironmentVariable("USERNAME") : login;
+}
+
+QHash<QString, QString> sentFields(const EditorModel& model, int code)
+{
+    QHash<QString, QString> values;
+    for (const KonfigField* f : TKonfig::FieldsOfType(code))
+        if (ConfigCompare::isSent(*f))
+            values.insert(QString::fromLatin1(f->name), TKonfig::valueText(model, *f, code));
+    return values;
+}
+
+QString unavailableText(const Texts& texts)
+{
+    return texts.window(QStringLiteral("history.unavailable"),
+                        QStringLiteral("Verlauf nicht verfügbar, die Übertragungen laufen ohne "
+                                       "ihn weiter: %1"));
+}
+
+QString damagedText(const Texts& texts)
+{
+    return texts.window(QStringLiteral("history.damaged"),
+                        QStringLiteral("Die Verlaufsdatei war beschädigt. Sie liegt jetzt unter "
+                                       "%1; ein neuer Verlauf wurde angelegt."));
+}
+
+} // namespace
+
+bool ApplyHistoryBlock(ConfigReceiver& receiver, const HistoryEntry& entry, QString* error)
+{
+    const bool transfer =
+        entry.action == QLatin1String("read") || entry.action == QLatin1String("write");
+    if (!transfer || entry.outcome != QLatin1String("verified") || entry.block.isEmpty()) {
+        *error = QStringLiteral("entry %1 holds no verified configuration").arg(entry.id);
+        return false;
+    }
+    // A written block differs from a read answer only in its first byte.
+    QByteArray answer = entry.block;
+    answer[0] = 'R';
+    const bool applied = receiver.receivePayload(answer) == ConfigReceipt::Verified;
+    if (!applied)
+        *error = QStringLiteral("entry %1 could not be decoded for type %2")
+                     .arg(entry.id)
+                     .arg(entry.typeCode);
+    return applied;
+}
+
+HistoryRecorder::HistoryRecorder(const Sources& sources, const QString& path, QObject* parent)
+    : QObject(parent), m_s(sources)
+{
+    if (!m_store.open(path))
+        unavailable(m_store.error());
+    if (!m_store.movedAside().isEmpty()) {
+        const QString text = damagedText(m_s.texts).arg(m_store.movedAside());
+        m_s.logs.append(LogList::MemoLog, text);
+        m_s.messages.showMessage(text);
+    }
+    connect(&m_s.sender, &CommandSender::frameSent, this, &HistoryRecorder::frameSent);
+    connect(&m_s.dispatcher, &ReplyDispatcher::configReply, this, &HistoryRecorder::configReply);
+    connect(&m_s.receiver, &ConfigReceiver::readAnswerApplied, this, &HistoryRecorder::readApplied);
+    // The outcome is known when the dialog reports it, but a read answer is applied (and its
+    // block handed over) only after that: the entry is written once the event has run through.
+    connect(&m_s.supervisor, &TransferSupervisor::done, this, [this] {
+        m_lastOutcome = QStringLiteral("verified");
+        m_lastMessage.clear();
+        finishLater();
+    });
+    connect(&m_s.supervisor, &TransferSupervisor::failed, this, [this](const QString& message) {
+        m_lastOutcome = QStringLiteral("failed");
+        m_lastMessage = QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    });
+    connect(&m_s.supervisor, &TransferSupervisor::timedOut, this, [this] {
+        m_lastOutcome = QStringLiteral("timed-out");
+        m_lastMessage = m_s.supervisor.label();
+    });
+    connect(&m_s.supervisor, &TransferSupervisor::closed, this, &HistoryRecorder::finishLater);
+}
+
+void HistoryRecorder::finishLater()
+{
+    if (!m_pending)
+        return;
+    const quint64 transfer = m_transfer;
+    QTimer::singleShot(0, this, [this, transfer] {
+        if (m_pending && m_transfer == transfer)
+            finishPending();
+    });
+}
+
+void HistoryRecorder::finishPending()
+{
+    finish(m_lastOutcome.isEmpty() ? QStringLiteral("abandoned") : m_lastOutcome);
+}
+
+HistoryRecorder::~HistoryRecorder()
+{
+    finishPending();
+}
+
+void HistoryRecorder::askEveryText(const Texts& texts)
+{
+    unavailableText(texts);
+    damagedText(texts);
+}
+
+void HistoryRecorder::frameSent(const QByteArray& frame)
+{
+    if (frame.size() <= kFramePayload)
+        return;
+    const int n = static_cast<quint8>(frame.at(kFrameLengthByte)) - kFramePayload;
+    const QByteArray payload = frame.mid(kFramePayload, std::max(n, 0));
+    const QString action = actionOf(payload);
+    // A resend belongs to the transfer under way; other commands (the poll) are not kept.
+    if (action.isEmpty() || (m_pending && frame == m_pendingFrame))
+        return;
+    finishPending();
+
+    HistoryEntry e;
+    e.user = userName();
+    e.host = QSysInfo::machineHostName();
+    e.version = GetFileVersion();
+    e.typeCode = static_cast<quint8>(frame.at(kFrameTypeByte));
+    const DeviceType* type = DeviceCatalog::byCode(e.typeCode);
+    e.typeName = type ? QString::fromUtf8(type->listEntry) : QString();
+    e.product = m_s.link.GetProductString();
+    e.action = action;
+    if (action != QLatin1String("read"))
+        e.block = payload;
+    if (action == QLatin1String("read")) {
+        e.file = m_nextReadFile;
+        m_nextReadFile.clear();
+    }
+    if (action == QLatin1String("write")) {
+        e.checksum = blockChecksum(payload);
+        e.file = m_s.workingCopy.fileName();
+        e.changed = changedSinceLastRead(e.typeCode);
+    }
+    m_pending = e;
+    m_pendingFrame = frame;
+    ++m_transfer;
+    m_lastOutcome.clear();
+    m_lastMessage.clear();
+}
+
+void HistoryRecorder::configReply(const QByteArray& report)
+{
+    if (!m_pending || m_pending->action != QLatin1String("read") ||
+        report.size() <= kReplyCodeByte || report.at(kReplyCodeByte) != 'R')
+        return;
+    const DeviceType* type = DeviceCatalog::byCode(m_pending->typeCode);
+    // Kept also when its checksum fails, so the entry shows what came.
+    m_pending->block = report.mid(kReplyCodeByte, type ? type->blockLength : 0);
+    m_pending->checksum = blockChecksum(m_pending->block);
+}
+
+void HistoryRecorder::readApplied(EditorModel& model, const QByteArray& block)
+{
+    m_lastRead.insert(model.deviceType(), sentFields(model, model.deviceType()));
+    if (m_pending && m_pending->action == QLatin1String("read")) {
+        m_pending->block = block;
+        m_pending->checksum = blockChecksum(block);
+    }
+}
+
+QStringList HistoryRecorder::changedSinceLastRead(int code) const
+{
+    const auto read = m_lastRead.constFind(code);
+    if (read == m_lastRead.cend())
+        return {};
+    QStringList changed;
+    const QHash<QString, QString> now = sentFields(m_s.workingCopy, code);
+    for (const KonfigField* f : TKonfig::FieldsOfType(code)) {
+        const QString name = QString::fromLatin1(f->name);
+        if (now.contains(name) && now.value(name) != read->value(name))
+            changed << name;
+    }
+    return changed;
+}
+
+void HistoryRecorder::finish(const QString& outcome)
+{
+    if (!m_pending)
+        return;
+    HistoryEntry e = *m_pending;
+    m_pending.reset();
+    m_pendingFrame.clear();
+    e.timeUtc = QDateTime::currentDateTimeUtc();
+    e.outcome = outcome;
+    if (outcome != QLatin1String("verified"))
+        e.message = m_lastMessage;
+    if (!m_store.add(e)) {
+        unavailable(m_store.error());
+        return;
+    }
+    emit added(e.id);
+}
+
+void HistoryRecorder::unavailable(const QString& reason)
+{
+    if (m_warned)
+        return;
+    m_warned = true;
+    m_s.logs.append(LogList::MemoLog, unavailableText(m_s.texts).arg(reason));
+}

@@ -1,0 +1,103 @@
+#include "live/trend_recorder.h"
+
+#include "base/texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString message(const Texts* texts, QStringView id)
+{
+    return texts ? texts->message(id) : Texts::messageBase(id);
+}
+
+/// Whether the file's last byte is a line break (or the file is empty).
+bool endsWithLineBreak(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size == 0)
+        return true;
+    QFile reader(file.fileName());
+    if (!reader.open(QIODevice::ReadOnly) || !reader.seek(size - 1))
+        return true;
+    return reader.read(1) == "\n";
+}
+
+} // namespace
+
+TrendRecorder::TrendRecorder(QObject* parent) : QObject(parent) {}
+
+TrendRecorder::~TrendRecorder() = default;
+
+bool TrendRecorder::start(const QString& path, const TrendCsvHeader& header, QString* error,
+                          const Texts* texts)
+{
+    stop();
+    m_texts = texts;
+    const auto refuse = [&](const QString& reason) {
+        if (error)
+            *error =
+                message(texts, u"recordopenfailed").arg(QDir::toNativeSeparators(path), reason);
+        m_file.close();
+        return false;
+    };
+    if (path.isEmpty())
+        return refuse(message(texts, u"nofilename"));
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refuse(message(texts, u"notregularreason"));
+    m_file.setFileName(path);
+    // Unbuffered: every line reaches the system at once, whole, in one write.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return refuse(m_file.errorString());
+    QByteArray lead;
+    if (m_file.size() == 0)
+        lead = TrendCsvWriter::header(header);
+    else if (!endsWithLineBreak(m_file))
+        lead = "\n";
+    m_path = path;
+    if (!lead.isEmpty() && !writeAll(lead))
+        return refuse(m_file.errorString());
+    m_count = 0;
+    emit recordingChanged(true);
+    emit countChanged(0);
+    return true;
+}
+
+void TrendRecorder::stop()
+{
+    if (!m_file.isOpen())
+        return;
+    m_file.close();
+    emit recordingChanged(false);
+}
+
+bool TrendRecorder::writeAll(const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = m_file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+void TrendRecorder::append(const TrendSample& sample)
+{
+    if (!m_file.isOpen())
+        return;
+    m_line.clear();
+    m_writer.appendLine(m_line, sample);
+    if (!writeAll(m_line)) {
+        const QString reason = m_file.errorString();
+        stop();
+        emit failed(
+            message(m_texts, u"recordwritefailed").arg(QDir::toNativeSeparators(m_path), reason));
+        return;
+    }
+    ++m_count;
+    emit countChanged(m_count);
+}

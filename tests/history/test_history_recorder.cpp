@@ -1,0 +1,209 @@
+// The history of transfers on the simulated transmitter: one entry per read, write, trim write
+// and output test, whatever their outcome, and a history that cannot be kept never stops one.
+
+#include "base/logs.h"
+#include "base/texts.h"
+#include "base/user_messages.h"
+#include "config/config_block.h"
+#include "config/config_compare.h"
+#include "dialogs/dialog_actions.h"
+#include "editor/editor_actions.h"
+#include "history/history_recorder.h"
+#include "link/hid_link.h"
+#include "model/app_state.h"
+#include "model/device_catalog.h"
+#include "model/editor_model.h"
+#include "model/transfer_supervisor.h"
+#include "shell/workbench.h"
+#include "sim/transmitter_simulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class HistoryRecorderTest : public ::testing::Test
+{
+  protected:
+    QString historyPath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
+
+    /// A workbench on a simulated transmitter of `type`, connected, with the window's model
+    /// laid out for it.
+    void start(int type = 1, const QString& path = QString())
+    {
+        bench = std::make_unique<Workbench>(WorkbenchOptions{true, type, 0, 1}, messages);
+        bench->keepHistory(path.isEmpty() ? historyPath() : path);
+        QSignalSpy connected(&bench->link(), &THidLink::OnConnectionEvent);
+        ASSERT_TRUE(bench->init());
+        bench->setLinkActive(true);
+        ASSERT_TRUE(connected.wait(kWaitMs));
+        bench->state().setDeviceTypeChosen(true);
+        // The type is chosen as the start window would, not taken from the poll.
+        bench->state().setDeviceListIndex(DeviceCatalog::byCode(type)->listIndex);
+        bench->state().SelectDeviceTypeFromList();
+        ConfigCompare::prepareModel(bench->editor(), type);
+    }
+
+    /// Runs `start` and waits until the history has one more entry; that entry.
+    HistoryEntry transfer(const std::function<void()>& begin)
+    {
+        if (!bench->history()) {
+            ADD_FAILURE() << "no history";
+            return {};
+        }
+        QSignalSpy added(bench->history(), &HistoryRecorder::added);
+        begin();
+        EXPECT_TRUE(added.wait(kWaitMs))
+            << bench->logs().lines(LogList::MemoLog).join('\n').toStdString();
+        if (added.isEmpty())
+            return {};
+        return *bench->history()->store().entry(added.first().at(0).toLongLong());
+    }
+
+    /// Lets the progress dialog run into its time-out without waiting three seconds.
+    void timeOut()
+    {
+        for (int i = 0; i <= TransferSupervisor::kMaxTicks; ++i)
+            bench->supervisor().Timer1Timer();
+        bench->supervisor().Button1Click();
+    }
+
+    QTemporaryDir m_dir;
+    RecordingUserMessages messages;
+    std::unique_ptr<Workbench> bench;
+};
+
+} // namespace
+
+TEST_F(HistoryRecorderTest, EveryKindOfTransferLeavesOneEntry)
+{
+    start(1);
+    const HistoryEntry read = transfer([&] { bench->editorActions().BtnLesenClick(); });
+    EXPECT_EQ(read.action, QStringLiteral("read"));
+    EXPECT_EQ(read.outcome, QStringLiteral("verified"));
+    EXPECT_EQ(read.typeCode, 1);
+    EXPECT_EQ(read.typeName, QStringLiteral("VKT-LED"));
+    EXPECT_EQ(read.version, QStringLiteral("0.0.0.7"));
+    EXPECT_FALSE(read.host.isEmpty());
+    EXPECT_FALSE(read.product.isEmpty());
+    EXPECT_EQ(read.block.at(0), 'R');
+    EXPECT_EQ(read.block.mid(1), bench->simulator()->block().mid(1));
+    EXPECT_EQ(read.checksum.size(), 4);
+    EXPECT_TRUE(read.timeUtc.isValid());
+
+    bench->editor().userSetValue(QStringLiteral("FloatSpinEdit_r_min"), 4);
+    bench->editor().setFileName(QStringLiteral("anlage.kez"));
+    const HistoryEntry write = transfer([&] { bench->editorActions().BtnSchreibenClick(1); });
+    EXPECT_EQ(write.action, QStringLiteral("write"));
+    EXPECT_EQ(write.outcome, QStringLiteral("verified"));
+    EXPECT_EQ(write.file, QStringLiteral("anlage.kez"));
+    EXPECT_EQ(write.changed, QStringList{QStringLiteral("LED.rot_von")});
+    EXPECT_EQ(write.block.at(0), 'W');
+    EXPECT_EQ(write.block.mid(1), bench->simulator()->block().mid(1));
+
+    const HistoryEntry test = transfer([&] { bench->editorActions().outputTest("Btn4mA"); });
+    EXPECT_EQ(test.action, QStringLiteral("output-test"));
+    EXPECT_EQ(test.outcome, QStringLiteral("verified"));
+    EXPECT_TRUE(test.checksum.isEmpty());
+
+    const HistoryEntry trim = transfer([&] { bench->dialogActions().writeCellTrim(); });
+    EXPECT_EQ(trim.action, QStringLiteral("trim-write"));
+
+    // The poll and the checksum query are not transfers of a configuration.
+    EXPECT_EQ(bench->history()->store().list().size(), 4u);
+}
+
+TEST_F(HistoryRecorderTest, FailuresAreKeptWithTheirOutcome)
+{
+    start(9);
+    bench->simulator()->dropReplies(1);
+    const HistoryEntry timedOut = transfer([&] {
+        bench->editorActions().BtnLesenClick();
+        timeOut();
+    });
+    EXPECT_EQ(timedOut.outcome, QStringLiteral("timed-out"));
+    EXPECT_EQ(timedOut.message, bench->texts().rs(u"rstimeout"));
+
+    QByteArray broken = bench->simulator()->block();
+    broken[broken.size() - 1] = static_cast<char>(broken.at(broken.size() - 1) ^ 0xFF);
+    ASSERT_TRUE(bench->simulator()->setBlock(broken));
+    const HistoryEntry crc = transfer([&] {
+        QSignalSpy failed(&bench->supervisor(), &TransferSupervisor::failed);
+        bench->editorActions().BtnLesenClick();
+        ASSERT_TRUE(failed.wait(kWaitMs));
+        bench->supervisor().Button1Click();
+    });
+    EXPECT_EQ(crc.outcome, QStringLiteral("failed"));
+    EXPECT_TRUE(crc.message.startsWith(bench->texts().rs(u"rscrc1"))) << crc.message.toStdString();
+    EXPECT_EQ(crc.block.mid(1), broken.mid(1));
+
+    // Closed before anything came: abandoned.
+    bench->simulator()->dropReplies(1);
+    const HistoryEntry closed = transfer([&] {
+        bench->editorActions().BtnLesenClick();
+        bench->supervisor().Button1Click();
+    });
+    EXPECT_EQ(closed.outcome, QStringLiteral("abandoned"));
+}
+
+TEST_F(HistoryRecorderTest, ATakenOverBlockIsWrittenAgainByteForByte)
+{
+    start(3);
+    bench->editor().userSetValue(QStringLiteral("FloatSpinEdit_opto_min_1"), 12);
+    const HistoryEntry write = transfer([&] { bench->editorActions().BtnSchreibenClick(3); });
+    ASSERT_EQ(write.outcome, QStringLiteral("verified"));
+
+    // Another configuration in the window, then the stored one taken back.
+    bench->editor().userSetValue(QStringLiteral("FloatSpinEdit_opto_min_1"), 40);
+    bench->editor().userSetIndex(QStringLiteral("CB_Messbereich"), 3);
+    QString error;
+    ASSERT_TRUE(ApplyHistoryBlock(bench->receiver(), write, &error)) << error.toStdString();
+    Logs scratch;
+    EXPECT_EQ(BuildConfigurationBlock(bench->editor(), 3, scratch).block, write.block);
+
+    HistoryEntry test = write;
+    test.action = QStringLiteral("output-test");
+    EXPECT_FALSE(ApplyHistoryBlock(bench->receiver(), test, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(HistoryRecorderTest, AHistoryThatCannotBeWrittenNeverStopsATransfer)
+{
+    // A folder in the file's place: it can be neither opened nor moved aside.
+    const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    start(1, blocked);
+    QSignalSpy done(&bench->supervisor(), &TransferSupervisor::done);
+    bench->editorActions().BtnLesenClick();
+    ASSERT_TRUE(done.wait(kWaitMs));
+    bench->editorActions().BtnLesenClick();
+    ASSERT_TRUE(done.wait(kWaitMs));
+    const QStringList said =
+        bench->logs().lines(LogList::MemoLog).filter(QStringLiteral("Verlauf nicht verfügbar"));
+    EXPECT_EQ(said.size(), 1) << bench->logs().lines(LogList::MemoLog).join('\n').toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(HistoryRecorderTest, ADamagedHistoryIsKeptAsideAndTheTechnicianTold)
+{
+    QFile damaged(historyPath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(2048, '\x7f'));
+    damaged.close();
+    start(1);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().contains(QStringLiteral(".damaged-")));
+    const QStringList aside =
+        QDir(m_dir.path()).entryList({QStringLiteral("history.sqlite.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    const HistoryEntry read = transfer([&] { bench->editorActions().BtnLesenClick(); });
+    EXPECT_EQ(read.outcome, QStringLiteral("verified"));
+}
