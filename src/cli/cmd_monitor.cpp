@@ -4,7 +4,7 @@
 
 #include "base/ticker.h"
 #include "link/measured_values.h"
-#include "link/reply_frame.h"
+#include "link/reply_dispatcher.h"
 #include "live/start_poller.h"
 #include "live/trend_recorder.h"
 #include "model/app_state.h"
@@ -18,35 +18,14 @@
 
 namespace {
 
-/// One measured-values answer in display units, scaled as the program scales it.
-struct MonitorSample
+QString textLine(const QTime& time, const MeasuredReading& m)
 {
-    double compensatedUs;
-    double uncompensatedUs;
-    double ohm;
-    double temperatureC;
-    QString cellConstant; ///< "1", "01", "001" as the program shows it
-};
-
-MonitorSample sampleOf(const QByteArray& reply)
-{
-    const MeasuredReading m = ReadMeasuredValues(ReplyFrame(reply));
     const CellConstant& cc = m.cellConstant;
-    return {m.compensatedUs, m.uncompensatedUs, m.resistanceOhm, m.temperatureC,
-            cc.suffix.isEmpty() ? QStringLiteral("?") : cc.suffix.mid(2)};
-}
-
-TrendSample trendSample(qint64 number, qint64 timeMs, const MonitorSample& s)
-{
-    return {number, timeMs, s.compensatedUs * 1000.0, s.temperatureC};
-}
-
-QString textLine(const QTime& time, const MonitorSample& s)
-{
     return QStringLiteral("%1  LF komp. %2 µS  LF unkomp. %3 µS  %4 Ohm  %5 °C  ZK %6")
-        .arg(time.toString(QStringLiteral("HH:mm:ss")), formatFixed(s.compensatedUs, 3),
-             formatFixed(s.uncompensatedUs, 3), formatFixed(s.ohm, 1),
-             formatGeneral(s.temperatureC), s.cellConstant);
+        .arg(time.toString(QStringLiteral("HH:mm:ss")), formatFixed(m.compensatedUs, 3),
+             formatFixed(m.uncompensatedUs, 3), formatFixed(m.resistanceOhm, 1),
+             formatGeneral(m.temperatureC),
+             cc.suffix.isEmpty() ? QStringLiteral("?") : cc.suffix.mid(2));
 }
 
 } // namespace
@@ -66,47 +45,60 @@ int RunMonitor(const CommandLine& line)
     if (!session.open())
         return session.failed();
     Workbench& bench = session.bench();
-    TrendRecorder recorder;
+
+    // What the program makes of each answer: the sample the live chart and the recording get,
+    // and the decoded values for the text line.
+    std::optional<TrendSample> sample;
+    std::optional<MeasuredReading> reading;
+    QObject::connect(&bench.readings(), &Readings::sampleAdded,
+                     [&sample](const TrendSample& s) { sample = s; });
+    QObject::connect(&bench.dispatcher(), &ReplyDispatcher::measuredValuesReceived,
+                     [&reading](const MeasuredReading& m) { reading = m; });
+
+    // The recording starts with the first answer, whose type its header names, before that
+    // answer's sample reaches it.
+    TrendRecorder& recorder = bench.trendRecorder();
     QString writeError;
+    std::optional<TrendCsvHeader> header;
+    QObject::connect(&bench.dispatcher(), &ReplyDispatcher::deviceTypeReported, [&](int code) {
+        if (header)
+            return;
+        header = TrendCsvHeader{QStringLiteral("konfig-cli"), code};
+        QString error;
+        if (output && !recorder.start(*output, *header, &error))
+            writeError = error;
+    });
     QObject::connect(&recorder, &TrendRecorder::failed,
                      [&writeError](const QString& message) { writeError = message; });
+
     TrendCsvWriter csvWriter;
     StartPoller poller(bench.state(), bench.sender(), bench.presenter(), TickSource::qtTimers());
     poller.setPollInterval(intervalMs);
     // Without --count the poll runs until the tool is stopped.
     for (int i = 0; count == 0 || i < count; ++i) {
-        const std::optional<QByteArray> reply = session.nextPolledReply(poller, i == 0);
-        if (!reply)
+        sample.reset();
+        reading.reset();
+        if (!session.nextPolledReply(poller, i == 0))
             return session.failed();
         // From the first answer on, the poller's tick asks for the next.
         bench.state().setPolling(true);
-        if (i == 0) {
-            // The header names the type the first answer reported.
-            const TrendCsvHeader header{QStringLiteral("konfig-cli"),
-                                        bench.readings().ReportedDeviceType};
-            QString error;
-            if (output && !recorder.start(*output, header, &error)) {
-                printError(error);
-                return CliExit::Failed;
-            }
-            if (csv)
-                printLine(QString::fromUtf8(TrendCsvWriter::header(header).chopped(1)));
-        }
-        const MonitorSample sample = sampleOf(*reply);
-        const QDateTime now = QDateTime::currentDateTime();
-        const TrendSample trend = trendSample(i + 1, now.toMSecsSinceEpoch(), sample);
-        recorder.append(trend);
         if (!writeError.isEmpty()) {
             printError(writeError);
             return CliExit::Failed;
         }
+        if (!sample || !reading || !header) {
+            printError(QStringLiteral("the answer to command M carried no measured values"));
+            return CliExit::Failed;
+        }
+        if (i == 0 && csv)
+            printLine(QString::fromUtf8(TrendCsvWriter::header(*header).chopped(1)));
         if (csv) {
             QByteArray row;
-            csvWriter.appendLine(row, trend);
+            csvWriter.appendLine(row, *sample);
             row.chop(1);
             printLine(QString::fromUtf8(row));
         } else {
-            printLine(textLine(now.time(), sample));
+            printLine(textLine(QDateTime::fromMSecsSinceEpoch(sample->timeMs).time(), *reading));
         }
     }
     return CliExit::Ok;

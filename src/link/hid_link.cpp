@@ -283,15 +283,18 @@ class TUsbHidBackgroundThread
     {
         const quint64 ticket = ++m_tickets;
         std::shared_ptr<ReaderGate> gate = m_gate;
+        THidLink* link = &m_link;
         QMetaObject::invokeMethod(
-            &m_link,
-            [gate, ticket, call = std::move(call)] {
+            link,
+            [gate, ticket, link, call = std::move(call)] {
                 {
                     std::lock_guard<std::mutex> guard(gate->mutex);
                     if (gate->stop)
                         return;
                 }
+                ++link->m_handOffDepth;
                 call();
+                --link->m_handOffDepth;
                 {
                     std::lock_guard<std::mutex> guard(gate->mutex);
                     gate->served = ticket;

@@ -83,6 +83,10 @@ class THidLink : public QObject, public ReportPort
     /// The most recent reports written and read, with their times.
     const FrameRecord& frames() const { return m_frames; }
 
+    /// True while a report or status the reader handed over is being handled on the link's
+    /// thread: the reader waits until that returns, so nothing there may wait for the user.
+    bool isInHandOff() const { return m_handOffDepth > 0; }
+
   signals:
     void OnConnectionEvent(bool connected);
     /// One report: the 64 bytes of the read buffer (beyond `length` the older bytes) and the
@@ -112,4 +116,5 @@ class THidLink : public QObject, public ReportPort
     QString m_selector;
     bool m_active = false;
     bool m_connected = false;
+    int m_handOffDepth = 0;
 };

@@ -13,6 +13,7 @@
 #include "link/hidapi_backend.h"
 #include "link/reply_dispatcher.h"
 #include "live/readings_presenter.h"
+#include "live/trend_recorder.h"
 #include "model/app_state.h"
 #include "model/calibration_model.h"
 #include "model/device_catalog.h"
@@ -20,6 +21,7 @@
 #include "model/readings.h"
 #include "model/transfer_supervisor.h"
 #include "shell/program_settings.h"
+#include "shell/report_safe_messages.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/simulated_hid_bus.h"
 #include "sim/simulated_state.h"
@@ -107,9 +109,12 @@ QString TakeSimulateArguments(QStringList& arguments, WorkbenchOptions& options)
 }
 
 Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QObject* parent)
-    : QObject(parent), m_options(options), m_messages(messages), m_logs(std::make_unique<Logs>()),
-      m_texts(std::make_unique<Texts>()), m_readings(std::make_unique<Readings>()),
-      m_state(std::make_unique<AppState>()), m_editor(std::make_unique<EditorModel>(*m_texts))
+    : QObject(parent), m_options(options),
+      m_messages(std::make_unique<ReportSafeMessages>(
+          messages, [this] { return m_link && m_link->isInHandOff(); }, *this)),
+      m_logs(std::make_unique<Logs>()), m_texts(std::make_unique<Texts>()),
+      m_readings(std::make_unique<Readings>()), m_state(std::make_unique<AppState>()),
+      m_editor(std::make_unique<EditorModel>(*m_texts))
 {
     // The program is German until a language is chosen; Qt's own texts follow it.
     m_qtTranslations = std::make_unique<QtTranslations>();
@@ -123,14 +128,15 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
     m_dispatcher = std::make_unique<ReplyDispatcher>(*m_logs, *m_state, *m_texts);
     m_presenter =
         std::make_unique<ReadingsPresenter>(*m_dispatcher, *m_readings, *m_state, *m_texts);
+    m_trendRecorder = std::make_unique<TrendRecorder>();
     m_dispatcher->setDownloadBase(ProgramSettings::downloadBase());
     m_supervisor = std::make_unique<TransferSupervisor>(*m_state, *m_texts);
     m_calibration = std::make_unique<CalibrationModel>();
     m_receiver = std::make_unique<ConfigReceiver>(*m_editor, *m_calibration, *m_logs, *m_texts);
     m_fileActions = std::make_unique<ConfigFileActions>(
-        *m_editor, m_messages, [this] { return m_state->selectedDeviceType(); });
+        *m_editor, *m_messages, [this] { return m_state->selectedDeviceType(); });
     m_editorActions = std::make_unique<EditorActions>(*m_editor, *m_sender, *m_supervisor, *m_logs,
-                                                      *m_texts, m_messages);
+                                                      *m_texts, *m_messages);
     m_dialogActions = std::make_unique<DialogActions>(*m_sender, *m_supervisor, *m_calibration,
                                                       *m_state, *m_logs, *m_texts, *m_readings);
     m_editor->setDeviceType(m_state->selectedDeviceType());
@@ -142,7 +148,7 @@ void Workbench::keepHistory(const QString& path)
     m_history.reset();
     m_history = std::make_unique<HistoryRecorder>(
         HistoryRecorder::Sources{*m_sender, *m_supervisor, *m_dispatcher, *m_receiver, *m_editor,
-                                 *m_link, *m_logs, *m_texts, m_messages},
+                                 *m_link, *m_logs, *m_texts, *m_messages},
         path);
 }
 
@@ -226,12 +232,14 @@ void Workbench::wire()
             [this](const QString& error) { m_logs->append(LogList::IntroMemoLog, error); });
     connect(dispatcher, &ReplyDispatcher::identifyOldRequested, m_sender.get(),
             &CommandSender::SendIdentifyOld);
+    connect(m_readings.get(), &Readings::sampleAdded, m_trendRecorder.get(),
+            &TrendRecorder::append);
     connect(m_presenter.get(), &ReadingsPresenter::drawPositionMarkers, m_editor.get(),
             &EditorModel::DrawPositionMarkers);
     connect(m_presenter.get(), &ReadingsPresenter::matchMarked, m_editorActions.get(),
             &EditorActions::markDeviceMatch);
     connect(dispatcher, &ReplyDispatcher::wrongHardware, this,
-            [this] { m_messages.showMessage(m_texts->message(u"wronghardware")); });
+            [this] { m_messages->showMessage(m_texts->message(u"wronghardware")); });
     connect(dispatcher, &ReplyDispatcher::configReply, this, &Workbench::receiveConfigReply);
 
     connect(dispatcher, &ReplyDispatcher::transferDone, supervisor,
@@ -263,6 +271,11 @@ void Workbench::receiveConfigReply(const QByteArray& report)
     const char code = reply.code();
     if (receipt == ConfigReceipt::Verified && (code == 'R' || code == 'W') && intoWorkingCopy)
         m_editorActions->configurationTransferred();
+}
+
+UserMessages& Workbench::messages()
+{
+    return *m_messages;
 }
 
 bool Workbench::init()

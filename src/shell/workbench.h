@@ -20,6 +20,7 @@ class HidBackend;
 class Logs;
 class Readings;
 class ReadingsPresenter;
+class ReportSafeMessages;
 class ReplyDispatcher;
 class SimulatedHidBackend;
 class SimulatedHidBus;
@@ -27,6 +28,7 @@ class THidLink;
 class Texts;
 class TransferSupervisor;
 class TransmitterSimulator;
+class TrendRecorder;
 class AppState;
 class UserMessages;
 
@@ -67,6 +69,7 @@ class Workbench : public QObject
     static constexpr quint16 kProductId = 9;
 
     /// `messages` answers the user-facing questions of the models; it must outlive the bench.
+    /// A message raised while a received report is handled reaches it after that handling.
     Workbench(const WorkbenchOptions& options, UserMessages& messages, QObject* parent = nullptr);
     /// Stops the link (the reader ends), then releases the backend.
     ~Workbench() override;
@@ -77,7 +80,8 @@ class Workbench : public QObject
     void setLinkActive(bool active);
 
     const WorkbenchOptions& options() const { return m_options; }
-    UserMessages& messages() { return m_messages; }
+    /// The messages everything here tells the user through (see ReportSafeMessages).
+    UserMessages& messages();
 
     Logs& logs() { return *m_logs; }
     Texts& texts() { return *m_texts; }
@@ -92,6 +96,8 @@ class Workbench : public QObject
     ReplyDispatcher& dispatcher() { return *m_dispatcher; }
     /// What the windows show of the dispatcher's values (live labels, automatic selection).
     ReadingsPresenter& presenter() { return *m_presenter; }
+    /// "Aufzeichnen": every live sample appended to a trend file while it records.
+    TrendRecorder& trendRecorder() { return *m_trendRecorder; }
     /// The progress dialog's state machine; every supervised transfer runs through it.
     TransferSupervisor& supervisor() { return *m_supervisor; }
     /// The two calibration values of the fine-tuning dialogs.
@@ -129,7 +135,7 @@ class Workbench : public QObject
     void receiveConfigReply(const QByteArray& report);
 
     const WorkbenchOptions m_options;
-    UserMessages& m_messages;
+    std::unique_ptr<ReportSafeMessages> m_messages;
 
     // Declaration order is destruction order in reverse: the link goes before its backend,
     // the backend before the simulator it talks to.
@@ -147,6 +153,7 @@ class Workbench : public QObject
     std::unique_ptr<CommandSender> m_sender;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;
     std::unique_ptr<ReadingsPresenter> m_presenter;
+    std::unique_ptr<TrendRecorder> m_trendRecorder;
     std::unique_ptr<TransferSupervisor> m_supervisor;
     std::unique_ptr<CalibrationModel> m_calibration;
     std::unique_ptr<ConfigReceiver> m_receiver;

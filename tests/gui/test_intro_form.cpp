@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/version.h"
 #include "gui/shell/intro_form.h"
+#include "gui/shell/program.h"
 #include "gui/widgets/log_view.h"
 #include "link/access_obstacle.h"
 #include "link/command_frame.h"
@@ -42,20 +43,29 @@ class IntroFormTest : public ::testing::Test
     }
     void TearDown() override
     {
-        intro.reset();
+        intro = nullptr;
+        gui.reset();
         bench.reset();
     }
 
-    /// Creates the bench on a simulated transmitter and the start window; the poll timer is
-    /// stopped afterwards so each test drives the polls itself.
+    /// Creates the bench on a simulated transmitter and the program's windows, as the program
+    /// does (the root reads the settings and switches the link on); the poll timer is stopped
+    /// afterwards so each test drives the polls itself.
     void start(int type = 1, const QString& languages = shippedLanguages(),
                const std::function<void(Workbench&)>& beforeWindow = {})
     {
-        bench = std::make_unique<Workbench>(simulated(type), messages);
+        start(simulated(type), languages, beforeWindow);
+    }
+    void start(const WorkbenchOptions& options, const QString& languages,
+               const std::function<void(Workbench&)>& beforeWindow = {})
+    {
+        bench = std::make_unique<Workbench>(options, messages);
         if (beforeWindow)
             beforeWindow(*bench);
-        intro = std::make_unique<IntroForm>(
-            *bench, IntroFormOptions{QStringList{languages}, QStringLiteral("konfigsoftware")});
+        ProgramGuiOptions guiOptions;
+        guiOptions.intro = {QStringList{languages}, QStringLiteral("konfigsoftware")};
+        gui = std::make_unique<ProgramGui>(*bench, guiOptions);
+        intro = &gui->intro();
         pollingAtCreation = bench->state().polling();
         bench->state().setPolling(false);
     }
@@ -79,7 +89,8 @@ class IntroFormTest : public ::testing::Test
     TemporarySettings m_settings;
     RecordingUserMessages messages;
     std::unique_ptr<Workbench> bench;
-    std::unique_ptr<IntroForm> intro;
+    std::unique_ptr<ProgramGui> gui;
+    IntroForm* intro = nullptr;
     bool pollingAtCreation = false;
 };
 
@@ -102,7 +113,7 @@ TEST_F(IntroFormTest, FirstStartWithoutSettingsIsGermanOnVktLedAndCreatesTheKeyA
     EXPECT_EQ(child<QLabel>("Label1")->text(), QString::fromUtf8("Geräteauswahl"));
     EXPECT_EQ(child<QGroupBox>("GroupBox7")->title(), QStringLiteral("Sprachauswahl"));
     QCheckBox* pause = child<QCheckBox>("CBSendepause");
-    EXPECT_FALSE(pause->isVisibleTo(intro.get()));
+    EXPECT_FALSE(pause->isVisibleTo(intro));
     EXPECT_FALSE(pause->isChecked());
     EXPECT_TRUE(pollingAtCreation);
     EXPECT_TRUE(bench->link().Active());
@@ -388,9 +399,7 @@ TEST_F(IntroFormTest, SeveralTransmittersAreCountedAndTheOneUsedIsNamed)
 {
     WorkbenchOptions options = simulated(1);
     options.moreSimulatedTypes = {9};
-    bench = std::make_unique<Workbench>(options, messages);
-    intro = std::make_unique<IntroForm>(*bench, IntroFormOptions{QStringList{shippedLanguages()},
-                                                                 QStringLiteral("konfigsoftware")});
+    start(options, shippedLanguages());
     auto* note = child<QLabel>("StatusTransmitters");
     ASSERT_NE(note, nullptr);
     ASSERT_TRUE(waitConnected(*bench));
@@ -451,7 +460,7 @@ TEST_F(IntroFormTest, LogPageMirrorsItsListAndOpensTheLogWindow)
     EXPECT_TRUE(logs.lines(LogList::IntroMemoLog).isEmpty());
     EXPECT_EQ(logs.lines(LogList::MemoLog), otherList);
 
-    QSignalSpy requested(intro.get(), &IntroForm::logWindowRequested);
+    QSignalSpy requested(intro, &IntroForm::logWindowRequested);
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     EXPECT_EQ(requested.count(), 1);
 }
@@ -462,7 +471,7 @@ TEST_F(IntroFormTest, RefusedEndKeepsTheProgramRunning)
     QWidget window;
     bool mayEnd = false;
     intro->setConfigurationWindow(&window, {{}, [&mayEnd] { return mayEnd; }});
-    QSignalSpy ending(intro.get(), &IntroForm::programEnding);
+    QSignalSpy ending(intro, &IntroForm::programEnding);
 
     EXPECT_FALSE(intro->close());
     EXPECT_EQ(ending.count(), 0);

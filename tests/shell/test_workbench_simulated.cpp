@@ -19,6 +19,7 @@
 #include "sim/transmitter_simulator.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,38 @@ TEST(WorkbenchSimulated, AnotherTypeIsMarkedAndItsConfigurationRefused)
     ASSERT_TRUE(s.roundTrip("R"));
     EXPECT_NE(s.bench.editor().color(QStringLiteral("GroupBox1")), kDefaultColor);
     EXPECT_FALSE(s.bench.editor().enabled(QStringLiteral("BtnSchreiben")));
+    // Raised inside the report's handling, shown after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.messages.messages.isEmpty(); }, kWaitMs));
     EXPECT_EQ(s.messages.messages, QStringList{QStringLiteral("Falsche Hardware")});
+}
+
+// A modal box shown while the reader waits for its report to be handled would hold the reader
+// until it is answered; every message raised there comes after the handling instead.
+TEST(WorkbenchSimulated, MessagesRaisedWhileAReportIsHandledWaitUntilItReturns)
+{
+    struct HandOffWatch : RecordingUserMessages
+    {
+        THidLink* link = nullptr;
+        QList<bool> inHandOff;
+        void showMessage(const QString& text) override
+        {
+            inHandOff << link->isInHandOff();
+            RecordingUserMessages::showMessage(text);
+        }
+    } watch;
+    Workbench bench({true, 3, 0, 1}, watch);
+    watch.link = &bench.link();
+    bench.state().setDeviceTypeChosen(true);
+    QSignalSpy connected(&bench.link(), &THidLink::OnConnectionEvent);
+    ASSERT_TRUE(bench.init());
+    bench.setLinkActive(true);
+    ASSERT_TRUE(connected.wait(kWaitMs));
+
+    // The answer of another type is refused inside its handling.
+    bench.sender().SendCommand("R");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.messages.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(watch.messages, QStringList{QStringLiteral("Falsche Hardware")});
+    EXPECT_EQ(watch.inHandOff, QList<bool>{false});
 }
 
 TEST(WorkbenchSimulated, OldTransmitterIsAskedForItsFamily)

@@ -66,6 +66,9 @@ class MainForm : public QMainWindow
     bool chartRedrawPending() const { return m_chartTimer.isActive(); }
     /// Runs the waiting chart redraw at once.
     void redrawChartsNow();
+    /// The two switch-point charts, which the report draws too.
+    SwitchPointChartWidget& conductivityChart() { return *m_chartLF; }
+    SwitchPointChartWidget& temperatureChart() { return *m_chartTemp; }
 
     /// Model controls without a widget of their name (empty when the window is complete).
     QStringList unboundControls() const;

@@ -19,7 +19,6 @@
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
-#include "shell/program_settings.h"
 #include "shell/transmitter_note.h"
 #include "shell/workbench.h"
 #include "translation/qt_translations.h"
@@ -79,7 +78,7 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     setWindowTitle(texts.rs(u"rsname") + QLatin1Char(' ') + GetFileVersion());
     // The number format itself is the program-wide default locale, fixed before any window.
 
-    const ProgramSettings::Remembered remembered = ProgramSettings::read();
+    const ProgramSettings::Remembered& remembered = m_options.remembered;
     m_languageIndex = remembered.languageIndex;
 
     fillLanguageList();
@@ -94,12 +93,6 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     state.setDeviceListIndex(remembered.deviceIndex);
     syncDeviceList(state.deviceListIndex());
     state.SelectDeviceTypeFromList();
-
-    if (m_bench.init())
-        m_bench.setLinkActive(true);
-    else
-        m_bench.logs().append(LogList::IntroMemoLog,
-                              QStringLiteral("USB HID konnte nicht gestartet werden."));
 
     state.setPolling(true);
     state.setTransferPause(false);
@@ -443,6 +436,16 @@ bool IntroForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+ProgramSettings::Remembered IntroForm::chosen() const
+{
+    return {m_languageIndex, m_deviceList->currentIndex()};
+}
+
+QString IntroForm::languageCaption() const
+{
+    return m_languageList->currentText();
+}
+
 QString IntroForm::statusText(int panel) const
 {
     if (panel < 0 || panel >= kStatusPanelCount)
@@ -510,8 +513,6 @@ void IntroForm::closeEvent(QCloseEvent* event)
         return;
     }
     m_bench.state().setPolling(false);
-    m_bench.setLinkActive(false);
-    ProgramSettings::write({m_languageIndex, m_deviceList->currentIndex()});
     event->accept();
     emit programEnding();
 }

@@ -2,6 +2,7 @@
 
 #include "link/hid_backend.h"
 #include "live/start_poller.h"
+#include "shell/program_settings.h"
 #include "translation/language_list.h"
 
 #include <QMainWindow>
@@ -22,11 +23,13 @@ class QTabWidget;
 class TrendControls;
 class Workbench;
 
-/// Where the start window finds its language catalogues.
+/// Where the start window finds its language catalogues, and the language and device entry
+/// it opens with (the program's root reads them from the settings).
 struct IntroFormOptions
 {
     QStringList languagesFolders = DefaultLanguagesFolders();
     QString programName = DefaultProgramName();
+    ProgramSettings::Remembered remembered{};
 };
 
 /// How the start window drives the configuration window beyond showing it.
@@ -47,14 +50,19 @@ class IntroForm : public QMainWindow
   public:
     static constexpr int kStatusPanelCount = 5;
 
-    /// Runs the whole creation sequence: settings read, language applied, link switched on,
-    /// poll started.
+    /// Runs the window's part of the creation sequence: the remembered language applied and
+    /// device entry selected, the poll started. The program's root switches the link on.
     IntroForm(Workbench& bench, const IntroFormOptions& options = {}, QWidget* parent = nullptr);
     ~IntroForm() override;
 
     /// The configuration window: Start shows it, and while it is shown the device list and Start
     /// are disabled.
     void setConfigurationWindow(QWidget* window, ConfigurationWindowHooks hooks = {});
+
+    /// The language and device entry chosen now, which the program remembers at its end.
+    ProgramSettings::Remembered chosen() const;
+    /// The chosen language's entry as the list shows it ("de - German").
+    QString languageCaption() const;
 
     /// The language list as found at creation.
     const QList<LanguageEntry>& languages() const { return m_languages; }

@@ -24,11 +24,11 @@
 #include "model/app_state.h"
 #include "model/readings.h"
 #include "shell/about_info.h"
+#include "shell/program_settings.h"
 #include "shell/workbench.h"
 #include "translation/pot_writer.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -38,7 +38,9 @@
 ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObject* parent)
     : QObject(parent), m_bench(bench)
 {
-    m_intro = std::make_unique<IntroForm>(bench, options.intro);
+    IntroFormOptions introOptions = options.intro;
+    introOptions.remembered = ProgramSettings::read();
+    m_intro = std::make_unique<IntroForm>(bench, introOptions);
     m_mainForm = std::make_unique<MainForm>(bench.editor(), bench.editorActions(),
                                             bench.fileActions(), bench.readings(), bench.state(),
                                             bench.logs(), bench.texts(), bench.messages());
@@ -66,6 +68,12 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     m_helpWindow = std::make_unique<HelpWindow>(bench.texts());
     buildStartHelpMenu();
     wire();
+
+    if (bench.init())
+        bench.setLinkActive(true);
+    else
+        bench.logs().append(LogList::IntroMemoLog,
+                            QStringLiteral("USB HID konnte nicht gestartet werden."));
 }
 
 ProgramGui::~ProgramGui() = default;
@@ -92,10 +100,9 @@ void ProgramGui::wire()
             &AlteHwForm::showNotice);
 
     // Templates are chosen by the language the technician picked in the start window.
-    auto* languages = m_intro->findChild<QComboBox*>(QStringLiteral("Sprachwahl"));
-    m_reports->setLanguageCaptionProvider([languages] { return languages->currentText(); });
-    m_reports->setCharts(mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartLF")),
-                         mainForm->findChild<SwitchPointChartWidget*>(QStringLiteral("ChartTemp")));
+    IntroForm* intro = m_intro.get();
+    m_reports->setLanguageCaptionProvider([intro] { return intro->languageCaption(); });
+    m_reports->setCharts(&mainForm->conductivityChart(), &mainForm->temperatureChart());
     HelpWindow* helpWindow = m_helpWindow.get();
     connect(mainForm, &MainForm::helpRequested, helpWindow,
             [helpWindow] { ShowWindow(*helpWindow); });
@@ -209,6 +216,8 @@ QList<QWidget*> ProgramGui::windows() const
 
 void ProgramGui::endProgram()
 {
+    m_bench.setLinkActive(false);
+    ProgramSettings::write(m_intro->chosen());
     const QList<QWidget*> all = windows();
     for (QWidget* window : all.mid(1))
         window->hide();

@@ -68,7 +68,7 @@ TrendControls::TrendControls(Workbench& bench, LiveChartWidget& chart, QLabel& s
     : QWidget(parent), m_bench(bench), m_chart(chart), m_status(status)
 {
     setObjectName(QStringLiteral("TrendControls"));
-    m_recorder = new TrendRecorder(this);
+    m_recorder = &m_bench.trendRecorder();
     m_save = named(new QPushButton(this), "BtnVerlaufSpeichern");
     m_menu = new QMenu(m_save);
     m_menu->setObjectName(QStringLiteral("MenuVerlaufSpeichern"));
@@ -96,7 +96,6 @@ TrendControls::TrendControls(Workbench& bench, LiveChartWidget& chart, QLabel& s
     }
 
     connect(m_record, &QPushButton::toggled, this, &TrendControls::setRecording);
-    connect(&m_bench.readings(), &Readings::sampleAdded, m_recorder, &TrendRecorder::append);
     connect(m_recorder, &TrendRecorder::countChanged, this, &TrendControls::showStatus);
     // Cut again to the room the status is given: when first laid out and when the window's
     // width changes.
@@ -106,12 +105,9 @@ TrendControls::TrendControls(Workbench& bench, LiveChartWidget& chart, QLabel& s
         m_record->setChecked(on);
         showStatus();
     });
-    // Queued: the failure is met inside the handling of a report, and a message box there
-    // would hold the reader until it is answered.
-    connect(
-        m_recorder, &TrendRecorder::failed, this,
-        [this](const QString& message) { m_bench.messages().showMessage(message); },
-        Qt::QueuedConnection);
+    // Met inside the handling of a report: the workbench's messages show it after that.
+    connect(m_recorder, &TrendRecorder::failed, this,
+            [this](const QString& message) { m_bench.messages().showMessage(message); });
     connect(&m_bench.texts(), &Texts::changed, this, &TrendControls::retranslate);
     // The status takes the room the fixed panels leave and shows its text shortened.
     m_status.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
