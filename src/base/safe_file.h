@@ -20,15 +20,15 @@ QString UnreadableFileReason(const QString& path, const Texts* texts = nullptr);
 
 /// Reads a whole regular file of at most kMaxReadBytes. Otherwise nothing, and `error` says
 /// which file and why.
-std::optional<QByteArray> ReadRegularFile(const QString& path, QString* error,
-                                          const Texts* texts = nullptr);
+[[nodiscard]] std::optional<QByteArray> ReadRegularFile(const QString& path, QString* error,
+                                                        const Texts* texts = nullptr);
 
 /// Replaces `path` as a whole with `bytes` through a temporary file beside it, so a failure at
 /// any step (a full disk, a read-only folder, an error that shows only at commit) leaves the
 /// old file as it was. Never writes in place. False with a message naming the file and the
 /// reason in `error`.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
-                         const Texts* texts = nullptr);
+[[nodiscard]] bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                                       const Texts* texts = nullptr);
 
 /// What a producer of WriteFileInParts says after filling a part.
 enum class PartStep { More, Last, Cancel };

@@ -18,6 +18,6 @@ struct ZipEntry
 /// The bytes of a zip archive holding `entries` (deflated, UTF-8 names, each dated `time`),
 /// built in memory with libzip. `progress` is told the share done, 0 to 1. Nothing, with the
 /// library's reason in `error`, when it failed.
-std::optional<QByteArray> BuildZipArchive(const std::vector<ZipEntry>& entries,
-                                          const QDateTime& time, QString* error,
-                                          const std::function<void(double)>& progress = {});
+[[nodiscard]] std::optional<QByteArray>
+BuildZipArchive(const std::vector<ZipEntry>& entries, const QDateTime& time, QString* error,
+                const std::function<void(double)>& progress = {});

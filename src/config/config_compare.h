@@ -32,8 +32,8 @@ void prepareModel(EditorModel& model, int code);
 
 /// Loads a .kez file into a model prepared for the type, with the loader's rules. False with the
 /// reason in `error` when the file cannot be read or the loader rejected it.
-bool loadFile(EditorModel& model, const QString& path, int code, UserMessages& messages,
-              QString* error);
+[[nodiscard]] bool loadFile(EditorModel& model, const QString& path, int code,
+                            UserMessages& messages, QString* error);
 
 /// Whether the transmitter receives the field; colours live only in the file.
 bool isSent(const KonfigField& f);

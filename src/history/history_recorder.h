@@ -21,7 +21,8 @@ class UserMessages;
 /// Decodes the stored block of a verified read or write back into the receiver's model, the
 /// same way as a read answer (the model must be laid out for the entry's type). False, with
 /// the reason in `error`, for an entry without such a block.
-bool ApplyHistoryBlock(ConfigReceiver& receiver, const HistoryEntry& entry, QString* error);
+[[nodiscard]] bool ApplyHistoryBlock(ConfigReceiver& receiver, const HistoryEntry& entry,
+                                     QString* error);
 
 /// Watches every supervised transfer (configuration read and write, trim writes, output tests)
 /// and adds one history entry when it ends. The history never holds a transfer up: when the

@@ -56,8 +56,8 @@ int FindCatalogue(const QString& code, const QList<LanguageEntry>& catalogues);
 /// Switches `texts` to the catalogue for `code`. No catalogue, or one that cannot be read
 /// (a line in the start window's log, and in `error`: which file and why), changes nothing.
 /// Returns whether it switched.
-bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues, Texts& texts,
-                    Logs& logs, QString* error = nullptr);
+[[nodiscard]] bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues,
+                                  Texts& texts, Logs& logs, QString* error = nullptr);
 
 /// Whether applying a list entry ends with the restart message rsneustart: not during the
 /// start window's creation, where SelectedDeviceType is still 0.

@@ -69,10 +69,10 @@ TEST_P(ShippedTemplate, PrintsEveryVariableAndBothCharts)
     RecordingUserMessages messages;
     const QString language = QString::fromLatin1(s.language);
     // English values where the English catalogue is there; the template is chosen either way.
-    SwitchLanguage(language,
-                   BuildLanguageList(sourceDir() + QStringLiteral("/languages"),
-                                     QStringLiteral("konfigsoftware")),
-                   texts, logs);
+    static_cast<void>(SwitchLanguage(language,
+                                     BuildLanguageList(sourceDir() + QStringLiteral("/languages"),
+                                                       QStringLiteral("konfigsoftware")),
+                                     texts, logs));
     EditorModel model(texts);
     model.setDeviceType(s.type);
     model.TranslateChoiceLists();

@@ -55,7 +55,7 @@ int RunReport(const CommandLine& line)
         printError(QStringLiteral("the report command needs the GUI layer (QApplication)"));
         return CliExit::Failed;
     }
-    const QString file = operands.first();
+    const QString& file = operands.first();
     if (!QFileInfo(file).isFile()) {
         printError(QStringLiteral("cannot read \"%1\"").arg(file));
         return CliExit::Failed;

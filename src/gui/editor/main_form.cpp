@@ -216,7 +216,7 @@ void MainForm::fillRecentMenu()
     // Set first: enabling the menu enables its items again.
     m_recentMenu->setEnabled(!files.isEmpty());
     for (int i = 0; i < files.size(); ++i) {
-        const QString path = files.at(i);
+        const QString& path = files.at(i);
         auto* action = m_recentMenu->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
         action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));

@@ -79,7 +79,7 @@ class ReportActions : public QObject
 
     /// Prepares the report and writes it to a file without a window: a PDF for a name ending
     /// in ".pdf", else the text export. False with a message in `error`.
-    bool exportTo(const QString& path, QString* error);
+    [[nodiscard]] bool exportTo(const QString& path, QString* error);
 
     /// "Drucken": prepares the report and shows it in the preview window Report1, from which
     /// the user prints. Returns the window (it deletes itself when closed), nullptr after a

@@ -75,10 +75,10 @@ class PreparedReport
 
     /// Writes the report as a PDF file with its title, subject and creator. False with
     /// `error` when the file cannot be written.
-    bool exportPdf(const QString& path, QString* error) const;
+    [[nodiscard]] bool exportPdf(const QString& path, QString* error) const;
     /// The laid-out text: paragraphs as lines, tables as aligned columns.
     QString plainText() const;
-    bool exportText(const QString& path, QString* error) const;
+    [[nodiscard]] bool exportText(const QString& path, QString* error) const;
 
     /// Logical resolution of the screen, the unit of the layout.
     static double screenDpi();

@@ -117,7 +117,7 @@ EnvelopeGraph::Span EnvelopeGraph::span(qsizetype first, qsizetype last) const
     };
     while (lo < hi) {
         const qsizetype next = level < 0 ? kBase : unit * kFanOut;
-        const bool nextExists = static_cast<std::size_t>(level + 1) < m_levels.size();
+        const bool nextExists = level + 1 < std::ssize(m_levels);
         const qsizetype up = roundUp(lo, next);
         const qsizetype down = roundDown(hi, next);
         if (!nextExists || up >= down) {
