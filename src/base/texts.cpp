@@ -1,5 +1,7 @@
 #include "base/texts.h"
 
+#include <QLoggingCategory>
+
 namespace {
 
 const QList<QPair<QString, QString>>& table()
@@ -175,8 +177,27 @@ QString Texts::window(const QString& key, const QString& german) const
     return lookup(lowerKey, german);
 }
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcTexts, "konfig.texts")
+
+QSet<QString>& templateKeys()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+} // namespace
+
+void Texts::setTemplateKeys(QSet<QString> keys)
+{
+    templateKeys() = std::move(keys);
+}
+
 QString Texts::lookup(const QString& key, const QString& german) const
 {
+    if (!templateKeys().isEmpty() && !german.isEmpty() && !templateKeys().contains(key))
+        qCWarning(lcTexts).noquote() << key << "is asked for but not in the translation template";
     if (const auto it = m_byKey.constFind(key); it != m_byKey.cend() && !it->isEmpty())
         return *it;
     if (const auto it = m_byGerman.constFind(german); it != m_byGerman.cend() && !it->isEmpty())

@@ -41,6 +41,11 @@ class Texts : public QObject
     QString languageCode() const { return m_code; }
     void setLanguageCode(const QString& code) { m_code = code; }
 
+    /// The keys the checked-in translation template lists. Once set, a text asked for whose key
+    /// it does not list is a warning of category "konfig.texts": no catalogue would translate
+    /// it. The tests set it, so that a text the template misses fails the test that shows it.
+    static void setTemplateKeys(QSet<QString> keys);
+
     /// Every window text asked for so far, as (lower-case key, German text), in the order first
     /// asked; the template export lists them beside the named texts.
     const QList<QPair<QString, QString>>& windowTexts() const { return m_windowTexts; }

@@ -1,4 +1,5 @@
 #include "base/texts.h"
+#include "support/template_keys.h"
 #include "translation/language_list.h"
 #include "translation/po_catalog.h"
 #include "translation/pot_writer.h"
@@ -206,6 +207,7 @@ class PotExport : public ::testing::Test
         m_entries = PotEntriesOf(m_texts);
     }
 
+    testsupport::AnyTextKeys m_fixtureKeys;
     QTemporaryDir m_dir;
     Texts m_texts;
     QList<PotEntry> m_entries;

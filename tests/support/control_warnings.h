@@ -13,6 +13,8 @@ namespace testsupport {
 
 /// Lookups of control names that are not in the table are warnings of this category.
 inline constexpr const char* kControlsCategory = "konfig.controls";
+/// Texts asked for that the translation template does not list are warnings of this one.
+inline constexpr const char* kTextsCategory = "konfig.texts";
 
 struct ControlWarningHook
 {
@@ -30,6 +32,10 @@ inline void controlWarningHandler(QtMsgType type, const QMessageLogContext& cont
                                   const QString& message)
 {
     ControlWarningHook& hook = controlWarningHook();
+    if (context.category && std::strcmp(context.category, kTextsCategory) == 0) {
+        ADD_FAILURE() << "a text no catalogue can translate: " << qPrintable(message);
+        return;
+    }
     if (context.category && std::strcmp(context.category, kControlsCategory) == 0) {
         if (hook.caught)
             hook.caught->append(message);
@@ -41,7 +47,8 @@ inline void controlWarningHandler(QtMsgType type, const QMessageLogContext& cont
         hook.previous(type, context, message);
 }
 
-/// Makes every test fail that looks up a control name the table does not have.
+/// Makes every test fail that looks up a control name the table does not have, or that asks
+/// for a text the translation template does not list (see Texts::setTemplateKeys).
 inline void failOnUnknownControls()
 {
     controlWarningHook().previous = qInstallMessageHandler(controlWarningHandler);

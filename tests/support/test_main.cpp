@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QSet>
 #include <QtGlobal>
 
 #ifdef KONFIG_TEST_WIDGETS
@@ -11,10 +12,13 @@ using TestApplication = QCoreApplication;
 
 #include <gtest/gtest.h>
 
+#include "base/texts.h"
 #include "support/control_warnings.h"
+#include "support/template_keys.h"
 
 // Every test runs inside an application object (widget tests offscreen) with the program's
-// number format, and fails on a lookup of a control name that does not exist.
+// number format, and fails on a lookup of a control name that does not exist or on a text
+// that the translation template does not list.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
@@ -22,6 +26,13 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    const QSet<QString> keys = testsupport::checkedInTemplateKeys();
+    if (keys.isEmpty()) {
+        fprintf(stderr, "the translation template %s/languages/konfigsoftware.pot has no entries\n",
+                KONFIG_SOURCE_DIR);
+        return 1;
+    }
+    Texts::setTemplateKeys(keys);
     testsupport::failOnUnknownControls();
     return RUN_ALL_TESTS();
 }

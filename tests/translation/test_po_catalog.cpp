@@ -1,4 +1,5 @@
 #include "base/texts.h"
+#include "support/template_keys.h"
 #include "translation/po_catalog.h"
 
 #include <QFile>
@@ -61,6 +62,7 @@ class PoCatalogFixture : public ::testing::Test
         ASSERT_EQ(m_catalog.load(writeFile(m_dir, "fixture.po", kFixture)), QString());
     }
 
+    testsupport::AnyTextKeys m_fixtureKeys;
     QTemporaryDir m_dir;
     PoCatalog m_catalog;
 };
