@@ -267,25 +267,23 @@ TEST_P(SafeFileWriteFault, LeavesTheOldFileAndSaysWhy)
     EXPECT_FALSE(written);
     if (expected.contains(QLatin1String("%1")))
         expected = expected.arg(QDir::toNativeSeparators(target));
-    EXPECT_TRUE(error.startsWith(expected))
-        << error.toStdString() << "\nexpected to start with\n"
-        << expected.toStdString();
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString() << "\nexpected to start with\n"
+                                            << expected.toStdString();
     EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("target.kez"))), old.toStdString());
     EXPECT_EQ(entries(folder), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SafeFileWriteFault,
-                         ::testing::Values(WriteFaultCase{"FullDisk", WriteFault::FullDisk},
-                                           WriteFaultCase{"ReadOnlyFolder",
-                                                          WriteFault::ReadOnlyFolder},
-                                           WriteFaultCase{"TargetIsFolder",
-                                                          WriteFault::TargetIsFolder},
-                                           WriteFaultCase{"NoFolder", WriteFault::NoFolder},
-                                           WriteFaultCase{"Fifo", WriteFault::Fifo},
-                                           WriteFaultCase{"NoName", WriteFault::NoName}),
-                         [](const ::testing::TestParamInfo<WriteFaultCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SafeFileWriteFault,
+    ::testing::Values(WriteFaultCase{"FullDisk", WriteFault::FullDisk},
+                      WriteFaultCase{"ReadOnlyFolder", WriteFault::ReadOnlyFolder},
+                      WriteFaultCase{"TargetIsFolder", WriteFault::TargetIsFolder},
+                      WriteFaultCase{"NoFolder", WriteFault::NoFolder},
+                      WriteFaultCase{"Fifo", WriteFault::Fifo},
+                      WriteFaultCase{"NoName", WriteFault::NoName}),
+    [](const ::testing::TestParamInfo<WriteFaultCase>& row) {
+        return std::string(row.param.name);
+    });
 
 // A failure that shows only when the new file is put in place: the target became a folder
 // while the parts were written, so the rename at the end fails.

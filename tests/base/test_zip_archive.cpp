@@ -37,9 +37,8 @@ std::vector<EntryFacts> factsOf(const QByteArray& bytes)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0,
-                                 &error);
+    zip_source_t* source = zip_source_buffer_create(
+        bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     std::unique_ptr<zip_t, ArchiveClose> archive(
         source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
     zip_error_fini(&error);
@@ -52,8 +51,8 @@ std::vector<EntryFacts> factsOf(const QByteArray& bytes)
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT,
-                           &stat) != 0) {
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT, &stat) !=
+            0) {
             ADD_FAILURE() << "no facts for entry " << i;
             continue;
         }

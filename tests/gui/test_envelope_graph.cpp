@@ -60,8 +60,8 @@ TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
     {
         const char* name;
         int samples;
-        QCPRange keys;  // shown part of the history
-        bool backwards; // one key out of order: drawn as a plain graph
+        QCPRange keys;        // shown part of the history
+        bool backwards;       // one key out of order: drawn as a plain graph
         bool outlier = false; // that sample (or, in order, the middle one) far off the others
         double back = 3.5;    // how far back the key out of order lies
     };
@@ -75,7 +75,11 @@ TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
         // moves every later sample one place on: a pyramid kept on would miss it and put the
         // lows and highs of the samples after it in the wrong columns.
         {"an outlier far out of order", 20000, {1, 20000}, true, true, 1000.5},
-        {"an outlier far out of order, many samples per pixel", 200000, {1, 200000}, true, true,
+        {"an outlier far out of order, many samples per pixel",
+         200000,
+         {1, 200000},
+         true,
+         true,
          50000.5},
         {"an outlier in order", 200000, {1, 200000}, false, true},
     };
