@@ -199,6 +199,11 @@ struct WriteFaultCase
     WriteFault fault;
 };
 
+[[maybe_unused]] void PrintTo(const WriteFaultCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class SafeFileWriteFault : public SafeFileTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
 };
