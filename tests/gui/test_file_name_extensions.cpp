@@ -95,7 +95,7 @@ TEST_F(FileNameExtensionTest, EachDialogSavesUnderTheNameItsRuleGives)
     ReportPreviewWindow preview(oneLineReport(), bench->texts(), messages);
     ReportDesignerWindow designer(
         dir.filePath(QStringLiteral("vorlage.lrf")),
-        *ReportTemplate::parse("<html><body><p>[Gereat]</p></body></html>", nullptr),
+        ReportTemplate::parse("<html><body><p>[Gereat]</p></body></html>", nullptr).value(),
         bench->texts(), messages);
     QPushButton* record = find<QPushButton>(gui->intro(), "BtnAufzeichnen");
     const Dialog dialogs[] = {
