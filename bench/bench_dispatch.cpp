@@ -1,10 +1,5 @@
 #include "base/crc.h"
-#include "base/logs.h"
-#include "base/texts.h"
-#include "link/reply_dispatcher.h"
-#include "live/readings_presenter.h"
-#include "model/app_state.h"
-#include "model/readings.h"
+#include "support/receive_path.h"
 
 #include <QByteArray>
 
@@ -35,18 +30,13 @@ QByteArray measuredReply()
 
 void BM_DispatchMeasuredValues(benchmark::State& state)
 {
-    Logs logs;
-    Readings readings;
-    AppState appState;
-    Texts texts;
-    ReplyDispatcher dispatcher(logs, appState, texts);
-    ReadingsPresenter presenter(dispatcher, readings, appState, texts);
-    appState.setDeviceTypeChosen(true);
+    testsupport::DispatchPath path;
+    path.state.setDeviceTypeChosen(true);
     const QByteArray report = measuredReply();
     for (auto _ : state)
-        dispatcher.HidLink1RecvData(report, report.size());
+        path.receive(report);
     state.SetItemsProcessed(state.iterations());
-    benchmark::DoNotOptimize(readings.LatestConductivityNs);
+    benchmark::DoNotOptimize(path.readings.LatestConductivityNs);
 }
 BENCHMARK(BM_DispatchMeasuredValues);
 

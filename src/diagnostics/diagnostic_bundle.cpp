@@ -1,5 +1,6 @@
 #include "diagnostics/diagnostic_bundle.h"
 
+#include "base/file_extension.h"
 #include "base/logs.h"
 #include "base/safe_file.h"
 #include "base/texts.h"
@@ -263,9 +264,7 @@ std::vector<ZipEntry> DiagnosticBundle::collect(Workbench& bench, const Diagnost
 
 QString DiagnosticBundle::withZipExtension(const QString& path)
 {
-    return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
-               ? path
-               : path + QStringLiteral(".zip");
+    return WithExtension(path, QLatin1String(".zip"));
 }
 
 QString DiagnosticBundle::fileFilter(const Texts& texts)

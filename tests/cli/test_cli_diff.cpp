@@ -97,6 +97,26 @@ TEST_F(CliDiffTest, ExitCodesAndLines)
     EXPECT_TRUE(all.out.contains(QStringLiteral("PIEZO.VerzEin: 3 = 3 s")));
 }
 
+// A read of the transmitter that fails is a side that could not be read, never a comparison
+// with the fields it would have had before the read.
+TEST_F(CliDiffTest, AFailedReadOfTheTransmitterComparesNothing)
+{
+    const QString file = writeKez(QStringLiteral("a.kez"), fieldsOf(1));
+    // The simulated transmitter is pulled out by the first command it gets: the read.
+    const QStringList unplugged = {"--simulate=1", "--simulate-unplug=0", "--type", "1", "diff"};
+    const QStringList sides[] = {{"device", file}, {file, "device"}, {"device", "device"}};
+    for (const QStringList& side : sides) {
+        SCOPED_TRACE(side.join(QLatin1Char(' ')).toStdString());
+        for (const QStringList& options : {QStringList{}, QStringList{"--all"}}) {
+            const CliRun run = runCli(unplugged + options + side);
+            EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+            EXPECT_EQ(run.text.toStdString(), "");
+            EXPECT_TRUE(run.err.contains(QLatin1String("the transmitter was disconnected")))
+                << run.err.toStdString();
+        }
+    }
+}
+
 TEST_F(CliDiffTest, TheTransmitterComparesEqualToWhatWasReadFromIt)
 {
     for (const e2ecases::TypeCase& c : e2ecases::kTypeCases) {

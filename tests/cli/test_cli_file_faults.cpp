@@ -79,7 +79,8 @@ TEST_F(CliFileFaultTest, WritePotOnAFullDiskGivesTheReason)
 {
     const QString pot = write("konfigsoftware.pot", "alt");
     const QStringList arguments = {"--write-pot", pot};
-    const CliRun run = runProgram(QStringLiteral(KONFIG_GUI_PATH), arguments, limitChildFileSize);
+    const CliRun run =
+        runProgram(testsupport::builtFile(KONFIG_GUI_PATH), arguments, limitChildFileSize);
     EXPECT_EQ(run.exitCode, 1) << trace(arguments, run);
     EXPECT_TRUE(run.err.contains(pot)) << trace(arguments, run);
     EXPECT_TRUE(run.err.contains(QLatin1String("File too large"))) << trace(arguments, run);

@@ -6,6 +6,7 @@
 #include "model/calibration_model.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
+#include "support/receive_path.h"
 
 #include <QSignalSpy>
 
@@ -70,15 +71,9 @@ QStringList snapshot(const ControlStates& states, const QStringList& only = {})
     return out;
 }
 
-/// One configuration window's worth of models with the receiver wired to them.
-struct Bench
+/// The receive path with what the receiver tells the progress dialog recorded.
+struct Bench : testsupport::ReceivePath
 {
-    explicit Bench(const Texts& texts) : model(texts), receiver(model, calibration, logs, texts) {}
-
-    EditorModel model;
-    CalibrationModel calibration;
-    Logs logs;
-    ConfigReceiver receiver;
     QSignalSpy done{&receiver, &ConfigReceiver::transferDone};
     QSignalSpy failed{&receiver, &ConfigReceiver::transferFailed};
 };
@@ -103,8 +98,8 @@ class ConfigReceiverTest : public testing::Test
     /// A fresh bench for the type with empty logs.
     void prepare(int code)
     {
-        bench = std::make_unique<Bench>(texts);
-        prepare(bench->model, code);
+        bench = std::make_unique<Bench>();
+        prepare(bench->editor, code);
         clearLogs(bench->logs);
     }
 
@@ -144,30 +139,30 @@ TEST_F(ConfigReceiverTest, Code9ReadAnswerIsApplied)
 {
     prepare(9);
     // Start from the opposite of everything the block carries.
-    bench->model.setChecked("RB_ZK_01", true);
-    bench->model.setChecked("RB_TK_LIN", true);
-    bench->model.setChecked("RB_ST_PTC", true);
-    bench->model.setValue("SE_TK_LIN", 3.0);
-    bench->model.setIndex("CB_Messbereich", 9);
-    bench->model.setIndex("CB_analog1_quelle", 0);
-    bench->model.setIndex("CB_Analog1Out", 1);
-    bench->model.setIndex("CB_analog2_quelle", 1);
-    bench->model.setIndex("CB_Analog2Out", 0);
+    bench->editor.setChecked("RB_ZK_01", true);
+    bench->editor.setChecked("RB_TK_LIN", true);
+    bench->editor.setChecked("RB_ST_PTC", true);
+    bench->editor.setValue("SE_TK_LIN", 3.0);
+    bench->editor.setIndex("CB_Messbereich", 9);
+    bench->editor.setIndex("CB_analog1_quelle", 0);
+    bench->editor.setIndex("CB_Analog1Out", 1);
+    bench->editor.setIndex("CB_analog2_quelle", 1);
+    bench->editor.setIndex("CB_Analog2Out", 0);
 
     EXPECT_EQ(receive(withCode(kCode9Block, 0x52)), ConfigReceipt::Verified);
 
     EXPECT_EQ(bench->done.count(), 1);
     EXPECT_EQ(bench->failed.count(), 0);
-    EXPECT_TRUE(bench->model.checked("RB_ZK_1"));
-    EXPECT_TRUE(bench->model.checked("RB_TK_NAT"));
-    EXPECT_TRUE(bench->model.checked("RB_ST_NTC"));
-    EXPECT_EQ(bench->model.value("SE_TK_LIN"), 0.0);
-    EXPECT_EQ(bench->model.index("CB_Messbereich"), 10);
-    EXPECT_EQ(bench->model.RangeFullScale, 100);
-    EXPECT_EQ(bench->model.currentText("CB_analog1_quelle"), "Temperatur");
-    EXPECT_EQ(bench->model.currentText("CB_Analog1Out"), "0..20mA");
-    EXPECT_EQ(bench->model.currentText("CB_analog2_quelle"), "LF");
-    EXPECT_EQ(bench->model.currentText("CB_Analog2Out"), "4..20mA");
+    EXPECT_TRUE(bench->editor.checked("RB_ZK_1"));
+    EXPECT_TRUE(bench->editor.checked("RB_TK_NAT"));
+    EXPECT_TRUE(bench->editor.checked("RB_ST_NTC"));
+    EXPECT_EQ(bench->editor.value("SE_TK_LIN"), 0.0);
+    EXPECT_EQ(bench->editor.index("CB_Messbereich"), 10);
+    EXPECT_EQ(bench->editor.RangeFullScale, 100);
+    EXPECT_EQ(bench->editor.currentText("CB_analog1_quelle"), "Temperatur");
+    EXPECT_EQ(bench->editor.currentText("CB_Analog1Out"), "0..20mA");
+    EXPECT_EQ(bench->editor.currentText("CB_analog2_quelle"), "LF");
+    EXPECT_EQ(bench->editor.currentText("CB_Analog2Out"), "4..20mA");
     EXPECT_EQ(bench->logs.lines(LogList::Memo1), QStringList{"Konfig empfangen"});
     EXPECT_EQ(bench->logs.lines(LogList::MemoLog), QStringList{"Konfig empfangen"});
 }
@@ -175,12 +170,12 @@ TEST_F(ConfigReceiverTest, Code9ReadAnswerIsApplied)
 TEST_F(ConfigReceiverTest, WriteEchoOnlyConfirms)
 {
     prepare(9);
-    bench->model.setIndex("CB_Messbereich", 3);
-    const QStringList before = snapshot(bench->model);
+    bench->editor.setIndex("CB_Messbereich", 3);
+    const QStringList before = snapshot(bench->editor);
     EXPECT_EQ(receive(kCode9Block), ConfigReceipt::Verified);
     EXPECT_EQ(bench->done.count(), 1);
     EXPECT_EQ(bench->failed.count(), 0);
-    EXPECT_EQ(snapshot(bench->model), before);
+    EXPECT_EQ(snapshot(bench->editor), before);
     EXPECT_EQ(bench->logs.lines(LogList::Memo1), QStringList{"Konfig Schreiben"});
     EXPECT_EQ(bench->logs.lines(LogList::MemoLog), QStringList{"Konfig Schreiben"});
 }
@@ -203,10 +198,10 @@ TEST_F(ConfigReceiverTest, ChecksumMismatchIsReportedAndNothingApplied)
     for (const MismatchCase& c : cases) {
         SCOPED_TRACE(c.kind);
         prepare(9);
-        bench->model.setIndex("CB_Messbereich", 3);
+        bench->editor.setIndex("CB_Messbereich", 3);
         bench->done.clear();
         bench->failed.clear();
-        const QStringList before = snapshot(bench->model);
+        const QStringList before = snapshot(bench->editor);
         EXPECT_EQ(receive(withCode(broken, c.kind)), ConfigReceipt::Mismatch);
         EXPECT_EQ(bench->done.count(), 0);
         ASSERT_EQ(bench->failed.count(), 1);
@@ -214,7 +209,7 @@ TEST_F(ConfigReceiverTest, ChecksumMismatchIsReportedAndNothingApplied)
                   QStringLiteral("CRC Fehler. \rErwartet: EF9E\rEmpfangen: 1234"));
         EXPECT_EQ(error, QStringLiteral("CRC Fehler. \rErwartet: EF9E\rEmpfangen: 1234"));
         EXPECT_EQ(bench->logs.lines(LogList::MemoLog), c.memoLog);
-        EXPECT_EQ(snapshot(bench->model), before);
+        EXPECT_EQ(snapshot(bench->editor), before);
     }
 }
 
@@ -295,10 +290,10 @@ TEST_F(ConfigReceiverTest, IgnoredAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload.toHex().toStdString());
         prepare(c.code);
-        const QStringList before = snapshot(bench->model) + snapshot(bench->calibration);
+        const QStringList before = snapshot(bench->editor) + snapshot(bench->calibration);
         bench->done.clear();
         EXPECT_EQ(receive(c.payload), ConfigReceipt::Ignored);
-        EXPECT_EQ(snapshot(bench->model) + snapshot(bench->calibration), before);
+        EXPECT_EQ(snapshot(bench->editor) + snapshot(bench->calibration), before);
         EXPECT_EQ(bench->done.count(), 0);
         EXPECT_EQ(bench->failed.count(), 0);
         for (int i = 0; i < kLogListCount; ++i)
@@ -311,10 +306,10 @@ TEST_F(ConfigReceiverTest, BothFunctionBitsKeepTheRelayFunction)
     prepare(1);
     QByteArray block = blockFrom({}, 1, 0x52);
     block[35] = 0x06;
-    bench->model.setIndex("CB_relais_funktion", 1);
+    bench->editor.setIndex("CB_relais_funktion", 1);
     EXPECT_EQ(receive(sealed(block)), ConfigReceipt::Verified);
     EXPECT_EQ(bench->done.count(), 1);
-    EXPECT_EQ(bench->model.index("CB_relais_funktion"), 1);
+    EXPECT_EQ(bench->editor.index("CB_relais_funktion"), 1);
 }
 
 TEST_F(ConfigReceiverTest, Code1RelayDelaysAndAnalogFlags)
@@ -324,12 +319,12 @@ TEST_F(ConfigReceiverTest, Code1RelayDelaysAndAnalogFlags)
     block[44] = 5;
     block[45] = 7;
     block[46] = 0x03;
-    bench->model.setIndex("CB_analog1_quelle", 0);
+    bench->editor.setIndex("CB_analog1_quelle", 0);
     EXPECT_EQ(receive(sealed(block)), ConfigReceipt::Verified);
-    EXPECT_EQ(bench->model.text("edit_relais_verz_ein"), "5");
-    EXPECT_EQ(bench->model.text("edit_relais_verz_aus"), "7");
-    EXPECT_EQ(bench->model.currentText("CB_analog1_quelle"), "Temperatur");
-    EXPECT_EQ(bench->model.currentText("CB_Analog1Out"), "4..20mA");
+    EXPECT_EQ(bench->editor.text("edit_relais_verz_ein"), "5");
+    EXPECT_EQ(bench->editor.text("edit_relais_verz_aus"), "7");
+    EXPECT_EQ(bench->editor.currentText("CB_analog1_quelle"), "Temperatur");
+    EXPECT_EQ(bench->editor.currentText("CB_Analog1Out"), "4..20mA");
 }
 
 TEST_F(ConfigReceiverTest, Code1LedPointsAndLogOrder)
@@ -341,10 +336,10 @@ TEST_F(ConfigReceiverTest, Code1LedPointsAndLogOrder)
     PutBlockInt32(block, 16, 5);
     PutBlockInt32(block, 20, 2000); // beyond the full scale: the box limits it
     EXPECT_EQ(receive(sealed(block)), ConfigReceipt::Verified);
-    EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_r_min"), 20.0);
-    EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_r_max"), 100.0);
-    EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_gr_min"), 0.5);
-    EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_gr_max"), 100.0);
+    EXPECT_DOUBLE_EQ(bench->editor.value("FloatSpinEdit_r_min"), 20.0);
+    EXPECT_DOUBLE_EQ(bench->editor.value("FloatSpinEdit_r_max"), 100.0);
+    EXPECT_DOUBLE_EQ(bench->editor.value("FloatSpinEdit_gr_min"), 0.5);
+    EXPECT_DOUBLE_EQ(bench->editor.value("FloatSpinEdit_gr_max"), 100.0);
     const QStringList expected = {
         "Konfig empfangen",
         "Endwert: 1000",
@@ -418,11 +413,11 @@ TEST_F(ConfigReceiverTest, HeadVariantsTouchDisjointControls)
         const QByteArray block = blockFrom(setup, c.code, 0x52);
 
         prepare(c.code);
-        bench->model.setChecked("RB_ZK_01", true);
-        const QStringList before = snapshot(bench->model, c.untouched);
+        bench->editor.setChecked("RB_ZK_01", true);
+        const QStringList before = snapshot(bench->editor, c.untouched);
         EXPECT_EQ(receive(block), ConfigReceipt::Verified);
-        EXPECT_EQ(snapshot(bench->model, c.untouched), before);
-        EXPECT_EQ(snapshot(bench->model, c.carried), snapshot(source, c.carried));
+        EXPECT_EQ(snapshot(bench->editor, c.untouched), before);
+        EXPECT_EQ(snapshot(bench->editor, c.carried), snapshot(source, c.carried));
     }
 }
 
@@ -439,11 +434,11 @@ TEST_F(ConfigReceiverTest, OptoPointsFollowTheirNewSource)
         3, 0x52);
 
     prepare(3);
-    bench->model.setIndex("CB_opto_quelle_1", 1);
-    bench->model.ApplyMeasuringRange();
+    bench->editor.setIndex("CB_opto_quelle_1", 1);
+    bench->editor.ApplyMeasuringRange();
     EXPECT_EQ(receive(block), ConfigReceipt::Verified);
-    EXPECT_EQ(bench->model.index("CB_opto_quelle_1"), 0);
-    EXPECT_DOUBLE_EQ(bench->model.value("FloatSpinEdit_opto_max_1"), 150.0);
+    EXPECT_EQ(bench->editor.index("CB_opto_quelle_1"), 0);
+    EXPECT_DOUBLE_EQ(bench->editor.value("FloatSpinEdit_opto_max_1"), 150.0);
 }
 
 // Every type: build from a non-default model, read it back into a fresh one.
@@ -557,14 +552,14 @@ TEST_F(ConfigReceiverTest, EveryTypeReadsBackWhatItWrites)
         ASSERT_FALSE(block.isEmpty());
 
         prepare(c.code);
-        const QStringList initial = snapshot(bench->model, c.fields);
+        const QStringList initial = snapshot(bench->editor, c.fields);
         EXPECT_EQ(receive(block), ConfigReceipt::Verified);
 
         EXPECT_EQ(bench->done.count(), 1);
-        EXPECT_EQ(snapshot(bench->model, c.fields), snapshot(source, c.fields));
+        EXPECT_EQ(snapshot(bench->editor, c.fields), snapshot(source, c.fields));
         // Guards against a setup that leaves the carried fields at their initial values.
         EXPECT_NE(snapshot(source, c.fields), initial);
-        EXPECT_EQ(bench->model.RangeFullScale, source.RangeFullScale);
+        EXPECT_EQ(bench->editor.RangeFullScale, source.RangeFullScale);
     }
 }
 

@@ -214,6 +214,33 @@ TEST_F(DiagnosticBundleTest, NothingConnectedStillGivesABundleThatSaysSo)
                             QStringLiteral("configuration: not included, no transmitter to read")});
 }
 
+// A working copy that cannot be saved as a file (a delay that is no whole number) is left out,
+// and the summary says why in the words the file menu would use; the rest is bundled.
+TEST_F(DiagnosticBundleTest, AConfigurationThatCannotBeSavedIsLeftOutAndTheSummarySaysWhy)
+{
+    start();
+    for (const char* delay : {"zehn", "1,5", ""}) {
+        SCOPED_TRACE(delay);
+        bench->editor().setText(QStringLiteral("edit_piezo_verz_aus"), QString::fromUtf8(delay));
+        const auto entries = saveAndRead();
+        ASSERT_TRUE(entries);
+        EXPECT_FALSE(entries->contains("configuration.kez"));
+        EXPECT_TRUE(entries->contains("frames.txt"));
+        EXPECT_TRUE(entries->contains("history.csv"));
+        expectFields(*entries,
+                     {QString::fromUtf8("\nconfiguration: not included, \"%1\" ist keine gültige "
+                                        "ganze Zahl\n")
+                          .arg(QString::fromUtf8(delay))});
+    }
+    // Any whole number is kept, as a file may keep it; the range is checked when sending.
+    bench->editor().setText(QStringLiteral("edit_piezo_verz_aus"), QStringLiteral("300"));
+    const auto entries = saveAndRead();
+    ASSERT_TRUE(entries);
+    EXPECT_TRUE(entries->contains("configuration.kez"));
+    EXPECT_TRUE(entries->value("configuration.kez").contains("\nVerzAus=300"));
+    expectFields(*entries, {QStringLiteral("\nconfiguration: configuration.kez, type 1 ")});
+}
+
 // A device the user may not open shows as such, so the summary points at the udev rule.
 TEST_F(DiagnosticBundleTest, AnUnopenableTransmitterIsListedAsNotAccessible)
 {

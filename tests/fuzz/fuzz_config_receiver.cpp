@@ -1,10 +1,6 @@
 // Arbitrary payloads as configuration answers of every type: the receiver verifies, decodes
 // and applies them to the editor model without reading outside the payload.
-#include "base/logs.h"
-#include "base/texts.h"
-#include "config/config_receiver.h"
-#include "model/calibration_model.h"
-#include "model/editor_model.h"
+#include "support/receive_path.h"
 
 #include <QByteArray>
 
@@ -17,20 +13,10 @@ namespace {
 
 constexpr std::array<int, 8> kCodes = {1, 3, 7, 8, 9, 10, 11, 4};
 
-/// One receiver per type, built once: building a model per input would dominate the run.
-struct Receiver
+/// One receive path per type, built once: building a model per input would dominate the run.
+struct Receiver : testsupport::ReceivePath
 {
-    explicit Receiver(int code) : model(texts), receiver(model, calibration, logs, texts)
-    {
-        model.setDeviceType(code);
-        model.ShowDeviceTabs();
-        model.ApplyMeasuringRange();
-    }
-    Texts texts;
-    Logs logs;
-    EditorModel model;
-    CalibrationModel calibration;
-    ConfigReceiver receiver;
+    explicit Receiver(int code) { prepareEditor(code); }
 };
 
 } // namespace

@@ -37,6 +37,21 @@ struct Chart
     QCustomPlot plot;
 };
 
+/// How many pixel columns of two images of one size differ anywhere.
+int differingColumns(const QImage& a, const QImage& b)
+{
+    int columns = 0;
+    for (int x = 0; x < a.width(); ++x) {
+        for (int y = 0; y < a.height(); ++y) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 // The pyramid changes how the pixels' lowest and highest values are found, never what is
 // drawn.
 TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
@@ -45,8 +60,10 @@ TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
     {
         const char* name;
         int samples;
-        QCPRange keys;  // shown part of the history
-        bool backwards; // one key out of order: drawn as a plain graph
+        QCPRange keys;        // shown part of the history
+        bool backwards;       // one key out of order: drawn as a plain graph
+        bool outlier = false; // that sample (or, in order, the middle one) far off the others
+        double back = 3.5;    // how far back the key out of order lies
     };
     const Case cases[] = {
         {"fewer samples than pixels", 500, {1, 500}, false},
@@ -54,6 +71,17 @@ TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
         {"a part not on block bounds", 300000, {12345.5, 234567.25}, false},
         {"a few samples per pixel", 5000, {1, 5000}, false},
         {"a key out of order", 20000, {1, 20000}, true},
+        // Sorted in among the earlier samples, the outlier lands in blocks already summed and
+        // moves every later sample one place on: a pyramid kept on would miss it and put the
+        // lows and highs of the samples after it in the wrong columns.
+        {"an outlier far out of order", 20000, {1, 20000}, true, true, 1000.5},
+        {"an outlier far out of order, many samples per pixel",
+         200000,
+         {1, 200000},
+         true,
+         true,
+         50000.5},
+        {"an outlier in order", 200000, {1, 200000}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,13 +95,16 @@ TEST(EnvelopeGraph, DrawsWhatAdaptiveSamplingDraws)
         }
         QRandomGenerator random(7);
         for (int i = 1; i <= c.samples; ++i) {
-            const double key = c.backwards && i == c.samples / 2 ? i - 3.5 : i;
-            const double value = reading(i, random);
+            const bool middle = i == c.samples / 2;
+            const double key = c.backwards && middle ? i - c.back : i;
+            const double value = c.outlier && middle ? 5000 : reading(i, random);
             reference->addData(key, value);
             graph->append(key, value);
         }
         const QCPRange values(0, 100000);
-        EXPECT_EQ(plain.draw(c.keys, values), envelope.draw(c.keys, values));
+        const QImage expected = plain.draw(c.keys, values);
+        const QImage drawn = envelope.draw(c.keys, values);
+        EXPECT_EQ(expected, drawn) << differingColumns(expected, drawn) << " columns differ";
     }
 }
 

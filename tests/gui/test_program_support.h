@@ -5,6 +5,7 @@
 #include "link/hid_link.h"
 #include "model/app_state.h"
 #include "shell/workbench.h"
+#include "support/test_folders.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +25,7 @@ namespace programtest {
 /// The catalogues shipped with the program.
 inline QString shippedLanguages()
 {
-    return QDir(QStringLiteral(KONFIG_SOURCE_DIR)).filePath(QStringLiteral("languages"));
+    return QDir(testsupport::sourceFolder()).filePath(QStringLiteral("languages"));
 }
 
 /// Fills `folder` with the shipped German catalogue and an English one made of `entries`

@@ -1,12 +1,7 @@
 #pragma once
 
 #include "base/crc.h"
-#include "base/logs.h"
-#include "base/texts.h"
-#include "link/reply_dispatcher.h"
-#include "live/readings_presenter.h"
-#include "model/app_state.h"
-#include "model/readings.h"
+#include "support/receive_path.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -88,11 +83,11 @@ class DispatchReplyBuilder
     return c.build();
 }
 
-/// A fresh model set around one dispatcher and the presenter that shows its values, with a fixed
+/// A fresh receive path (the dispatcher and the presenter that shows its values) with a fixed
 /// clock and a recorder that writes every
 /// observable effect, in order, as one line ("log MemoLog: ...", "label TempLabel=...", "emit
 /// ...").
-class DispatchTest : public ::testing::Test
+class DispatchTest : public ::testing::Test, protected testsupport::DispatchPath
 {
   protected:
     DispatchTest();
@@ -105,11 +100,5 @@ class DispatchTest : public ::testing::Test
         return static_cast<int>(effects.count(line));
     }
 
-    Logs logs;
-    Readings readings;
-    AppState state;
-    Texts texts;
-    ReplyDispatcher dispatcher{logs, state, texts};
-    ReadingsPresenter presenter{dispatcher, readings, state, texts};
     QStringList events;
 };

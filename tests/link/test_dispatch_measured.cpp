@@ -58,23 +58,18 @@ TEST_F(DispatchTest, MeasuredValueScales)
          "6553,5", "0,000 µS", "0,000 µS", 0.0},
     };
     for (const Case& c : cases) {
-        Logs l;
-        Readings rd;
-        AppState st;
-        ReplyDispatcher d(l, st, texts);
-        ReadingsPresenter p(d, rd, st, texts);
-        d.HidLink1RecvData(measured(c.type, c.byte11, c.ohmRaw, c.tempRaw, c.ukRaw, c.kRaw).build(),
-                           64);
+        testsupport::DispatchPath fresh;
+        fresh.receive(measured(c.type, c.byte11, c.ohmRaw, c.tempRaw, c.ukRaw, c.kRaw).build());
 
         const QString zk = c.zk ? utf8(c.zk) : QStringLiteral("ZK: ?");
-        EXPECT_EQ(rd.label("LabelZKLive"), zk) << c.what;
-        EXPECT_EQ(rd.label("LabelZKrecv"), zk) << c.what;
-        EXPECT_EQ(rd.label("OhmLabel"), utf8(c.ohm)) << c.what;
-        EXPECT_EQ(rd.label("TempLabel"), utf8(c.temp) + utf8(" °C")) << c.what;
-        EXPECT_EQ(rd.label("LFLabelUnKomp"), utf8(c.uk)) << c.what;
-        EXPECT_EQ(rd.label("LFLabelKomp"), utf8(c.k)) << c.what;
-        EXPECT_DOUBLE_EQ(rd.LatestConductivityNs, c.ns) << c.what;
-        EXPECT_DOUBLE_EQ(rd.LatestTemperature, c.tempRaw / 10.0) << c.what;
+        EXPECT_EQ(fresh.readings.label("LabelZKLive"), zk) << c.what;
+        EXPECT_EQ(fresh.readings.label("LabelZKrecv"), zk) << c.what;
+        EXPECT_EQ(fresh.readings.label("OhmLabel"), utf8(c.ohm)) << c.what;
+        EXPECT_EQ(fresh.readings.label("TempLabel"), utf8(c.temp) + utf8(" °C")) << c.what;
+        EXPECT_EQ(fresh.readings.label("LFLabelUnKomp"), utf8(c.uk)) << c.what;
+        EXPECT_EQ(fresh.readings.label("LFLabelKomp"), utf8(c.k)) << c.what;
+        EXPECT_DOUBLE_EQ(fresh.readings.LatestConductivityNs, c.ns) << c.what;
+        EXPECT_DOUBLE_EQ(fresh.readings.LatestTemperature, c.tempRaw / 10.0) << c.what;
 
         QStringList memo{"MESSDATEN:"};
         if (c.zkLogged)
@@ -82,7 +77,7 @@ TEST_F(DispatchTest, MeasuredValueScales)
         memo << QStringLiteral("Ohm: %1").arg(c.ohmRaw) << "Temp: " + utf8(c.temp)
              << QStringLiteral("LF UK: %1").arg(c.ukRaw)
              << QStringLiteral("LF Komp.: %1").arg(c.kRaw);
-        const QStringList& lines = l.lines(LogList::MemoLog);
+        const QStringList& lines = fresh.logs.lines(LogList::MemoLog);
         EXPECT_EQ(lines.mid(lines.indexOf("MESSDATEN:")), memo) << c.what;
     }
 }

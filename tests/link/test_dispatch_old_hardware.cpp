@@ -130,14 +130,13 @@ TEST_F(DispatchTest, DownloadBase)
          "https://download.kez.example/download/Setup_VKT-Analog.exe"},
     };
     for (const Case& c : cases) {
-        Logs l;
-        AppState st;
-        ReplyDispatcher d(l, st, texts);
+        testsupport::DispatchPath fresh;
+        ReplyDispatcher& d = fresh.dispatcher;
         EXPECT_EQ(d.setDownloadBase(QString::fromLatin1(c.base)), c.accepted) << c.base;
         QString address = "unset";
         QObject::connect(&d, &ReplyDispatcher::oldHardwareIdentified,
                          [&](const QString&, const QString& a) { address = a; });
-        d.HidLink1RecvData(identification(2), 64);
+        fresh.receive(identification(2));
         EXPECT_EQ(address, QString::fromLatin1(c.address)) << c.base;
         // Families without a download stay without one whatever the base.
         EXPECT_EQ(d.oldHardware().downloadAddress(5), QString()) << c.base;

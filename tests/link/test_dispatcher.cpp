@@ -71,7 +71,7 @@ DispatchTest::DispatchTest()
 QStringList DispatchTest::feed(const QByteArray& data)
 {
     events.clear();
-    dispatcher.HidLink1RecvData(data, data.size());
+    receive(data);
     QByteArray first64 = data.left(64);
     first64.append(64 - first64.size(), '\0');
     QStringList expectedDump{QStringLiteral("log MemoLog: Recv.: ")};
@@ -234,22 +234,19 @@ TEST_F(DispatchTest, AutomaticSelectionFollowsReportedType)
         {10, 6, "WOX-2x Analog 1000mS"},
     };
     for (const Case& c : cases) {
-        Logs l;
-        Readings rd;
-        AppState st;
-        ReplyDispatcher d(l, st, texts);
-        ReadingsPresenter p(d, rd, st, texts);
+        testsupport::DispatchPath fresh;
         QStringList emitted;
-        QObject::connect(&p, &ReadingsPresenter::startTimerStopped, [&] { emitted << "stop"; });
-        QObject::connect(&p, &ReadingsPresenter::matchMarked,
+        QObject::connect(&fresh.presenter, &ReadingsPresenter::startTimerStopped,
+                         [&] { emitted << "stop"; });
+        QObject::connect(&fresh.presenter, &ReadingsPresenter::matchMarked,
                          [&](bool m) { emitted << QStringLiteral("match %1").arg(m); });
-        d.HidLink1RecvData(DispatchReplyBuilder(c.code, 'X').build(), 64);
-        EXPECT_EQ(rd.ReportedDeviceType, c.code);
-        EXPECT_EQ(st.deviceListIndex(), c.listIndex) << c.code;
-        EXPECT_EQ(st.selectedDeviceType(), c.code);
-        EXPECT_TRUE(st.selectionEnabled());
+        fresh.receive(DispatchReplyBuilder(c.code, 'X').build());
+        EXPECT_EQ(fresh.readings.ReportedDeviceType, c.code);
+        EXPECT_EQ(fresh.state.deviceListIndex(), c.listIndex) << c.code;
+        EXPECT_EQ(fresh.state.selectedDeviceType(), c.code);
+        EXPECT_TRUE(fresh.state.selectionEnabled());
         EXPECT_EQ(emitted, (QStringList{"stop", "match 1"})) << c.code;
-        EXPECT_EQ(rd.label("StatusPanel2"), QString::fromUtf8(c.panel));
+        EXPECT_EQ(fresh.readings.label("StatusPanel2"), QString::fromUtf8(c.panel));
     }
 }
 

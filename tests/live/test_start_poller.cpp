@@ -1,14 +1,9 @@
 #include "live/start_poller.h"
 
-#include "base/logs.h"
-#include "base/texts.h"
 #include "link/command_sender.h"
-#include "link/reply_dispatcher.h"
-#include "live/readings_presenter.h"
-#include "model/app_state.h"
-#include "model/readings.h"
 #include "sim/reply_builder.h"
 #include "support/manual_ticks.h"
+#include "support/receive_path.h"
 #include "support/recording_port.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +17,11 @@ using testsupport::RecordingPort;
 const QByteArray kPoll =
     QByteArray(1, '\0') + QByteArray::fromHex("4208010302074D63A5") + QByteArray(55, '\0');
 
-class StartPollerTest : public ::testing::Test
+class StartPollerTest : public ::testing::Test, protected testsupport::DispatchPath
 {
   protected:
     RecordingPort port;
-    AppState state;
-    Logs logs;
-    Readings readings;
-    Texts texts;
     CommandSender sender{port, state, logs};
-    ReplyDispatcher dispatcher{logs, state, texts};
-    ReadingsPresenter presenter{dispatcher, readings, state, texts};
     ManualTicks ticks;
     StartPoller poller{state, sender, presenter, ticks};
 };

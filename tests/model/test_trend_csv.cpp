@@ -75,6 +75,36 @@ TEST(TrendCsv, TimeIsLocalWithItsOffsetAcrossZoneChanges)
     }
 }
 
+// One recording that runs through both changes of a year: the writer keeps the offset of a
+// quarter hour, and every line still carries the offset of its own moment.
+TEST(TrendCsv, OneWriterFollowsTheOffsetThroughSummerTime)
+{
+    const LocalZone zone("Europe/Berlin");
+    const struct
+    {
+        const char* utc;
+        const char* written;
+    } samples[] = {
+        {"2026-03-29T00:44:59.000Z", "2026-03-29T01:44:59.000+01:00"},
+        {"2026-03-29T00:45:00.000Z", "2026-03-29T01:45:00.000+01:00"},
+        {"2026-03-29T00:59:59.999Z", "2026-03-29T01:59:59.999+01:00"},
+        {"2026-03-29T01:00:00.000Z", "2026-03-29T03:00:00.000+02:00"},
+        {"2026-03-29T01:00:01.000Z", "2026-03-29T03:00:01.000+02:00"},
+        {"2026-03-29T01:20:00.000Z", "2026-03-29T03:20:00.000+02:00"},
+        // The clock set back by a minute: the same quarter hour as before the change.
+        {"2026-03-29T00:59:00.000Z", "2026-03-29T01:59:00.000+01:00"},
+        {"2026-03-29T01:00:00.500Z", "2026-03-29T03:00:00.500+02:00"},
+        {"2026-10-25T00:59:59.999Z", "2026-10-25T02:59:59.999+02:00"},
+        {"2026-10-25T01:00:00.000Z", "2026-10-25T02:00:00.000+01:00"},
+        {"2026-10-25T01:14:59.999Z", "2026-10-25T02:14:59.999+01:00"},
+    };
+    TrendCsvWriter writer;
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.utc);
+        EXPECT_EQ(writer.timeText(utcMs(s.utc)).toStdString(), s.written);
+    }
+}
+
 TEST(TrendCsv, LinesUseDotAndCommaAndReadBackExactly)
 {
     const LocalZone zone("UTC");

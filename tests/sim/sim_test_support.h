@@ -1,14 +1,9 @@
 #pragma once
 
 #include "base/crc.h"
-#include "base/logs.h"
-#include "base/texts.h"
 #include "link/command_frame.h"
-#include "link/reply_dispatcher.h"
-#include "live/readings_presenter.h"
-#include "model/app_state.h"
-#include "model/readings.h"
 #include "sim/transmitter_simulator.h"
+#include "support/receive_path.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -48,16 +43,8 @@ inline QString replyRuleViolation(const QByteArray& r)
 }
 
 /// The host's real receive path, to see what it makes of the simulator's replies.
-struct HostSide
+struct HostSide : testsupport::DispatchPath
 {
-    Logs logs;
-    Readings readings;
-    AppState state;
-    Texts texts;
-    ReplyDispatcher dispatcher{logs, state, texts};
-    ReadingsPresenter presenter{dispatcher, readings, state, texts};
-
-    void receive(const QByteArray& reply) { dispatcher.HidLink1RecvData(reply, reply.size()); }
     bool logged(const QString& line) const { return logs.lines(LogList::MemoLog).contains(line); }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,13 +66,14 @@ inline CliRun runProgram(const QString& program, const QStringList& arguments,
 inline CliRun runCli(const QStringList& arguments,
                      const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60000)
 {
-    return runProgram(QStringLiteral(KONFIG_CLI_PATH), arguments, prepare, timeoutMs);
+    return runProgram(testsupport::builtFile(KONFIG_CLI_PATH), arguments, prepare, timeoutMs);
 }
 
 /// The same with more environment variables set for the run.
 inline CliRun runCli(const QStringList& arguments, const QHash<QString, QString>& extraEnvironment)
 {
-    return runProgram(QStringLiteral(KONFIG_CLI_PATH), arguments, {}, 60000, extraEnvironment);
+    return runProgram(testsupport::builtFile(KONFIG_CLI_PATH), arguments, {}, 60000,
+                      extraEnvironment);
 }
 
 /// Puts a built program into `folder` under its own file name (a hard link where the file

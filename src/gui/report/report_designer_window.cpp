@@ -1,5 +1,6 @@
 #include "gui/report/report_designer_window.h"
 
+#include "base/file_extension.h"
 #include "base/safe_file.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
@@ -455,8 +456,7 @@ bool ReportDesignerWindow::saveAs()
     QString path = m_messages.chooseSaveFile(m_filter);
     if (path.isEmpty())
         return false;
-    if (!path.endsWith(QLatin1String(".lrf")))
-        path += QStringLiteral(".lrf");
+    path = WithExtension(path, QLatin1String(".lrf"));
     return saveTo(path);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/report/report_preview_window.h"
 
+#include "base/file_extension.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
@@ -303,9 +304,7 @@ void ReportPreviewWindow::exportTo(bool pdf)
     QString path = m_messages.chooseSaveFile(pdf ? m_pdfFilter : m_textFilter);
     if (path.isEmpty())
         return;
-    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
+    path = WithExtension(path, pdf ? QLatin1String(".pdf") : QLatin1String(".txt"));
     QString error;
     const bool ok = pdf ? m_report->exportPdf(path, &error) : m_report->exportText(path, &error);
     if (!ok)

@@ -1,5 +1,6 @@
 #include "gui/shell/trend_controls.h"
 
+#include "base/file_extension.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/shell/chart_image.h"
@@ -173,9 +174,7 @@ QString TrendControls::askTarget(Kind kind)
     QString path = m_bench.messages().chooseSaveFile(m_filters.value(k));
     if (path.isEmpty())
         return {};
-    const QString suffix = QLatin1String(kSuffixes[k]);
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
+    path = WithExtension(path, QLatin1String(kSuffixes[k]));
     if (QFileInfo::exists(path)) {
         const Texts& texts = m_bench.texts();
         if (!m_bench.messages().askYesNo(texts.rs(u"rsoverride"), texts.rs(u"rsfileexist")))
@@ -247,8 +246,8 @@ void TrendControls::setRecording(bool on)
         return;
     }
     QString path = m_bench.messages().chooseSaveFile(m_filters.value(0));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        path += QStringLiteral(".csv");
+    if (!path.isEmpty())
+        path = WithExtension(path, QLatin1String(".csv"));
     QString error;
     if (path.isEmpty() ||
         !m_recorder->start(
