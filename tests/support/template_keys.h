@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/texts.h"
+#include "support/test_folders.h"
 
 #include <QFile>
 #include <QSet>
@@ -11,7 +12,7 @@ namespace testsupport {
 /// The references ("#: key key ...") of the checked-in translation template.
 inline QSet<QString> checkedInTemplateKeys()
 {
-    QFile file(QStringLiteral(KONFIG_SOURCE_DIR "/languages/konfigsoftware.pot"));
+    QFile file(sourceFolder() + QStringLiteral("/languages/konfigsoftware.pot"));
     QSet<QString> keys;
     if (!file.open(QIODevice::ReadOnly))
         return keys;

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     const QSet<QString> keys = testsupport::checkedInTemplateKeys();
     if (keys.isEmpty()) {
         fprintf(stderr, "the translation template %s/languages/konfigsoftware.pot has no entries\n",
-                KONFIG_SOURCE_DIR);
+                qPrintable(testsupport::sourceFolder()));
         return 1;
     }
     Texts::setTemplateKeys(keys);
