@@ -15,7 +15,7 @@ run-clang-tidy -p "$build" -j "$jobs" -quiet "$PWD/src/.*\.cpp" >"$log" 2>&1 || 
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning):' | sort -u || true)
 if [ -n "$findings" ] || [ "$status" -ne 0 ]; then
   printf '%s\n' "${findings:-$(tail -20 "$log")}"
-  echo "clang-tidy: $(printf '%s\n' "$findings" | grep -c . || true) finding(s) under src/"
+  echo "clang-tidy failed (.clang-tidy lists its checks)"
   exit 1
 fi
-echo "clang-tidy: no findings in $(grep -c '"file"' "$build/compile_commands.json") compile commands' src/ files"
+echo "clang-tidy: no findings in $(grep -c "\"file\": \"$PWD/src/" "$build/compile_commands.json") files under src/"
