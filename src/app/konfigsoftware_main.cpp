@@ -1,3 +1,5 @@
+#include "base/command_line.h"
+#include "base/console_text.h"
 #include "gui/shell/program.h"
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/qt_user_messages.h"
@@ -8,26 +10,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QTextStream>
 
 int main(int argc, char** argv)
 {
     // The options are checked before any window system is needed, so --help, --version and a
     // wrong option work where no screen is available.
-    QStringList rawArguments;
-    for (int i = 1; i < argc; ++i)
-        rawArguments << QString::fromLocal8Bit(argv[i]);
-    const ProgramArguments arguments = ParseProgramArguments(rawArguments);
+    const ProgramArguments arguments = ParseProgramArguments(CommandLineArguments(argc, argv));
     if (!arguments.error.isEmpty()) {
-        QTextStream(stderr) << "konfigsoftware: " << arguments.error << "\n\n" << ProgramUsage();
+        ShowProgramText(QStringLiteral("konfigsoftware: ") + arguments.error +
+                            QStringLiteral("\n\n") + ProgramUsage(),
+                        true);
         return 2;
     }
     if (arguments.help) {
-        QTextStream(stdout) << ProgramUsage();
+        ShowProgramText(ProgramUsage(), false);
         return 0;
     }
     if (arguments.version) {
-        QTextStream(stdout) << ProgramVersionLine() << '\n';
+        ShowProgramText(ProgramVersionLine() + QLatin1Char('\n'), false);
         return 0;
     }
 
@@ -47,13 +47,15 @@ int main(int argc, char** argv)
         QStringList catalogues;
         if (const QString error = WriteTranslationTemplate(arguments.templatePath, &catalogues);
             !error.isEmpty()) {
-            QTextStream(stderr) << "konfigsoftware: " << error << '\n';
+            ShowProgramText(QStringLiteral("konfigsoftware: ") + error + QLatin1Char('\n'), true);
             return 1;
         }
         // The catalogues to merge the new template into (msgmerge --update CATALOGUE FILE).
-        QTextStream out(stdout);
+        QString lines;
         for (const QString& catalogue : std::as_const(catalogues))
-            out << "catalogue: " << catalogue << '\n';
+            lines += QStringLiteral("catalogue: ") + QDir::toNativeSeparators(catalogue) +
+                     QLatin1Char('\n');
+        ShowProgramText(lines, false);
         return 0;
     }
 

@@ -1,36 +1,23 @@
 #include "cli/cli_output.h"
 
-#include <QTextStream>
+#include "base/console_text.h"
 
 #include <cctype>
 #include <cstdio>
 
-namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-} // namespace
-
 void printLine(const QString& line)
 {
-    out() << line << '\n';
-    out().flush();
+    WriteText(stdout, line + QLatin1Char('\n'));
+}
+
+void printText(const QString& text)
+{
+    WriteText(stdout, text);
 }
 
 void printError(const QString& message)
 {
-    err() << "konfig-cli: " << message << '\n';
-    err().flush();
+    WriteText(stderr, QStringLiteral("konfig-cli: ") + message + QLatin1Char('\n'));
 }
 
 std::optional<QByteArray> ParseHexArguments(const QStringList& arguments)

@@ -14,8 +14,10 @@ inline constexpr int Failed = 1; ///< no answer, an error answer, no device
 inline constexpr int Usage = 2;
 } // namespace CliExit
 
-/// One line on standard output (UTF-8).
+/// One line on standard output: UTF-8, or the console's own way on Windows (WriteText).
 void printLine(const QString& line);
+/// Text on standard output as it stands (a CSV table), written like printLine.
+void printText(const QString& text);
 /// "konfig-cli: " + message on standard error.
 void printError(const QString& message);
 

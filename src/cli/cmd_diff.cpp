@@ -8,8 +8,6 @@
 #include "model/editor_model.h"
 #include "shell/workbench.h"
 
-#include <QFile>
-
 #include <memory>
 
 namespace {
@@ -76,9 +74,7 @@ int RunDiff(const CommandLine& line)
     if (!all)
         std::erase_if(rows, [](const FieldComparison& r) { return !r.differs; });
     if (asCsv) {
-        QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly))
-            out.write(ConfigCompare::csv(rows, sides.at(0), sides.at(1)).toUtf8());
+        printText(ConfigCompare::csv(rows, sides.at(0), sides.at(1)));
     } else {
         for (const QString& l : ConfigCompare::textLines(rows))
             printLine(l);

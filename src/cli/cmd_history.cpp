@@ -7,8 +7,6 @@
 #include "history/transfer_history.h"
 #include "shell/workbench.h"
 
-#include <QFile>
-
 namespace {
 
 const QStringList kActions = {QStringLiteral("read"), QStringLiteral("write"),
@@ -87,9 +85,7 @@ int RunHistory(const CommandLine& line)
     }
     const std::vector<HistoryEntry> entries = store.list(filter);
     if (asCsv) {
-        QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly))
-            out.write(TransferHistory::csv(entries).toUtf8());
+        printText(TransferHistory::csv(entries));
         return CliExit::Ok;
     }
     for (const HistoryEntry& e : entries)
