@@ -1,5 +1,6 @@
 #include "translation/po_catalog.h"
 
+#include "base/narrow_file_name.h"
 #include "base/safe_file.h"
 #include "base/texts.h"
 
@@ -107,13 +108,19 @@ QString PoCatalog::load(const QString& path)
         return QStringLiteral("Language catalogue %1 cannot be read: %2")
             .arg(QDir::toNativeSeparators(path), reason);
 
+    const QByteArray name = NarrowFileName(path);
+    if (name.isEmpty())
+        return QStringLiteral("Language catalogue %1 cannot be read: its name cannot be "
+                              "written in this system's code page")
+            .arg(QDir::toNativeSeparators(path));
+
     ErrorSink sink;
     QList<PoEntry> entries;
     QString language;
     {
         const QMutexLocker lock(&g_readMutex);
         g_sink = &sink;
-        const PoFilePtr file(po_file_read(QFile::encodeName(path).constData(), &kHandler));
+        const PoFilePtr file(po_file_read(name.constData(), &kHandler));
         g_sink = nullptr;
         if (!file || !sink.errors.isEmpty()) {
             const QString reason = sink.errors.isEmpty()
