@@ -37,7 +37,12 @@ inline CliRun runProgram(const QString& program, const QStringList& arguments,
     if (prepare)
         prepare(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+    // The report helper's own choice there: the native platform, with the system's fonts.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#else
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#endif
     // The tool keeps its history in the user's data folder; tests keep theirs apart.
     static const QTemporaryDir data;
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());

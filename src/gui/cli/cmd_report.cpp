@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 namespace {
@@ -53,6 +54,11 @@ int RunReport(const CommandLine& line)
             line.command);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         printError(QStringLiteral("the report command needs the GUI layer (QApplication)"));
+        return CliExit::Failed;
+    }
+    // Without a font every letter is an empty box: no report rather than an unreadable one.
+    if (QFontDatabase::families().isEmpty()) {
+        printError(QStringLiteral("no fonts found, the report cannot be laid out"));
         return CliExit::Failed;
     }
     const QString& file = operands.first();
