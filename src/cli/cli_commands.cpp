@@ -26,8 +26,11 @@ const CliCommand kCommands[] = {
     {"checksums", "checksums", "the transmitter's six checksums", &RunChecksums},
     {"loop-test", "loop-test", "sends the loop test and waits for its echo", &RunLoopTest},
     {"identify", "identify", "family and download address of an older transmitter", &RunIdentify},
+#ifndef Q_OS_WIN
+    // Linux gives users no access to a hidraw node without it; Windows has no udev.
     {"udev-rule", "udev-rule", "prints the udev rule that lets users open the transmitter",
      &RunUdevRule},
+#endif
     {"encode", "encode --type CODE FILE.kez", "the WriteConfig block of a configuration file",
      &RunEncode},
     {"apply", "apply --type CODE HEX... -o OUT.kez",

@@ -125,6 +125,19 @@ TEST(CliOffline, DecodeShowsACarriageReturnAsEscape)
         failed.first().startsWith(QStringLiteral("! TransferFailed \"CRC Fehler. \\rErwartet: ")));
 }
 
+#ifdef Q_OS_WIN
+// Windows has no udev: the command is neither offered nor run.
+TEST(CliOffline, NoUdevRuleOnWindows)
+{
+    const CliRun run = runCli({"udev-rule"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("unknown command \"udev-rule\"")))
+        << run.err.toStdString();
+    const CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_FALSE(help.text.contains(QStringLiteral("udev"))) << help.text.toStdString();
+}
+#else
 TEST(CliOffline, UdevRuleIsThePackagedRule)
 {
     QFile file(QStringLiteral(KONFIG_SOURCE_DIR "/packaging/70-konfigsoftware.rules"));
@@ -139,6 +152,7 @@ TEST(CliOffline, UdevRuleIsThePackagedRule)
     EXPECT_EQ(run.out, rules);
     EXPECT_TRUE(run.out.value(0).contains(QStringLiteral("e2b7")));
 }
+#endif
 
 TEST(CliUsage, WrongUsageExitsWithTwo)
 {
