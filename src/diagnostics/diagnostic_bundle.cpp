@@ -8,6 +8,7 @@
 #include "base/version.h"
 #include "config/ini_document.h"
 #include "config/kez_file.h"
+#include "editor/recent_files.h"
 #include "history/transfer_history.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
@@ -77,26 +78,41 @@ QByteArray configurationFile(Workbench& bench, QString& note)
     return document.toBytes();
 }
 
+/// Folders as the platform writes them, separated by ", ".
+QString nativeList(const QStringList& paths)
+{
+    QStringList shown;
+    for (const QString& path : paths)
+        shown << QDir::toNativeSeparators(path);
+    return shown.join(QStringLiteral(", "));
+}
+
 void appendSettings(QStringList& lines, const QString& file)
 {
-    lines << QStringLiteral("settings: %1").arg(QDir::toNativeSeparators(file));
+    // On Windows the store is the registry key, which Qt names "\HKEY_CURRENT_USER\...".
+    QString store = QDir::toNativeSeparators(file);
+    if (store.startsWith(QLatin1String("\\HKEY_")))
+        store.remove(0, 1);
+    lines << QStringLiteral("settings: %1").arg(store);
     const QSettings settings = UserSettings();
     const QStringList keys = settings.allKeys();
     if (keys.isEmpty())
         lines << QStringLiteral("  (none stored)");
+    const QStringList pathKeys = {QString::fromLatin1(kRecentFilesKey),
+                                  QString::fromLatin1(kLastFolderKey)};
     for (const QString& key : keys) {
         const QVariant value = settings.value(key);
-        lines << QStringLiteral("  %1 = %2")
-                     .arg(key, value.canConvert<QStringList>()
-                                   ? value.toStringList().join(QStringLiteral(", "))
-                                   : value.toString());
+        const QStringList values =
+            value.canConvert<QStringList>() ? value.toStringList() : QStringList{value.toString()};
+        const QString shown =
+            pathKeys.contains(key) ? nativeList(values) : values.join(QStringLiteral(", "));
+        lines << QStringLiteral("  %1 = %2").arg(key, shown);
     }
 }
 
 void appendDataFiles(QStringList& lines, const DiagnosticOptions& options)
 {
-    lines << QStringLiteral("language folders: %1")
-                 .arg(options.places.languageFolders.join(QStringLiteral(", ")));
+    lines << QStringLiteral("language folders: %1").arg(nativeList(options.places.languageFolders));
     const QList<LanguageEntry> languages =
         BuildLanguageList(options.places.languageFolders, options.catalogueName);
     if (languages.isEmpty())
@@ -105,8 +121,7 @@ void appendDataFiles(QStringList& lines, const DiagnosticOptions& options)
         lines << QStringLiteral("  %1 %2").arg(entry.fileCode,
                                                QDir::toNativeSeparators(entry.catalogPath));
 
-    lines << QStringLiteral("template folders: %1")
-                 .arg(options.places.templateFolders.join(QStringLiteral(", ")));
+    lines << QStringLiteral("template folders: %1").arg(nativeList(options.places.templateFolders));
     int templates = 0;
     for (const QString& folder : options.places.templateFolders) {
         const QDir dir(folder);

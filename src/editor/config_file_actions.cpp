@@ -37,7 +37,7 @@ void ConfigFileActions::showFileName(const QString& path)
 
 void ConfigFileActions::ffnen1Click()
 {
-    m_messages.setFileDialogStart(m_recent.lastFolder());
+    m_messages.setFileDialogStart(m_recent.dialogFolder());
     const QString path = m_messages.chooseOpenFile(fileFilter());
     if (!path.isEmpty())
         openFile(path);
@@ -74,7 +74,7 @@ void ConfigFileActions::Speichern1Click()
 void ConfigFileActions::Speichernunter1Click()
 {
     const QString suggested = SuggestedFileName(m_selectedType(), QDate::currentDate());
-    const QString folder = m_recent.lastFolder();
+    const QString folder = m_recent.dialogFolder();
     m_messages.setFileDialogStart(folder.isEmpty() ? suggested : QDir(folder).filePath(suggested));
     const QString chosen = m_messages.chooseSaveFile(fileFilter());
     if (chosen.isEmpty())

@@ -7,11 +7,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
-const QString kFilesKey = QStringLiteral("recentFiles");
-const QString kFolderKey = QStringLiteral("lastFolder");
+const QString kFilesKey = QString::fromLatin1(kRecentFilesKey);
+const QString kFolderKey = QString::fromLatin1(kLastFolderKey);
 
 QSettings settings()
 {
@@ -64,4 +65,14 @@ void RecentFiles::remove(const QString& path)
 QString RecentFiles::lastFolder() const
 {
     return settings().value(kFolderKey).toString();
+}
+
+QString RecentFiles::dialogFolder() const
+{
+    const QString last = lastFolder();
+#ifdef Q_OS_WIN
+    if (last.isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#endif
+    return last;
 }

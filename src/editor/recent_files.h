@@ -9,6 +9,10 @@
 /// "WOX40_2026-12-21.kez"; empty for an unknown code.
 QString SuggestedFileName(int code, const QDate& date);
 
+/// The settings that hold paths: the recent files and the last folder.
+inline constexpr char kRecentFilesKey[] = "recentFiles";
+inline constexpr char kLastFolderKey[] = "lastFolder";
+
 /// The files last opened or saved (newest first, at most kMax) and the folder last used, kept
 /// in the program's settings store.
 class RecentFiles : public QObject
@@ -25,6 +29,10 @@ class RecentFiles : public QObject
     void remove(const QString& path);
     /// The folder of the last file opened or saved; empty before the first.
     QString lastFolder() const;
+    /// Where the file dialogs open: the last folder; before the first file, on Windows the
+    /// user's Documents (a Start-menu entry starts the program in its own folder, which a
+    /// standard user cannot write), elsewhere empty (the dialog's own choice).
+    QString dialogFolder() const;
 
   signals:
     void changed();

@@ -155,7 +155,8 @@ QString buzzerDelay(const Ctx& c, const char* field)
 const ReportVariable kVariables[] = {
     {"Gereat", "Gerätename des gewählten Typs", deviceName},
     {"Caption", "Gerätename des gewählten Typs (wie Gereat)", deviceName},
-    {"Filename", "Name der Konfigurationsdatei", [](const Ctx& c) { return c.model.fileName(); }},
+    {"Filename", "Name der Konfigurationsdatei",
+     [](const Ctx& c) { return QDir::toNativeSeparators(c.model.fileName()); }},
     {"Version", "Programmversion (V.: ...)",
      [](const Ctx&) { return QStringLiteral("V.: ") + GetFileVersion(); }},
     {"Datum", "Datum des Ausdrucks",

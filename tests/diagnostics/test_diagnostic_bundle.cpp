@@ -3,9 +3,11 @@
 
 #include "base/logs.h"
 #include "base/user_messages.h"
+#include "base/user_settings.h"
 #include "config/config_compare.h"
 #include "diagnostics/diagnostic_bundle.h"
 #include "editor/editor_actions.h"
+#include "editor/recent_files.h"
 #include "history/history_recorder.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
@@ -19,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -251,6 +255,32 @@ TEST_F(DiagnosticBundleTest, AnUnopenableTransmitterIsListedAsNotAccessible)
     ASSERT_TRUE(entries);
     expectFields(*entries, {QStringLiteral("transmitters seen (USB e2b7:0009): 1"),
                             QStringLiteral("accessible: no")});
+}
+
+// Folders and the settings that hold paths are written as the status bar writes them: with
+// backslashes on Windows.
+TEST_F(DiagnosticBundleTest, PathsAreWrittenThePlatformsWay)
+{
+    const QTemporaryDir store;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
+    const QString kez = m_dir.filePath(QStringLiteral("anlagen/becken 2.kez"));
+    RecentFiles().add(kez);
+    options.places.settingsFile = UserSettings().fileName();
+    start(false);
+    const auto entries = saveAndRead();
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+    ASSERT_TRUE(entries);
+    expectFields(*entries,
+                 {QStringLiteral("\n  lastFolder = %1\n")
+                      .arg(QDir::toNativeSeparators(QFileInfo(kez).absolutePath())),
+                  QStringLiteral("\n  recentFiles = %1\n").arg(QDir::toNativeSeparators(kez)),
+                  QStringLiteral("\nlanguage folders: %1\n")
+                      .arg(QDir::toNativeSeparators(options.places.languageFolders.first())),
+                  QStringLiteral("\ntemplate folders: %1\n")
+                      .arg(QDir::toNativeSeparators(options.places.templateFolders.first())),
+                  QStringLiteral("\nsettings: %1\n")
+                      .arg(QDir::toNativeSeparators(options.places.settingsFile))});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,16 @@ TEST_F(RecentFilesTest, DialogsStartInTheLastFolderAndSuggestAName)
 {
     ConfigFileActions actions(model, messages, [] { return 9; });
     actions.setRememberFiles(true);
+    // Before any file: on Windows the user's Documents, not the working folder a Start-menu
+    // entry gives (the program's own); elsewhere the dialog's own choice.
+#ifdef Q_OS_WIN
+    const QString first = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(first.isEmpty());
+#else
+    const QString first;
+#endif
+    const QString suggested = SuggestedFileName(9, QDate::currentDate());
+    actions.Speichernunter1Click(); // cancelled
     const QString opened = file(QStringLiteral("anlage.kez"));
     messages.openAnswers << opened;
     actions.ffnen1Click();
@@ -96,9 +107,9 @@ TEST_F(RecentFilesTest, DialogsStartInTheLastFolderAndSuggestAName)
 
     actions.ffnen1Click(); // cancelled
     actions.Speichernunter1Click();
-    const QString suggested = SuggestedFileName(9, QDate::currentDate());
     EXPECT_EQ(messages.dialogStarts,
-              (QStringList{QString(), m_files.path(), QDir(m_files.path()).filePath(suggested)}));
+              (QStringList{first.isEmpty() ? suggested : QDir(first).filePath(suggested), first,
+                           m_files.path(), QDir(m_files.path()).filePath(suggested)}));
 
     // Without remembering (the command-line tool) nothing goes on the list.
     ConfigFileActions quiet(model, messages, [] { return 9; });

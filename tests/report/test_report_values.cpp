@@ -316,7 +316,7 @@ TEST(ReportValues, SettingsFollowThePageInForce)
         {1, {}, "rsMessart", QStringLiteral("LF")},
         {1, {}, "Datum", QStringLiteral("05.03.2024")},
         {1, [](EditorModel& m) { m.setFileName(QStringLiteral("/anlagen/becken 2.kez")); },
-         "Filename", QStringLiteral("/anlagen/becken 2.kez")},
+         "Filename", QDir::toNativeSeparators(QStringLiteral("/anlagen/becken 2.kez"))},
     };
     for (const Case& c : cases) {
         Window w(c.type);
