@@ -2,6 +2,7 @@
 #include "base/console_text.h"
 #include "gui/shell/program.h"
 #include "gui/shell/single_instance.h"
+#include "gui/widgets/color_scheme.h"
 #include "gui/widgets/qt_user_messages.h"
 #include "history/transfer_history.h"
 #include "shell/program_arguments.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
             HandOverArguments(QApplication::applicationFilePath(), arguments, QDir::currentPath())))
         return 0;
     instance.listen();
+    ApplyColorScheme(ProgramSettings::colorScheme());
 
     QtUserMessages messages;
     Workbench bench(arguments.bench, messages);

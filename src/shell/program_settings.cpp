@@ -45,4 +45,31 @@ QString downloadBase()
     return base.endsWith(QLatin1Char('/')) ? base.chopped(1) : base;
 }
 
+namespace {
+
+const QString kColorSchemeKey = QStringLiteral("colorScheme");
+const QString kLight = QStringLiteral("light");
+const QString kDark = QStringLiteral("dark");
+
+} // namespace
+
+ColorScheme colorScheme()
+{
+    const QString value = UserSettings().value(kColorSchemeKey).toString();
+    if (value == kLight)
+        return ColorScheme::Light;
+    if (value == kDark)
+        return ColorScheme::Dark;
+    return ColorScheme::System;
+}
+
+void setColorScheme(ColorScheme scheme)
+{
+    QSettings s = UserSettings();
+    s.setValue(kColorSchemeKey, scheme == ColorScheme::Light  ? kLight
+                                : scheme == ColorScheme::Dark ? kDark
+                                                              : QStringLiteral("system"));
+    s.sync();
+}
+
 } // namespace ProgramSettings

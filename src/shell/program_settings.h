@@ -23,4 +23,11 @@ void write(const Remembered& values);
 /// "DownloadBase": only an https base is taken, anything else gives the default.
 QString downloadBase();
 
+/// The program's colours: as the system is set (light or dark), or always light or dark.
+enum class ColorScheme { System, Light, Dark };
+/// "colorScheme": "light" or "dark"; System when absent or anything else.
+ColorScheme colorScheme();
+/// Writes "colorScheme" ("system", "light" or "dark").
+void setColorScheme(ColorScheme scheme);
+
 } // namespace ProgramSettings

@@ -80,6 +80,10 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
 
     const ProgramSettings::Remembered& remembered = m_options.remembered;
     m_languageIndex = remembered.languageIndex;
+    {
+        const QSignalBlocker block(m_schemeList);
+        m_schemeList->setCurrentIndex(static_cast<int>(m_options.colorScheme));
+    }
 
     fillLanguageList();
     {
@@ -168,6 +172,17 @@ void IntroForm::buildWidgets()
     groupLayout->addWidget(m_languageList);
     left->addWidget(m_languageGroup);
 
+    m_schemeGroup = new QGroupBox(panel4);
+    m_schemeGroup->setObjectName(QStringLiteral("GroupBoxDarstellung"));
+    auto* schemeLayout = new QVBoxLayout(m_schemeGroup);
+    m_schemeList = new QComboBox(m_schemeGroup);
+    m_schemeList->setObjectName(QStringLiteral("CB_Darstellung"));
+    // In the order of ProgramSettings::ColorScheme: System, Hell, Dunkel.
+    for (int i = 0; i < 3; ++i)
+        m_schemeList->addItem(QString());
+    schemeLayout->addWidget(m_schemeList);
+    left->addWidget(m_schemeGroup);
+
     layout->addWidget(panel4);
 
     m_pages = new QTabWidget(central);
@@ -248,6 +263,10 @@ void IntroForm::wireModels()
         if (!m_syncing)
             SprachwahlChange();
     });
+    connect(m_schemeList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            emit colorSchemeChosen(static_cast<ProgramSettings::ColorScheme>(index));
+    });
     connect(m_startButton, &QPushButton::clicked, this, &IntroForm::BitBtn1Click);
     connect(m_clearButton, &QPushButton::clicked, &logs,
             [&logs] { logs.clear(LogList::IntroMemoLog); });
@@ -289,6 +308,10 @@ void IntroForm::retranslate()
     m_startButton->setText(windowText("bitbtn1", "Start"));
     m_versionLabel->setText(texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
     m_languageGroup->setTitle(windowText("groupbox7", "Sprachauswahl"));
+    m_schemeGroup->setTitle(windowText("groupboxdarstellung", "Darstellung"));
+    m_schemeList->setItemText(0, windowText("cb_darstellung.system", "System"));
+    m_schemeList->setItemText(1, windowText("cb_darstellung.hell", "Hell"));
+    m_schemeList->setItemText(2, windowText("cb_darstellung.dunkel", "Dunkel"));
     m_pauseBox->setText(windowText("cbsendepause", "Sendepause"));
     m_pages->setTabText(0, windowText("tabsheetchart", "Chart"));
     m_pages->setTabText(1, windowText("tabsheetlog", "Log"));

@@ -23,13 +23,14 @@ class QTabWidget;
 class TrendControls;
 class Workbench;
 
-/// Where the start window finds its language catalogues, and the language and device entry
-/// it opens with (the program's root reads them from the settings).
+/// Where the start window finds its language catalogues, and the language, device entry and
+/// colours it opens with (the program's root reads them from the settings).
 struct IntroFormOptions
 {
     QStringList languagesFolders = DefaultLanguagesFolders();
     QString programName = DefaultProgramName();
     ProgramSettings::Remembered remembered{};
+    ProgramSettings::ColorScheme colorScheme = ProgramSettings::ColorScheme::System;
 };
 
 /// How the start window drives the configuration window beyond showing it.
@@ -91,6 +92,8 @@ class IntroForm : public QMainWindow
     void logWindowRequested();
     /// The window accepted its close: the program ends.
     void programEnding();
+    /// The technician chose the program's colours ("Darstellung").
+    void colorSchemeChosen(ProgramSettings::ColorScheme scheme);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -143,6 +146,8 @@ class IntroForm : public QMainWindow
     QLabel* m_versionLabel = nullptr;
     QGroupBox* m_languageGroup = nullptr;
     QComboBox* m_languageList = nullptr;
+    QGroupBox* m_schemeGroup = nullptr;
+    QComboBox* m_schemeList = nullptr;
     QCheckBox* m_pauseBox = nullptr;
     QTabWidget* m_pages = nullptr;
     LiveChartWidget* m_chart = nullptr;

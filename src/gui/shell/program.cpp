@@ -18,6 +18,7 @@
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
 #include "gui/report/report_actions.h"
+#include "gui/widgets/color_scheme.h"
 #include "gui/widgets/help_window.h"
 #include "history/history_recorder.h"
 #include "link/reply_dispatcher.h"
@@ -40,6 +41,7 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
 {
     IntroFormOptions introOptions = options.intro;
     introOptions.remembered = ProgramSettings::read();
+    introOptions.colorScheme = ProgramSettings::colorScheme();
     m_intro = std::make_unique<IntroForm>(bench, introOptions);
     m_mainForm = std::make_unique<MainForm>(bench.editor(), bench.editorActions(),
                                             bench.fileActions(), bench.readings(), bench.state(),
@@ -85,6 +87,11 @@ void ProgramGui::wire()
         mainForm, {[mainForm](const QString& caption) { mainForm->setBaseCaption(caption); },
                    [mainForm] { return mainForm->confirmDiscardChanges(); }});
     connect(m_intro.get(), &IntroForm::programEnding, this, &ProgramGui::endProgram);
+    connect(m_intro.get(), &IntroForm::colorSchemeChosen, this,
+            [](ProgramSettings::ColorScheme scheme) {
+                ProgramSettings::setColorScheme(scheme);
+                ApplyColorScheme(scheme);
+            });
 
     LogForm* logForm = m_logForm.get();
     connect(m_intro.get(), &IntroForm::logWindowRequested, logForm,
