@@ -15,12 +15,22 @@ if(NOT _ico_result EQUAL 0)
   message(FATAL_ERROR "convert could not make ${KONFIG_ICO}")
 endif()
 
+# The holder named in each executable's version resource, as in debian/copyright.
+set(KONFIG_COPYRIGHT "© 2026 KEZ")
+
+# Each executable: its icon, its version resource and its application manifest (Windows 10/11,
+# no elevation, per-monitor DPI, the UTF-8 code page).
 function(konfig_windows_resource target description)
   set(KONFIG_RC_NAME ${target})
   set(KONFIG_RC_DESCRIPTION ${description})
+  string(REPLACE "-" "" KONFIG_RC_ASSEMBLY ${target})
+  set(KONFIG_RC_MANIFEST ${CMAKE_BINARY_DIR}/generated/${target}.manifest)
+  configure_file(${_packaging}/windows/konfigsoftware.manifest.in ${KONFIG_RC_MANIFEST} @ONLY)
   set(_rc ${CMAKE_BINARY_DIR}/generated/${target}.rc)
   configure_file(${_packaging}/windows/konfigsoftware.rc.in ${_rc} @ONLY)
   target_sources(${target} PRIVATE ${_rc})
+  # windres reads the manifest when it compiles the resource script.
+  set_source_files_properties(${_rc} PROPERTIES OBJECT_DEPENDS ${KONFIG_RC_MANIFEST})
 endfunction()
 konfig_windows_resource(konfigsoftware "Konfigurationssoftware")
 konfig_windows_resource(konfig-cli "Konfigurationssoftware, Kommandozeile")
@@ -61,11 +71,31 @@ foreach(plugin platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvi
   install(FILES ${_qt_prefix}/plugins/${plugin} DESTINATION ${_dir})
 endforeach()
 
-# Qt's own texts (standard buttons, file and print dialogs) in the program's language: Debian's
-# catalogues of the same Qt version, in translations/, where qt.conf points QLibraryInfo.
-file(GLOB _qt_catalogues /usr/share/qt6/translations/qtbase_*.qm)
+# Qt's own texts (standard buttons, file and print dialogs) in the program's languages: Debian's
+# catalogues of the same Qt version, in translations/, where qt.conf points QLibraryInfo. Only
+# those of the languages the folder ships a catalogue for (languages/konfigsoftware.<code>.po).
+file(GLOB _program_catalogues RELATIVE ${CMAKE_SOURCE_DIR}/languages
+     CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/languages/konfigsoftware.*.po)
+set(_qt_catalogues)
+foreach(catalogue ${_program_catalogues})
+  string(REGEX REPLACE "^konfigsoftware\\.(.*)\\.po$" "\\1" _code ${catalogue})
+  # "pt_br" ships qtbase_pt_BR.qm, "de" qtbase_de.qm.
+  string(REGEX REPLACE "_(.*)$" "" _language ${_code})
+  string(REGEX MATCH "_.*$" _region ${_code})
+  string(TOUPPER "${_region}" _region)
+  set(_qm /usr/share/qt6/translations/qtbase_${_language}${_region}.qm)
+  if(NOT EXISTS ${_qm})
+    set(_qm /usr/share/qt6/translations/qtbase_${_language}.qm)
+  endif()
+  # A language Qt has no catalogue for keeps Qt's own texts in English.
+  if(EXISTS ${_qm})
+    list(APPEND _qt_catalogues ${_qm})
+  endif()
+endforeach()
 if(NOT _qt_catalogues)
-  message(FATAL_ERROR "no qtbase_*.qm in /usr/share/qt6/translations (qt6-translations-l10n)")
+  message(FATAL_ERROR "no Qt catalogue of the program's languages in /usr/share/qt6/translations "
+                      "(qt6-translations-l10n)")
 endif()
+list(REMOVE_DUPLICATES _qt_catalogues)
 install(FILES ${_qt_catalogues} DESTINATION translations)
 install(FILES ${_packaging}/windows/qt.conf DESTINATION .)
