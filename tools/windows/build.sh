@@ -31,23 +31,29 @@ main() {
   cmake --build "$build" -j "$jobs"
   say "cross build took $((SECONDS - t_build)) s"
 
-  local folder=$build/Konfigsoftware-$version
-  rm -rf "$folder"
-  cmake --install "$build" --prefix "$folder" --strip >/dev/null
+  # The folder is laid out unstripped beside the build (for a debugger), then copied and every
+  # executable and DLL in the copy stripped: the MinGW runtime and Qt carry half the folder's
+  # size in debug sections.
+  local folder=$build/Konfigsoftware-$version unstripped=$build/Konfigsoftware-$version-unstripped
+  rm -rf "$folder" "$unstripped"
+  cmake --install "$build" --prefix "$unstripped" >/dev/null
+  cp -a "$unstripped" "$folder"
+  find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0 |
+    xargs -0 x86_64-w64-mingw32-strip --strip-unneeded
   tools/windows/check_imports.sh "$folder"
   (cd "$build" && rm -f "Konfigsoftware-$version-win64.zip" &&
     zip -qr "Konfigsoftware-$version-win64.zip" "Konfigsoftware-$version")
-  say "folder $(du -sh "$folder" | cut -f1), zip $(du -h "$build/Konfigsoftware-$version-win64.zip" | cut -f1)"
+  say "folder $(du -sh "$folder" | cut -f1) (unstripped $(du -sh "$unstripped" | cut -f1))," \
+    "zip $(du -h "$build/Konfigsoftware-$version-win64.zip" | cut -f1)"
 
   local setup=$build/Konfigsoftware-$version-setup.exe
-  makensis -V2 -DVERSION="$version" -DFOLDER="$folder" -DOUTFILE="$setup" \
-    -DICON="$build/generated/konfigsoftware.ico" packaging/windows/konfigsoftware.nsi >/dev/null
+  tools/windows/make_installer.sh "$folder" "$version" "$build/generated/konfigsoftware.ico" "$setup"
   say "installer $(du -h "$setup" | cut -f1)"
 
   # Wine needs a display even for offscreen runs; one server for all runs saves its start-up.
   local t_test=$SECONDS
   xvfb-run -a -s "-screen 0 1600x1000x24" tools/windows/test_under_wine.sh "$prefix" "$build" \
-    "$folder" "$setup"
+    "$folder" "$setup" "$version"
   say "tests under Wine took $((SECONDS - t_test)) s"
   say "Windows build, tests, folder, zip and installer took $((SECONDS - t0)) s"
 }

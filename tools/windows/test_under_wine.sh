@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The Windows build's tests under Wine (run by build.sh inside xvfb-run):
-#   test_under_wine.sh LIBS BUILD FOLDER SETUP
+#   test_under_wine.sh LIBS BUILD FOLDER SETUP VERSION
 # The test suite through CTest's emulator, then the folder and the installed program.
 set -euo pipefail
-libs=$1 build=$2 folder=$3 setup=$4
+libs=$1 build=$2 folder=$3 setup=$4 version=$5
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${KONFIG_JOBS:-$(nproc)}
 say() { printf '== %s\n' "$*" >&2; }
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES=mscoree,mshtml=
+# File names with "Ł" and "ó" reach Wine intact only in a UTF-8 locale; Wine's Windows locale
+# stays en-US with the ANSI code page 1252, which has no "Ł".
+export LANG=C.UTF-8
+unset LC_ALL
 
 main() {
   local t0=$SECONDS
@@ -21,15 +25,22 @@ main() {
   # A new prefix follows the C locale (en-US, a 12-hour clock); a German Windows, where the
   # program is used, has the 24-hour clock the tests expect.
   wine reg add 'HKCU\Control Panel\International' /v sTimeFormat /d HH:mm:ss /f >/dev/null
+  # Debian's new prefix says Windows 7; the program is made for Windows 10 and 11.
+  wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null
   say "Wine prefix ready in $((SECONDS - t0)) s"
 
-  # The core folders and the command-line tool's end-to-end tests; linux_only ones need POSIX
-  # means (tests/CMakeLists.txt), the widget tests (gui, e2e) are not run under Wine.
+  # The core folders and the command-line tool's end-to-end tests, without the ones that need
+  # POSIX means (tests/CMakeLists.txt); the widget tests (gui, e2e) are not run under Wine.
   local rc=0
+  local t_ctest=$SECONDS
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 \
     -L '^(base|model|link|config|sim|editor|dialogs|report|history|translation|live|shell|diagnostics|cli)$') || rc=$?
+  say "the test programs under Wine took $((SECONDS - t_ctest)) s"
   if [ "$rc" = 0 ]; then
-    "$here/check_folder.sh" "$folder" "$setup" || rc=$?
+    local t_folder=$SECONDS
+    "$here/check_folder.sh" "$folder" "$setup" "$version" "$build/generated/konfigsoftware.ico" ||
+      rc=$?
+    say "the folder and installer checks took $((SECONDS - t_folder)) s"
   fi
   wineserver -k || true
   return $rc
