@@ -145,3 +145,21 @@ TEST_F(ColorSchemeTest, SystemFollowsThePlatformAndAnUnknownValueIsSystem)
     EXPECT_FALSE(DarkColorsInForce());
     EXPECT_GT(gui->intro().palette().color(QPalette::Window).lightness(), 180);
 }
+
+// A desktop set to dark (the platform's palette is dark before the program changes anything):
+// System is dark, Hell light all the same.
+TEST_F(ColorSchemeTest, OnADarkDesktopSystemIsDarkAndHellIsLight)
+{
+    QPalette dark = QGuiApplication::palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    start(9);
+    ApplyColorScheme(ColorScheme::System);
+    QApplication::processEvents();
+    EXPECT_TRUE(DarkColorsInForce());
+    choose(ColorScheme::Light);
+    EXPECT_FALSE(DarkColorsInForce());
+    EXPECT_GT(gui->intro().palette().color(QPalette::Window).lightness(), 180);
+    expectReadable("light on a dark desktop");
+}

@@ -53,40 +53,59 @@ bool systemIsDark()
 #endif
 }
 
-QPalette darkPalette()
+/// The colours of one scheme, by role.
+struct SchemeColors
 {
-    const QColor window(0x35, 0x35, 0x35);
-    const QColor base(0x25, 0x25, 0x25);
-    const QColor text(0xF0, 0xF0, 0xF0);
-    const QColor disabled(0x80, 0x80, 0x80);
+    QColor window, text, base, alternateBase, toolTipBase, toolTipText, placeholder, bright;
+    QColor light, midlight, mid, dark, shadow, link, linkVisited, highlight, disabledText;
+};
+
+QPalette paletteOf(const SchemeColors& c)
+{
     QPalette p;
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, window);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA0));
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, QColor(0xFF, 0x60, 0x60));
-    p.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
-    p.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
-    p.setColor(QPalette::Mid, QColor(0x2B, 0x2B, 0x2B));
-    p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-    p.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
-    p.setColor(QPalette::Link, QColor(0x6A, 0xB0, 0xFF));
-    p.setColor(QPalette::LinkVisited, QColor(0xB0, 0x90, 0xFF));
-    p.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    p.setColor(QPalette::Window, c.window);
+    p.setColor(QPalette::WindowText, c.text);
+    p.setColor(QPalette::Base, c.base);
+    p.setColor(QPalette::AlternateBase, c.alternateBase);
+    p.setColor(QPalette::ToolTipBase, c.toolTipBase);
+    p.setColor(QPalette::ToolTipText, c.toolTipText);
+    p.setColor(QPalette::PlaceholderText, c.placeholder);
+    p.setColor(QPalette::Text, c.text);
+    p.setColor(QPalette::Button, c.window);
+    p.setColor(QPalette::ButtonText, c.text);
+    p.setColor(QPalette::BrightText, c.bright);
+    p.setColor(QPalette::Light, c.light);
+    p.setColor(QPalette::Midlight, c.midlight);
+    p.setColor(QPalette::Mid, c.mid);
+    p.setColor(QPalette::Dark, c.dark);
+    p.setColor(QPalette::Shadow, c.shadow);
+    p.setColor(QPalette::Link, c.link);
+    p.setColor(QPalette::LinkVisited, c.linkVisited);
+    p.setColor(QPalette::Highlight, c.highlight);
     p.setColor(QPalette::HighlightedText, Qt::white);
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, disabled);
-    p.setColor(QPalette::Disabled, QPalette::Base, window);
-    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x50, 0x50, 0x50));
+        p.setColor(QPalette::Disabled, role, c.disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Base, c.window);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, c.mid);
     return p;
 }
+
+const SchemeColors kDark = {{0x35, 0x35, 0x35}, {0xF0, 0xF0, 0xF0}, {0x25, 0x25, 0x25},
+                            {0x35, 0x35, 0x35}, {0x35, 0x35, 0x35}, {0xF0, 0xF0, 0xF0},
+                            {0xA0, 0xA0, 0xA0}, {0xFF, 0x60, 0x60}, {0x50, 0x50, 0x50},
+                            {0x45, 0x45, 0x45}, {0x2B, 0x2B, 0x2B}, {0x20, 0x20, 0x20},
+                            {0x14, 0x14, 0x14}, {0x6A, 0xB0, 0xFF}, {0xB0, 0x90, 0xFF},
+                            {0x2A, 0x82, 0xDA}, {0x80, 0x80, 0x80}};
+
+/// Fusion's light colours, for Hell where the platform itself is dark (its style's standard
+/// palette is the platform's then).
+const SchemeColors kLight = {{0xEF, 0xEF, 0xEF}, {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF},
+                             {0xF7, 0xF7, 0xF7}, {0xFF, 0xFF, 0xDC}, {0x00, 0x00, 0x00},
+                             {0x7F, 0x7F, 0x7F}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF},
+                             {0xCA, 0xCA, 0xCA}, {0xB8, 0xB8, 0xB8}, {0x9F, 0x9F, 0x9F},
+                             {0x76, 0x76, 0x76}, {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF},
+                             {0x30, 0x8C, 0xC6}, {0xA0, 0xA0, 0xA0}};
 
 void useStyle(const QString& name)
 {
@@ -103,7 +122,7 @@ void apply()
     g_dark = g_scheme == ColorScheme::Dark || (g_scheme == ColorScheme::System && systemIsDark());
     if (g_dark) {
         useStyle(kFusion);
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(paletteOf(kDark));
     } else if (!look.dark) {
         useStyle(look.style);
         // As it came: nothing is set while nothing was changed.
@@ -111,7 +130,7 @@ void apply()
             QApplication::setPalette(look.palette);
     } else {
         useStyle(kFusion);
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(paletteOf(kLight));
     }
 }
 
