@@ -203,6 +203,30 @@ for value in lang last; do
 done
 ok "settings in $key: $(grep -E '^ +(lang|last) ' <<<"$reg" | tr -s ' ' | tr '\n' ';')"
 
+# The colours: Windows' dark app mode gives dark windows (the Fusion style, qt.conf's
+# darkmode=2); "Darstellung" Hell keeps them light.
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+panel_brightness() { # the start window's left panel below its buttons: 0 black to 1 white
+  local id
+  id=$(xwininfo -root -tree | grep '"Konfigurationssoftware' | head -1 | awk '{print $1}')
+  sleep 2 # painted
+  import -window "$id" "$scratch/window.png"
+  convert "$scratch/window.png" -crop 200x40+30+215 -colorspace gray -format '%[fx:mean]' info:
+}
+wine reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
+start_program "$folder/konfigsoftware.exe" --simulate=9
+dark=$(panel_brightness)
+close_program
+wine reg add "$key" /v colorScheme /d light /f >/dev/null
+start_program "$folder/konfigsoftware.exe" --simulate=9
+light=$(panel_brightness)
+close_program
+wine reg delete "$personalize" /v AppsUseLightTheme /f >/dev/null
+wine reg delete "$key" /v colorScheme /f >/dev/null
+awk -v d="$dark" -v l="$light" 'BEGIN { exit !(d < 0.35 && l > 0.75) }' ||
+  fail "the start window's panel at $dark in dark mode and $light with Hell"
+ok "dark app mode: the start window's panel at $dark (0 black, 1 white); Darstellung Hell: $light"
+
 # --- The installer and the uninstaller ---
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Konfigsoftware'

@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 folder=$(readlink -f "$1")
-version=$2 icon=$(readlink -f "$3") out=$4
+version=$2 icon=$(readlink -f "$3") out=$(realpath -m "$4")
 list=${out%.exe}.files.nsh
 
 # A path inside the folder as NSIS writes it: backslashes, "$" doubled.

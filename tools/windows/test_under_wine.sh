@@ -33,10 +33,12 @@ main() {
   # POSIX means (tests/CMakeLists.txt); the widget tests (gui, e2e) are not run under Wine.
   local rc=0
   local t_ctest=$SECONDS
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 -O wine-tests.log \
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 \
     -L '^(base|model|link|config|sim|editor|dialogs|report|history|translation|live|shell|diagnostics|cli)$') || rc=$?
+  # Each shard says how many of its tests passed; CTest keeps every output there.
   local tests
-  tests=$(sed -n 's/.*\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$build/wine-tests.log" |
+  tests=$(sed -n 's/.*\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' \
+    "$build/Testing/Temporary/LastTest.log" |
     awk '{ n += $1 } END { print n + 0 }')
   say "the test programs under Wine took $((SECONDS - t_ctest)) s ($tests tests passed)"
   if [ "$rc" = 0 ]; then
