@@ -13,9 +13,14 @@ TEST(CliFileNames, EachCommandSavesUnderTheNameItsRuleGives)
     QTemporaryDir dir;
     const QHash<QString, QString> data = {{QStringLiteral("XDG_DATA_HOME"), dir.path()}};
     const auto run = [&](const QStringList& arguments) { return runCli(arguments, data); };
-    // One verified read in the history, for the export.
+    // One verified read in the history, for the export. On Windows the history is the user's
+    // own in %APPDATA%, shared with the other tests, so the export takes the newest read's id.
     ASSERT_EQ(
         run({"--simulate=9", "read", "-o", dir.filePath(QStringLiteral("first.kez"))}).exitCode, 0);
+    const CliRun reads = run({"history", "--action", "read", "--outcome", "verified", "--csv"});
+    ASSERT_EQ(reads.exitCode, 0) << reads.err.toStdString();
+    ASSERT_GE(reads.out.size(), 2);
+    const QString id = reads.out.at(1).section(QLatin1Char(';'), 0, 0);
 
     const struct
     {
@@ -28,8 +33,8 @@ TEST(CliFileNames, EachCommandSavesUnderTheNameItsRuleGives)
         {{"--simulate=9", "read", "-o"}, "a.kez", "a.kez"},
         {{"--simulate=9", "read", "-o"}, "a.KEZ", "a.KEZ.kez"},
         {{"--simulate=9", "read", "-o"}, "a.txt", "a.txt.kez"},
-        {{"history", "export", "1", "-o"}, "a", "a.kez"},
-        {{"history", "export", "1", "-o"}, "a.KEZ", "a.KEZ.kez"},
+        {{"history", "export", id, "-o"}, "a", "a.kez"},
+        {{"history", "export", id, "-o"}, "a.KEZ", "a.KEZ.kez"},
         {{"--simulate=9", "diagnose", "-o"}, "a", "a.zip"},
         {{"--simulate=9", "diagnose", "-o"}, "a.zip", "a.zip"},
         {{"--simulate=9", "diagnose", "-o"}, "a.ZIP", "a.ZIP"},
