@@ -74,10 +74,7 @@ int main(int argc, char** argv)
     // Report previews and other windows of their own do not keep the program alive.
     QObject::connect(&gui, &ProgramGui::ended, &app, &QApplication::quit, Qt::QueuedConnection);
     // A later start (a double-click on a file) brings this instance forward with its file.
-    QObject::connect(&instance, &SingleInstance::commandLineReceived, &gui,
-                     [&gui](const QStringList& line) {
-                         gui.raiseWithFile(ParseProgramArguments(line.mid(1)).file);
-                     });
+    gui.takeHandOvers(instance);
     gui.show();
     if (!arguments.file.isEmpty())
         gui.openConfigFile(arguments.file);

@@ -45,13 +45,14 @@ void ConfigFileActions::ffnen1Click()
 
 void ConfigFileActions::openFile(const QString& path)
 {
-    // The name is taken before the load, so a rejected file can still be saved over.
+    // A refused file never becomes the current file: "Speichern" must not write the window's
+    // configuration over what was refused. The loader refuses before it changes a value.
+    if (!LoadKez(path, m_model, m_selectedType(), m_messages))
+        return;
     showFileName(path);
-    if (LoadKez(path, m_model, m_selectedType(), m_messages)) {
-        m_model.markUnmodified();
-        if (m_remember)
-            m_recent.add(path);
-    }
+    m_model.markUnmodified();
+    if (m_remember)
+        m_recent.add(path);
 }
 
 void ConfigFileActions::openRecent(const QString& path)
@@ -66,9 +67,13 @@ void ConfigFileActions::openRecent(const QString& path)
 
 void ConfigFileActions::Speichern1Click()
 {
+    // Without a current file (none yet, or only refused ones) the name is asked for.
+    if (m_model.fileName().isEmpty()) {
+        Speichernunter1Click();
+        return;
+    }
     // A failed save has been shown by SaveConfigFile; the window keeps its name and state.
-    if (!m_model.fileName().isEmpty())
-        static_cast<void>(SaveConfigFile(m_model.fileName()));
+    static_cast<void>(SaveConfigFile(m_model.fileName()));
 }
 
 void ConfigFileActions::Speichernunter1Click()

@@ -22,11 +22,13 @@ class ConfigFileActions
     /// ("Konfigurationsdatei|*.kez" in German).
     QString fileFilter() const;
 
-    /// "Öffnen": the chosen file becomes the current file name before it is loaded.
+    /// "Öffnen": the chosen file is loaded and becomes the current file name. A file the
+    /// loader refuses leaves file name, status panels and the window's values as they were.
     void ffnen1Click();
-    /// Loads `path` as "Öffnen" does once a file is chosen (a file given on the command line).
+    /// Loads `path` as "Öffnen" does once a file is chosen (a file given on the command line
+    /// or handed over by a second start).
     void openFile(const QString& path);
-    /// "Speichern": saves under the current file name; nothing while there is none.
+    /// "Speichern": saves under the current file name; while there is none, "Speichern unter".
     void Speichern1Click();
     /// "Speichern unter": asks before overwriting an existing file.
     void Speichernunter1Click();

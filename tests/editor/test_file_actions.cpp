@@ -62,14 +62,19 @@ class FileActionsTest : public ::testing::Test
     ConfigFileActions actions{model, messages, [] { return 8; }};
 };
 
-TEST_F(FileActionsTest, SpeichernWithoutAFileNameDoesNothing)
+TEST_F(FileActionsTest, SpeichernWithoutAFileNameAsksForOne)
 {
     const QString before = menuState();
+    EXPECT_EQ(before, "|USB|Configname|off");
+    // Cancelled: nothing written, nothing changed.
     actions.Speichern1Click();
     EXPECT_EQ(menuState(), before);
-    EXPECT_EQ(before, "|USB|Configname|off");
-    EXPECT_TRUE(messages.filters.isEmpty());
+    EXPECT_EQ(messages.filters, QStringList{"Konfigurationsdatei|*.kez"});
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+
+    messages.saveAnswers = {path("anlage")};
+    actions.Speichern1Click();
+    EXPECT_EQ(menuState(), path("anlage.kez") + "||" + path("anlage.kez") + "|on");
 }
 
 TEST_F(FileActionsTest, SpeichernUnterAppendsTheExtension)
@@ -148,22 +153,46 @@ TEST_F(FileActionsTest, OpenedNameIsKeptAndSavedWithTheExtension)
     EXPECT_EQ(read(ini), kValidFile);
 }
 
-TEST_F(FileActionsTest, RejectedFileStaysTheCurrentName)
+TEST_F(FileActionsTest, RefusedFileNeverBecomesTheCurrentFile)
 {
-    const QString file = path("fremd.kez");
-    write(file, "[Prog]\r\nType=Anderes\r\n");
-    messages.openAnswers = {file};
-    actions.ffnen1Click();
-    EXPECT_EQ(messages.messages,
-              QStringList{QString::fromUtf8("Nicht unterstütztes Gerät Anderes")});
-    // The loader stopped before it emptied panel 0.
-    EXPECT_EQ(menuState(), file + "|USB|" + file + "|on");
+    const QString current = path("anlage.kez");
+    write(current, kValidFile);
+    const QString foreign = path("fremd.kez");
+    const QByteArray foreignBytes = "[Prog]\r\nType=Anderes\r\n";
+    write(foreign, foreignBytes);
+    const QString missing = path("fehlt.kez");
+    const QString folder = path("ordner.kez");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("ordner.kez"));
 
-    model.setValue("FloatSpinEdit_r_min", 12);
-    actions.Speichern1Click();
-    const IniDocument doc = IniDocument::fromBytes(read(file));
-    EXPECT_EQ(doc.value("Prog", "Type"), "Konfigsoftware");
-    EXPECT_EQ(doc.value("LED", "rot_von"), "12");
+    // With no current file, and with one: the refused file takes neither's place.
+    for (const QString& before : {QString(), current}) {
+        if (!before.isEmpty()) {
+            messages.openAnswers = {before};
+            actions.ffnen1Click();
+            ASSERT_EQ(model.fileName(), before);
+        }
+        model.setValue("FloatSpinEdit_r_min", 12);
+        const QString state = menuState();
+        for (const QString& refused : {foreign, missing, folder}) {
+            messages.messages.clear();
+            messages.openAnswers = {refused};
+            actions.ffnen1Click();
+            EXPECT_EQ(messages.messages.size(), 1) << refused.toStdString();
+            EXPECT_EQ(menuState(), state) << refused.toStdString();
+            EXPECT_EQ(model.value("FloatSpinEdit_r_min"), 12) << refused.toStdString();
+            EXPECT_TRUE(model.isModified()) << refused.toStdString();
+        }
+        // "Speichern" writes the current file, or asks for a name; never the refused file.
+        messages.saveAnswers.clear();
+        const qsizetype dialogs = messages.filters.size();
+        actions.Speichern1Click();
+        EXPECT_EQ(messages.filters.size() - dialogs, before.isEmpty() ? 1 : 0);
+        EXPECT_EQ(read(foreign), foreignBytes);
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        if (!before.isEmpty()) {
+            EXPECT_EQ(IniDocument::fromBytes(read(before)).value("LED", "rot_von"), "12");
+        }
+    }
 }
 
 TEST_F(FileActionsTest, FailedSaveShowsTheErrorAndKeepsTheState)

@@ -18,6 +18,7 @@
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
 #include "gui/report/report_actions.h"
+#include "gui/shell/single_instance.h"
 #include "gui/widgets/color_scheme.h"
 #include "gui/widgets/help_window.h"
 #include "history/history_recorder.h"
@@ -25,6 +26,7 @@
 #include "model/app_state.h"
 #include "model/readings.h"
 #include "shell/about_info.h"
+#include "shell/program_arguments.h"
 #include "shell/program_settings.h"
 #include "shell/workbench.h"
 #include "translation/pot_writer.h"
@@ -211,6 +213,13 @@ void ProgramGui::raiseWithFile(const QString& path)
     ShowWindow(*m_intro);
     if (!path.isEmpty())
         openConfigFile(path);
+}
+
+void ProgramGui::takeHandOvers(SingleInstance& instance)
+{
+    connect(&instance, &SingleInstance::commandLineReceived, this, [this](const QStringList& line) {
+        raiseWithFile(ParseProgramArguments(line.mid(1)).file);
+    });
 }
 
 QList<QWidget*> ProgramGui::windows() const

@@ -16,6 +16,7 @@ class CompareForm;
 class HelpWindow;
 class HistoryForm;
 class SeparateConfigRead;
+class SingleInstance;
 class KommunikationForm;
 class LogForm;
 class MainForm;
@@ -51,6 +52,8 @@ class ProgramGui : public QObject
     /// A later start handed over its command line: the start window comes forward, and
     /// `path`, when not empty, is opened.
     void raiseWithFile(const QString& path);
+    /// Every command line a later start hands to `instance` goes to raiseWithFile.
+    void takeHandOvers(SingleInstance& instance);
 
     IntroForm& intro() { return *m_intro; }
     MainForm& mainForm() { return *m_mainForm; }
