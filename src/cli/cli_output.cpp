@@ -1,13 +1,15 @@
 #include "cli/cli_output.h"
 
 #include "base/console_text.h"
+#include "base/display_text.h"
 
 #include <cctype>
 #include <cstdio>
 
 void printLine(const QString& line)
 {
-    WriteText(stdout, line + QLatin1Char('\n'));
+    // What a file or the transmitter said reaches the terminal as text, never as a command.
+    WriteText(stdout, EscapeControlCharacters(line, LineBreaks::Keep) + QLatin1Char('\n'));
 }
 
 void printText(const QString& text)
@@ -17,7 +19,8 @@ void printText(const QString& text)
 
 void printError(const QString& message)
 {
-    WriteText(stderr, QStringLiteral("konfig-cli: ") + message + QLatin1Char('\n'));
+    WriteText(stderr, QStringLiteral("konfig-cli: ") +
+                          EscapeControlCharacters(message, LineBreaks::Keep) + QLatin1Char('\n'));
 }
 
 std::optional<QByteArray> ParseHexArguments(const QStringList& arguments)
@@ -41,8 +44,7 @@ QString FormatHex(QByteArrayView bytes)
 
 QString OneLine(const QString& text)
 {
-    QString line = text;
-    return line.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return EscapeControlCharacters(text, LineBreaks::Keep);
 }
 
 QString Quoted(const QString& text)

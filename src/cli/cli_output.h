@@ -15,10 +15,12 @@ inline constexpr int Usage = 2;
 } // namespace CliExit
 
 /// One line on standard output: UTF-8, or the console's own way on Windows (WriteText).
+/// Control characters other than line breaks and tabs are printed escaped ("\x1B"), whatever
+/// text they came with.
 void printLine(const QString& line);
 /// Text on standard output as it stands (a CSV table), written like printLine.
 void printText(const QString& text);
-/// "konfig-cli: " + message on standard error.
+/// "konfig-cli: " + message on standard error, escaped as printLine does.
 void printError(const QString& message);
 
 /// Bytes from hexadecimal arguments: each argument holds pairs of digits, blanks between pairs
@@ -27,7 +29,8 @@ std::optional<QByteArray> ParseHexArguments(const QStringList& arguments);
 /// Upper-case pairs with single blanks: "42 08 01".
 QString FormatHex(QByteArrayView bytes);
 
-/// A text as one output line: a carriage return inside it is written as \r.
+/// A text as output lines: a carriage return and every other control character inside it
+/// but line breaks and tabs are written escaped (\r, \x1B).
 QString OneLine(const QString& text);
 /// A text argument of a printed call: quoted, carriage returns as \r.
 QString Quoted(const QString& text);

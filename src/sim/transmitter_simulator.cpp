@@ -289,8 +289,16 @@ QString TransmitterSimulator::productString() const
     return productStringLocked();
 }
 
+void TransmitterSimulator::setProductString(const QString& text)
+{
+    std::lock_guard lock(m_mutex);
+    m_productString = text;
+}
+
 QString TransmitterSimulator::productStringLocked() const
 {
+    if (!m_productString.isEmpty())
+        return m_productString;
     const DeviceType* type = DeviceCatalog::byCode(m_code);
     if (m_oldFamily != 0 || !type)
         return QStringLiteral("KEZ LF-Messumformer");

@@ -51,6 +51,9 @@ class TransmitterSimulator : public SimulatedDevice
     void setReplyDelay(int ms);
     /// Replies name `code` as their device type (0: the simulator's own).
     void setAnsweredType(int code);
+    /// The product string the device reports from its next connection on (empty: its own):
+    /// any text a device's firmware may carry.
+    void setProductString(const QString& text);
     /// The backend that presents this device; needed for unplug and replug.
     void setBackend(SimulatedHidBackend* backend);
     void unplug();
@@ -126,6 +129,7 @@ class TransmitterSimulator : public SimulatedDevice
     bool m_corruptNext = false;
     int m_replyDelayMs = 0;
     int m_answeredType = 0;
+    QString m_productString;
     bool m_unplugOnNext = false;
     SimulatedHidBackend* m_backend = nullptr;
 };

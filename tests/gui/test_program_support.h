@@ -1,17 +1,21 @@
 #pragma once
 
 #include "base/user_messages.h"
+#include "gui/editor/main_form.h"
 #include "gui/shell/program.h"
+#include "gui/shell/single_instance.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
 #include "shell/workbench.h"
 #include "support/test_folders.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,6 +159,54 @@ class ProgramFixture : public ::testing::Test
     UserMessages* userMessages = &messages;
     std::unique_ptr<Workbench> bench;
     std::unique_ptr<ProgramGui> gui;
+};
+
+/// The three ways a file reaches the running program: "Öffnen" with the file dialog answered
+/// by it, the command line, and a later start handing it over through the instance's socket.
+class FileRoutes
+{
+  public:
+    struct Route
+    {
+        const char* name;
+        std::function<void(const QString& path)> open;
+    };
+
+    /// `openAnswers` is what the file dialog answers from; `beforeHandOver` runs before each
+    /// hand-over (to leave an unsaved change, say).
+    FileRoutes(ProgramGui& gui, QStringList& openAnswers, std::function<void()> beforeHandOver = {})
+        : m_key(QStringLiteral("test-routes-%1").arg(QCoreApplication::applicationPid())),
+          m_running(m_key), m_listening(m_running.listen()),
+          m_handedOver(&m_running, &SingleInstance::commandLineReceived)
+    {
+        gui.takeHandOvers(m_running);
+        routes = {
+            {"Öffnen",
+             [&gui, &openAnswers](const QString& path) {
+                 openAnswers = {path};
+                 find<QAction>(gui.mainForm(), "ffnen1")->trigger();
+             }},
+            {"command line", [&gui](const QString& path) { gui.openConfigFile(path); }},
+            {"second start",
+             [this, beforeHandOver](const QString& path) {
+                 if (beforeHandOver)
+                     beforeHandOver();
+                 const qsizetype before = m_handedOver.count();
+                 SingleInstance later(m_key);
+                 ASSERT_TRUE(later.handOverToRunning({QStringLiteral("konfigsoftware"), path}));
+                 ASSERT_TRUE(waitFor([&] { return m_handedOver.count() > before; }));
+             }},
+        };
+    }
+
+    bool listening() const { return m_listening; }
+    std::vector<Route> routes;
+
+  private:
+    QString m_key;
+    SingleInstance m_running;
+    bool m_listening;
+    QSignalSpy m_handedOver;
 };
 
 } // namespace programtest

@@ -5,12 +5,10 @@
 
 #include "config/ini_document.h"
 #include "gui/editor/main_form.h"
-#include "gui/shell/single_instance.h"
 #include "model/editor_model.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QSignalSpy>
 
 using namespace programtest;
 
@@ -77,30 +75,10 @@ TEST_F(RefusedFileTest, NeitherTheWindowsValuesNorItsFileChangeAndCtrlSSavesTheC
     const QString folder = m_dir.filePath(QStringLiteral("ordner.kez"));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("ordner.kez")));
 
-    // A later start hands its file over through the running instance's socket.
-    const QString key = QStringLiteral("test-refused-%1").arg(QCoreApplication::applicationPid());
-    SingleInstance running(key);
-    ASSERT_TRUE(running.listen());
-    gui->takeHandOvers(running);
-    QSignalSpy handedOver(&running, &SingleInstance::commandLineReceived);
-
-    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> routes = {
-        {"Öffnen",
-         [this](const QString& path) {
-             messages.openAnswers = {path};
-             find<QAction>(gui->mainForm(), "ffnen1")->trigger();
-         }},
-        {"command line", [this](const QString& path) { gui->openConfigFile(path); }},
-        {"second start",
-         [&](const QString& path) {
-             const int before = handedOver.count();
-             SingleInstance later(key);
-             ASSERT_TRUE(later.handOverToRunning({QStringLiteral("konfigsoftware"), path}));
-             ASSERT_TRUE(waitFor([&] { return handedOver.count() > before; }));
-         }},
-    };
+    FileRoutes ways(*gui, messages.openAnswers);
+    ASSERT_TRUE(ways.listening());
     const QStringList refused = {foreign, noConfiguration, folder};
-    for (const auto& [route, open] : routes) {
+    for (const auto& [route, open] : ways.routes) {
         SCOPED_TRACE(route);
         open(m_good);
         ASSERT_EQ(bench->editor().fileName(), m_good);

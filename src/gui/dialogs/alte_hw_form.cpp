@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "gui/widgets/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,7 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
 
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
+    MakePlainText(*m_label2);
     m_label2->setAlignment(Qt::AlignCenter);
 
     m_download = new QPushButton(this);
@@ -40,6 +42,7 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
     m_download->setMinimumHeight(33);
     m_noBrowser = new QLabel(this);
     m_noBrowser->setObjectName(QStringLiteral("LabelNoBrowser"));
+    MakePlainText(*m_noBrowser);
     m_noBrowser->setWordWrap(true);
     m_noBrowser->hide();
     m_addressText = new QLineEdit(this);
@@ -79,7 +82,7 @@ AlteHwForm::AlteHwForm(UserMessages& messages, const Texts& texts, QWidget* pare
 
 void AlteHwForm::retranslate()
 {
-    setWindowTitle(m_texts.caption(QStringLiteral("alte Hardware")));
+    SetPlainWindowTitle(*this, m_texts.caption(QStringLiteral("alte Hardware")));
     m_label2->setText(
         m_texts.caption(QStringLiteral("Label2"),
                         QStringLiteral("Bitte laden Sie die passende Software herunter.")));

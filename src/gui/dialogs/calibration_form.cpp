@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "gui/widgets/limited_spin_box.h"
+#include "gui/widgets/plain_text.h"
 #include "model/calibration_model.h"
 
 #include <QDoubleSpinBox>
@@ -44,6 +45,7 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
     if (layout.prompt) {
         m_prompt = new QLabel(this);
         m_prompt->setObjectName(QString::fromLatin1(layout.prompt));
+        MakePlainText(*m_prompt);
     }
     m_spin = new LimitedDoubleSpinBox(this);
     m_spin->setObjectName(m_field);
@@ -53,6 +55,7 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
     m_spin->setAlignment(Qt::AlignRight);
     m_unit = new QLabel(this);
     m_unit->setObjectName(QString::fromLatin1(layout.unit));
+    MakePlainText(*m_unit);
     m_read = panelButton(layout.readPanel, this, std::move(read), m_spin);
     m_write = panelButton(layout.writePanel, this, std::move(write), m_spin);
 
@@ -105,7 +108,7 @@ void CalibrationForm::showModelValue()
 
 void CalibrationForm::retranslate()
 {
-    setWindowTitle(m_texts.caption(QString::fromUtf8(m_layout.caption)));
+    SetPlainWindowTitle(*this, m_texts.caption(QString::fromUtf8(m_layout.caption)));
     if (m_prompt)
         m_prompt->setText(m_texts.caption(QString::fromLatin1(m_layout.prompt),
                                           QString::fromUtf8(m_layout.promptText)));

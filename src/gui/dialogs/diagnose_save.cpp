@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "diagnostics/diagnostic_bundle.h"
+#include "gui/widgets/plain_text.h"
 #include "history/history_recorder.h"
 #include "shell/workbench.h"
 
@@ -41,9 +42,11 @@ QString SaveDiagnosisInteractively(Workbench& bench, QWidget* parent)
     if (HistoryRecorder* history = bench.history())
         options.history = &history->store();
 
-    QProgressDialog progress(progressText(texts), QString(), 0, 100, parent);
+    QProgressDialog progress(QString(), QString(), 0, 100, parent);
+    UsePlainLabel(progress);
+    progress.setLabelText(progressText(texts));
     progress.setObjectName(QStringLiteral("DiagnoseProgress"));
-    progress.setWindowTitle(progressText(texts));
+    SetPlainWindowTitle(progress, progressText(texts));
     progress.setWindowModality(Qt::WindowModal);
     // Shown only when the bundle takes a moment (long logs), so a quick one does not flash.
     progress.setMinimumDuration(300);

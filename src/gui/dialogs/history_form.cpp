@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "gui/widgets/plain_text.h"
 #include "history/history_recorder.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
@@ -84,6 +85,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     m_details = named(new QPlainTextEdit(this), "MemoDetails");
     m_details->setReadOnly(true);
     m_status = named(new QLabel(this), "LabelStatus");
+    MakePlainText(*m_status);
     m_csv = named(new QPushButton(this), "BtnExportCsv");
     m_takeOver = named(new QPushButton(this), "BtnTakeOver");
     m_close = named(new QPushButton(this), "BtnClose");
@@ -91,6 +93,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     auto* filters = new QGridLayout;
     const auto label = [this](const char* name) {
         m_labels.push_back(named(new QLabel(this), name));
+        MakePlainText(*m_labels.back());
         return m_labels.back();
     };
     filters->addWidget(label("LabelType"), 0, 0);
@@ -144,7 +147,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
 
 void HistoryForm::retranslate()
 {
-    setWindowTitle(m_texts.caption(QStringLiteral("Verlauf")));
+    SetPlainWindowTitle(*this, m_texts.caption(QStringLiteral("Verlauf")));
     const QStringList captions = {QStringLiteral("Gerätetyp:"), QStringLiteral("Aktion:"),
                                   QStringLiteral("Ergebnis:"), QStringLiteral("bis")};
     for (std::size_t i = 0; i < m_labels.size(); ++i)

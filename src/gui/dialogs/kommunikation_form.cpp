@@ -1,6 +1,7 @@
 #include "gui/dialogs/kommunikation_form.h"
 
 #include "base/texts.h"
+#include "gui/widgets/plain_text.h"
 #include "model/transfer_supervisor.h"
 
 #include <QFrame>
@@ -50,6 +51,7 @@ KommunikationForm::KommunikationForm(TransferSupervisor& supervisor, const Texts
 
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
+    MakePlainText(*m_label2);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -93,7 +95,7 @@ KommunikationForm::KommunikationForm(TransferSupervisor& supervisor, const Texts
 
 void KommunikationForm::retranslate()
 {
-    setWindowTitle(m_texts.caption(QStringLiteral("Kommunikation")));
+    SetPlainWindowTitle(*this, m_texts.caption(QStringLiteral("Kommunikation")));
     m_label2->setText(m_texts.caption(QStringLiteral("Label2"), QStringLiteral("Fortschritt")));
     m_resend->setText(
         m_texts.caption(QStringLiteral("ResendButton"), QStringLiteral("erneut senden")));

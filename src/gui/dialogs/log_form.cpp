@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "dialogs/dialog_actions.h"
 #include "gui/widgets/log_view.h"
+#include "gui/widgets/plain_text.h"
 #include "model/readings.h"
 
 #include <QFontDatabase>
@@ -203,7 +204,7 @@ void LogForm::addButton(const QString& name, void (DialogActions::*action)())
 
 void LogForm::retranslate()
 {
-    setWindowTitle(m_texts.caption(QStringLiteral("Log")));
+    SetPlainWindowTitle(*this, m_texts.caption(QStringLiteral("Log")));
     m_historyButton->setText(
         m_texts.caption(QStringLiteral("BtnVerlauf"), QStringLiteral("Verlauf")));
     m_diagnoseButton->setText(

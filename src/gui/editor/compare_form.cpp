@@ -1,7 +1,9 @@
 #include "gui/editor/compare_form.h"
 
+#include "base/display_text.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "gui/widgets/plain_text.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +45,7 @@ CompareForm::CompareForm(EditorModel& working, const Texts& texts, UserMessages&
     setObjectName(QStringLiteral("CompareForm"));
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("LabelSummary"));
+    MakePlainText(*m_summary);
     m_showAll = new QCheckBox(this);
     m_showAll->setObjectName(QStringLiteral("CB_ShowAll"));
     m_table = new QTableWidget(0, 3, this);
@@ -97,7 +100,7 @@ QString CompareForm::workingName() const
 
 void CompareForm::retranslate()
 {
-    setWindowTitle(m_texts.caption(QStringLiteral("Vergleich")));
+    SetPlainWindowTitle(*this, m_texts.caption(QStringLiteral("Vergleich")));
     m_showAll->setText(
         m_texts.caption(QStringLiteral("CB_ShowAll"), QStringLiteral("Alle Felder zeigen")));
     m_copy->setText(m_texts.caption(QStringLiteral("BtnCopy"), QStringLiteral("Kopieren")));
@@ -107,8 +110,8 @@ void CompareForm::retranslate()
                                         QStringLiteral("Auswahl ins Fenster übernehmen")));
     m_close->setText(m_texts.caption(QStringLiteral("BtnClose"), QStringLiteral("Schließen")));
     m_table->setHorizontalHeaderLabels(
-        {m_texts.caption(QStringLiteral("ColumnField"), QStringLiteral("Feld")), workingName(),
-         m_otherName});
+        {m_texts.caption(QStringLiteral("ColumnField"), QStringLiteral("Feld")),
+         EscapeControlCharacters(workingName()), EscapeControlCharacters(m_otherName)});
     m_texts.caption(QStringLiteral("Equal"), QStringLiteral("Beide Seiten sind gleich."));
     m_texts.caption(QStringLiteral("Differ"), QStringLiteral("%1 Felder unterscheiden sich."));
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
@@ -154,7 +157,8 @@ void CompareForm::refresh()
         const QStringList cells = {r.caption, withUnit(r.valueA, r.unitA),
                                    withUnit(r.valueB, r.unitB)};
         for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
+            // A text value of a file (a delay text) is shown as it is, on one line.
+            auto* item = new QTableWidgetItem(EscapeControlCharacters(cells.at(c)));
             item->setToolTip(QString::fromLatin1(r.field->name));
             if (r.differs)
                 item->setBackground(kDiffering);

@@ -2,6 +2,7 @@
 
 #include "gui/widgets/live_value_label.h"
 #include "gui/widgets/log_view.h"
+#include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 
 #include "base/logs.h"
@@ -218,7 +219,7 @@ void MainForm::fillRecentMenu()
     for (int i = 0; i < files.size(); ++i) {
         const QString& path = files.at(i);
         auto* action = m_recentMenu->addAction(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("&%1 %2").arg(i + 1).arg(PlainMenuText(QDir::toNativeSeparators(path))));
         action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
         // A file that is gone stays visible, greyed, until it is opened or saved again.
         action->setEnabled(QFileInfo(path).isFile());
@@ -325,9 +326,11 @@ void MainForm::buildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     auto* panel0 = new QLabel(bar);
     panel0->setObjectName(QStringLiteral("StatusPanel0"));
+    MakePlainText(*panel0);
     panel0->setMinimumWidth(50);
     auto* panel1 = new QLabel(bar);
     panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    MakePlainText(*panel1);
     panel1->setMinimumWidth(50);
     bar->addWidget(panel0);
     bar->addWidget(panel1, 1);
@@ -432,7 +435,7 @@ void MainForm::showLiveText(QLabel* label, const QString& text)
     if (auto* live = qobject_cast<LiveValueLabel*>(label))
         live->showValue(text);
     else
-        label->setText(text);
+        ShowPlainText(*label, text);
 }
 
 void MainForm::refreshLiveLabel(const QString& name)
@@ -462,7 +465,8 @@ QString MainForm::baseCaption() const
 
 void MainForm::updateCaption()
 {
-    setWindowTitle(baseCaption() + (m_model.isModified() ? QStringLiteral(" *") : QString()));
+    SetPlainWindowTitle(*this,
+                        baseCaption() + (m_model.isModified() ? QStringLiteral(" *") : QString()));
 }
 
 void MainForm::setPrintHandler(std::function<void()> handler)
@@ -486,7 +490,7 @@ void MainForm::updateReportButtons()
         {{m_printButton, bool(m_print)}, {m_reportEditButton, bool(m_reportEdit)}}};
     for (const auto& [button, available] : buttons) {
         button->setEnabled(available);
-        button->setToolTip(available ? QString() : unavailable);
+        button->setToolTip(available ? QString() : PlainToolTip(unavailable));
     }
 }
 

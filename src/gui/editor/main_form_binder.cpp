@@ -1,5 +1,6 @@
 #include "gui/editor/main_form_binder.h"
 
+#include "gui/widgets/plain_text.h"
 #include "model/editor_model.h"
 
 #include <QAbstractButton>
@@ -249,8 +250,9 @@ void ModelBinder::refreshEdit(QObject* object, const ControlState& state)
 
 void ModelBinder::refreshLabel(QObject* object, const ControlState& state)
 {
+    // Status panels show file names, unit labels catalogue texts: all of it is plain text.
     if (auto* label = qobject_cast<QLabel*>(object))
-        label->setText(state.text);
+        ShowPlainText(*label, state.text);
 }
 
 void ModelBinder::refreshPage(QObject* object, const ControlState& state)

@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "gui/widgets/limited_spin_box.h"
+#include "gui/widgets/plain_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +65,8 @@ QLabel* FormBuilder::label(const QString& name, const char* german)
 QLabel* FormBuilder::label(QLabel* w, const QString& name, const char* german)
 {
     w->setObjectName(name);
-    caption(keyOf(name), german, [w](const QString& t) { w->setText(t); });
+    MakePlainText(*w);
+    caption(keyOf(name), german, [w](const QString& t) { ShowPlainText(*w, t); });
     return w;
 }
 

@@ -6,6 +6,7 @@
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
 #include "gui/report/report_insert_dialog.h"
+#include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 #include "report/report_values.h"
 
@@ -101,6 +102,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& path, const ReportTemp
     setCentralWidget(m_edit);
     buildToolBars();
     m_note = new QLabel(this);
+    MakePlainText(*m_note);
     statusBar()->addWidget(m_note, 1);
     load(report);
     retranslate();
@@ -303,7 +305,7 @@ void ReportDesignerWindow::updateTitle()
     title += QStringLiteral(" - ") + m_path;
     if (m_edit->document()->isModified())
         title += QStringLiteral(" *");
-    setWindowTitle(title);
+    SetPlainWindowTitle(*this, title);
 }
 
 void ReportDesignerWindow::registerBox(ReportBoxKind kind, const QString& boxText, QSizeF sizePx)

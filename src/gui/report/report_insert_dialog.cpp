@@ -1,6 +1,7 @@
 #include "gui/report/report_insert_dialog.h"
 
 #include "base/texts.h"
+#include "gui/widgets/plain_text.h"
 #include "report/report_template.h"
 
 #include <QComboBox>
@@ -61,6 +62,7 @@ ReportInsertDialog::ReportInsertDialog(Kind kind, const Texts& texts, QWidget* p
 QLabel* ReportInsertDialog::addRow(const char* key, QWidget* field)
 {
     auto* label = new QLabel;
+    MakePlainText(*label);
     m_labels.insert(QString::fromLatin1(key), label);
     auto* form = static_cast<QFormLayout*>(layout());
     if (field)
@@ -110,7 +112,7 @@ void ReportInsertDialog::retranslate()
         const QString text =
             m_texts.window(QStringLiteral("treportinsert.") + key, QString::fromUtf8(t.german));
         if (key == title)
-            setWindowTitle(text);
+            SetPlainWindowTitle(*this, text);
         else if (QLabel* label = m_labels.value(key))
             label->setText(text);
     }

@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
+#include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 
 #include <QAction>
@@ -134,6 +135,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<PreparedReport> report,
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("PreviewPageCount"));
+    MakePlainText(*m_status);
     statusBar()->addWidget(m_status);
 
     findChild<QAction*>(QStringLiteral("BtnZoomIn"))->setShortcut(QKeySequence::ZoomIn);
@@ -171,7 +173,7 @@ QString ReportPreviewWindow::text(const char* key, const char* german) const
 
 void ReportPreviewWindow::retranslate()
 {
-    setWindowTitle(text("caption", "Vorschau"));
+    SetPlainWindowTitle(*this, text("caption", "Vorschau"));
     const struct
     {
         const char* name;

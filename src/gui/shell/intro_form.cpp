@@ -1,5 +1,6 @@
 #include "gui/shell/intro_form.h"
 
+#include "base/display_text.h"
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/ticker.h"
@@ -9,6 +10,7 @@
 #include "gui/shell/live_chart_widget.h"
 #include "gui/shell/trend_controls.h"
 #include "gui/widgets/log_view.h"
+#include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 #include "link/access_obstacle.h"
 #include "link/command_sender.h"
@@ -74,8 +76,9 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     Texts& texts = m_bench.texts();
     AppState& state = m_bench.state();
 
-    m_versionLabel->setText(texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
-    setWindowTitle(texts.rs(u"rsname") + QLatin1Char(' ') + GetFileVersion());
+    ShowPlainText(*m_versionLabel,
+                  texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
+    SetPlainWindowTitle(*this, texts.rs(u"rsname") + QLatin1Char(' ') + GetFileVersion());
     // The number format itself is the program-wide default locale, fixed before any window.
 
     const ProgramSettings::Remembered& remembered = m_options.remembered;
@@ -217,6 +220,7 @@ void IntroForm::buildWidgets()
     for (int i = 0; i < kStatusPanelCount; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        MakePlainText(*panel);
         panel->setFixedWidth(kPanelWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(panel);
@@ -225,6 +229,7 @@ void IntroForm::buildWidgets()
     // Beside the five panels, in the room left, and only while several transmitters are there.
     m_transmittersNote = new QLabel(bar);
     m_transmittersNote->setObjectName(QStringLiteral("StatusTransmitters"));
+    MakePlainText(*m_transmittersNote);
     m_transmittersNote->setFrameShape(QFrame::StyledPanel);
     m_transmittersNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_transmittersNote->setVisible(false);
@@ -232,6 +237,7 @@ void IntroForm::buildWidgets()
     bar->addWidget(m_transmittersNote, 1);
     auto* recording = new QLabel(bar);
     recording->setObjectName(QStringLiteral("StatusRecording"));
+    MakePlainText(*recording);
     bar->addWidget(recording, 1);
     m_trend = new TrendControls(m_bench, *m_chart, *recording, panel4);
     left->insertWidget(left->indexOf(m_pauseBox) + 1, m_trend);
@@ -304,9 +310,10 @@ QString IntroForm::windowText(const char* control, const char* german) const
 void IntroForm::retranslate()
 {
     const Texts& texts = m_bench.texts();
-    m_label1->setText(windowText("label1", "Geräteauswahl"));
+    ShowPlainText(*m_label1, windowText("label1", "Geräteauswahl"));
     m_startButton->setText(windowText("bitbtn1", "Start"));
-    m_versionLabel->setText(texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
+    ShowPlainText(*m_versionLabel,
+                  texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
     m_languageGroup->setTitle(windowText("groupbox7", "Sprachauswahl"));
     m_schemeGroup->setTitle(windowText("groupboxdarstellung", "Darstellung"));
     m_schemeList->setItemText(0, windowText("cb_darstellung.system", "System"));
@@ -321,9 +328,9 @@ void IntroForm::retranslate()
     const QString measured = windowText("panel2", "Messwert");
     const QString temperature = windowText("panel3", "Temperatur");
     if (auto* panel = m_chart->findChild<QLabel*>(QStringLiteral("Panel2")))
-        panel->setText(measured);
+        ShowPlainText(*panel, measured);
     if (auto* panel = m_chart->findChild<QLabel*>(QStringLiteral("Panel3")))
-        panel->setText(temperature);
+        ShowPlainText(*panel, temperature);
     m_chart->chart()->yAxis->setLabel(measured);
     m_chart->chart()->yAxis2->setLabel(temperature);
     m_chart->chart()->replot(QCustomPlot::rpQueuedReplot);
@@ -335,7 +342,7 @@ void IntroForm::retranslate()
     m_udevHint =
         texts.window(QStringLiteral("tintroform.udevhint.caption"), QString::fromUtf8(kUdevHint));
 
-    setWindowTitle(LanguageWindowTitle(texts));
+    SetPlainWindowTitle(*this, LanguageWindowTitle(texts));
     showConnection();
 }
 
@@ -345,7 +352,7 @@ void IntroForm::fillLanguageList()
     const QSignalBlocker block(m_languageList);
     m_languageList->clear();
     for (const LanguageEntry& entry : std::as_const(m_languages))
-        m_languageList->addItem(flagIcon(entry.flagPath), entry.text);
+        m_languageList->addItem(flagIcon(entry.flagPath), EscapeControlCharacters(entry.text));
 }
 
 void IntroForm::applyLanguage(bool atStart)
@@ -366,7 +373,7 @@ void IntroForm::applyLanguage(bool atStart)
         m_languageIndex = entry;
     }
 
-    setWindowTitle(LanguageWindowTitle(m_bench.texts()));
+    SetPlainWindowTitle(*this, LanguageWindowTitle(m_bench.texts()));
     if (m_configurationWindow)
         m_bench.editor().TranslateChoiceLists();
     syncDeviceList(selectedDevice);
@@ -423,7 +430,7 @@ void IntroForm::BitBtn1Click()
     if (m_hooks.setCaption)
         m_hooks.setCaption(caption);
     else if (m_configurationWindow)
-        m_configurationWindow->setWindowTitle(caption);
+        SetPlainWindowTitle(*m_configurationWindow, caption);
     editor.setColor(QStringLiteral("GroupBox1"), kDefaultColor);
     BeginConfiguration(editor, state);
     state.setSelectionEnabled(false);
@@ -448,7 +455,7 @@ bool IntroForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The note's room changes with the window's width.
     if (watched == m_transmittersNote && event->type() == QEvent::Resize)
-        showElided(m_transmittersNote, m_transmittersNote->toolTip(), m_transmittersNoteRoom);
+        showElided(m_transmittersNote, fullText(m_transmittersNote), m_transmittersNoteRoom);
     // Minimising and restoring are spontaneous; only showing and hiding the window count.
     if (watched == m_configurationWindow && !event->spontaneous()) {
         if (event->type() == QEvent::Show)
@@ -473,7 +480,12 @@ QString IntroForm::statusText(int panel) const
 {
     if (panel < 0 || panel >= kStatusPanelCount)
         return QString();
-    return m_statusPanels[panel]->toolTip();
+    return fullText(m_statusPanels[panel]);
+}
+
+QString IntroForm::fullText(const QLabel* label)
+{
+    return label->property(kFullTextProperty).toString();
 }
 
 void IntroForm::showConnection()
@@ -509,11 +521,15 @@ void IntroForm::setStatusText(int panel, const QString& text)
 void IntroForm::showElided(QLabel* label, const QString& text, int& lastRoom)
 {
     const int room = label->contentsRect().width() - 2 * label->margin() - 4;
-    if (room == lastRoom && text == label->toolTip())
+    // A product string or a device path is the transmitter's and the system's text.
+    const QString shown = EscapeControlCharacters(text);
+    if (room == lastRoom && shown == fullText(label))
         return;
     lastRoom = room;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
-    label->setToolTip(text);
+    label->setProperty(kFullTextProperty, shown);
+    MakePlainText(*label);
+    label->setText(label->fontMetrics().elidedText(shown, Qt::ElideRight, room));
+    label->setToolTip(PlainToolTip(shown));
 }
 
 void IntroForm::onDeviceNotAccessible()

@@ -113,6 +113,9 @@ class IntroForm : public QMainWindow
     /// skipped when neither the text nor the room (kept in `lastRoom`) changed, since the
     /// panels are set with every reading.
     static void showElided(QLabel* label, const QString& text, int& lastRoom);
+    /// The whole text showElided last gave `label`, control characters escaped.
+    static QString fullText(const QLabel* label);
+    static constexpr char kFullTextProperty[] = "konfigFullText";
     void onDeviceNotAccessible();
     void syncDeviceList(int index);
     void updateStartButton();

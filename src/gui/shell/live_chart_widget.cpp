@@ -3,6 +3,7 @@
 #include "base/user_messages.h"
 #include "editor/switch_point_geometry.h"
 #include "gui/shell/envelope_graph.h"
+#include "gui/widgets/plain_text.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -63,8 +64,9 @@ QColor fromBgr(int bgr)
 QLabel* legendPanel(const char* name, const QString& caption, const QColor& fill,
                     const QColor& text, QWidget* parent)
 {
-    auto* panel = new QLabel(caption, parent);
+    auto* panel = new QLabel(parent);
     panel->setObjectName(QString::fromLatin1(name));
+    ShowPlainText(*panel, caption);
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     panel->setCursor(Qt::PointingHandCursor);

@@ -5,6 +5,7 @@
 #include "base/user_messages.h"
 #include "gui/shell/chart_image.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/widgets/plain_text.h"
 #include "live/trend_export.h"
 #include "live/trend_recorder.h"
 #include "model/readings.h"
@@ -164,7 +165,7 @@ void TrendControls::showStatus()
     m_status.setText(m_status.fontMetrics().elidedText(
         m_statusText.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
         m_status.contentsRect().width() - 4));
-    m_status.setToolTip(full);
+    m_status.setToolTip(PlainToolTip(full));
 }
 
 QString TrendControls::askTarget(Kind kind)
@@ -189,7 +190,9 @@ void TrendControls::saveCsv()
     if (path.isEmpty())
         return;
     const ChartSamples samples(m_chart, m_bench.readings().sampleTimes());
-    QProgressDialog progress(m_progressText, m_cancelText, 0, 1000, window());
+    QProgressDialog progress(QString(), m_cancelText, 0, 1000, window());
+    UsePlainLabel(progress);
+    progress.setLabelText(m_progressText);
     progress.setObjectName(QStringLiteral("TrendExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);

@@ -1,5 +1,7 @@
 #include "gui/widgets/log_view.h"
 
+#include "base/display_text.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -60,7 +62,9 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const
     const qsizetype row = index.row() - m_droppedHead;
     if (row < 0 || row >= lines.size())
         return {};
-    return lines.at(row);
+    // A line may quote a file, a catalogue or the transmitter: one row, control characters
+    // shown as escapes.
+    return EscapeControlCharacters(lines.at(row));
 }
 
 void LogListModel::setLive(bool live)

@@ -1,5 +1,7 @@
 #include "gui/widgets/qt_user_messages.h"
 
+#include "base/display_text.h"
+#include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 
 #include <QApplication>
@@ -46,17 +48,35 @@ QString QtUserMessages::qtFilter(const QString& filter)
     return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
 }
 
+namespace {
+
+/// Messages name files and carry what files, templates, catalogues and the transmitter said:
+/// every box shows its title and text as plain text, set before the box lays anything out.
+void setPlainText(QMessageBox& box, const QString& title, const QString& text)
+{
+    SetPlainWindowTitle(box, title);
+    box.setTextFormat(Qt::PlainText);
+    // A carriage return, alone or before a line break, is a line break here too.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(EscapeControlCharacters(lines, LineBreaks::Keep));
+}
+
+} // namespace
+
 void QtUserMessages::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Konfigurationssoftware"), text,
-                    QMessageBox::Ok, parentWidget());
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, parentWidget());
+    setPlainText(box, QStringLiteral("Konfigurationssoftware"), text);
     run(box);
 }
 
 bool QtUserMessages::askYesNo(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No,
                     parentWidget());
+    setPlainText(box, title, text);
     box.setDefaultButton(QMessageBox::No);
     run(box);
     return box.clickedButton() == box.button(QMessageBox::Yes);
@@ -131,8 +151,9 @@ bool QtUserMessages::openUrl(const QString& url)
 UserMessages::UnsavedChoice QtUserMessages::askSaveDiscardCancel(const QString& title,
                                                                  const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text,
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parentWidget());
+    setPlainText(box, title, text);
     box.setDefaultButton(QMessageBox::Cancel);
     run(box);
     const QAbstractButton* clicked = box.clickedButton();

@@ -1,0 +1,60 @@
+#include "base/display_text.h"
+
+namespace {
+
+/// Characters that are no control characters, yet change how the text around them is laid
+/// out: directional marks, embeddings, overrides and isolates, and the Unicode line and
+/// paragraph separators.
+bool reordersText(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+QString EscapeControlCharacters(const QString& text, LineBreaks breaks)
+{
+    const auto needsEscape = [breaks](char16_t c) {
+        if (breaks == LineBreaks::Keep && (c == u'\n' || c == u'\t'))
+            return false;
+        return isControl(c) || reordersText(c);
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !needsEscape(text[first].unicode()))
+        ++first;
+    if (first == text.size())
+        return text;
+
+    QString shown = text.left(first);
+    shown.reserve(text.size() + 8);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!needsEscape(c)) {
+            shown += QChar(c);
+            continue;
+        }
+        switch (c) {
+        case u'\n':
+            shown += QLatin1String("\\n");
+            break;
+        case u'\r':
+            shown += QLatin1String("\\r");
+            break;
+        case u'\t':
+            shown += QLatin1String("\\t");
+            break;
+        default:
+            shown += (c < 0x80 ? QLatin1String("\\x") : QLatin1String("\\u")) +
+                     QString::number(int(c), 16)
+                         .toUpper()
+                         .rightJustified(c < 0x80 ? 2 : 4, QLatin1Char('0'));
+        }
+    }
+    return shown;
+}
