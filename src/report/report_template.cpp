@@ -3,6 +3,8 @@
 #include "base/safe_file.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -258,6 +260,17 @@ class Scanner
             return fail(begin, QStringLiteral(
                                    "Box \"%1\": Breite und Höhe müssen zwischen 0 und %2 mm liegen")
                                    .arg(box.lines().value(0), QString::number(m_maxBoxSide)));
+        if (boxes.size() >= ReportTemplate::kMaxBoxes)
+            return fail(begin, QStringLiteral("mehr als %1 Boxen").arg(ReportTemplate::kMaxBoxes));
+        // Sides are in the unit of the text, which the largest side gives in millimetres.
+        const double perMm = m_maxBoxSide / ReportTemplate::kMaxBoxMm;
+        m_boxAreaMm2 += (box.widthMm / perMm) * (box.heightMm / perMm);
+        if (m_boxAreaMm2 > ReportTemplate::kMaxBoxAreaMm2)
+            return fail(
+                begin,
+                QStringLiteral("die Boxen sind zusammen größer als %1 mm²")
+                    .arg(
+                        QLocale(QLocale::German).toString(ReportTemplate::kMaxBoxAreaMm2, 'f', 0)));
         boxes.append(box);
         return true;
     }
@@ -271,6 +284,7 @@ class Scanner
     double m_maxBoxSide;
     std::vector<QString> m_open;
     int m_elements = 0;
+    double m_boxAreaMm2 = 0.0;
 };
 
 } // namespace
@@ -315,7 +329,10 @@ std::optional<ReportTemplate> ReportTemplate::load(const QString& path, QString*
     const std::optional<QByteArray> bytes = ReadRegularFile(path, error);
     if (!bytes)
         return std::nullopt;
-    return parse(*bytes, error);
+    std::optional<ReportTemplate> report = parse(*bytes, error);
+    if (report)
+        report->setFolder(QFileInfo(path).absolutePath());
+    return report;
 }
 
 QString ReportTemplate::leadingComment() const

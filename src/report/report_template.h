@@ -50,13 +50,24 @@ class ReportTemplate
     static constexpr int kMaxNesting = 8;
     /// Most elements (opening tags): the shipped templates have about 150.
     static constexpr int kMaxElements = 20000;
+    /// Most picture and frame boxes: the shipped templates have 2. Each picture box is drawn
+    /// at print resolution, a few megabytes each.
+    static constexpr int kMaxBoxes = 24;
+    /// Largest area of all boxes together, in square millimetres: two A4 pages of pictures.
+    static constexpr double kMaxBoxAreaMm2 = 2 * 210.0 * 297.0;
 
     /// Reads a template from UTF-8 text. Without a result, `error` says why in one line.
     /// Box sides must lie in 0..maxBoxSide (exclusive 0), in the unit of the text.
     [[nodiscard]] static std::optional<ReportTemplate> parse(const QByteArray& data, QString* error,
                                                              double maxBoxSide = kMaxBoxMm);
-    /// Reads a template file; an unreadable file is an error as well.
+    /// Reads a template file; an unreadable file is an error as well. The template's folder
+    /// is the file's.
     [[nodiscard]] static std::optional<ReportTemplate> load(const QString& path, QString* error);
+
+    /// The folder whose files the template's ordinary pictures may show (ReadTemplatePicture);
+    /// empty: none.
+    const QString& folder() const { return m_folder; }
+    void setFolder(const QString& folder) { m_folder = folder; }
 
     const QString& html() const { return m_html; }
     const QList<ReportVariableUse>& variables() const { return m_variables; }
@@ -81,6 +92,7 @@ class ReportTemplate
                     const std::function<QString(const ReportBox&, int)>& boxTag) const;
 
     QString m_html;
+    QString m_folder;
     QList<ReportVariableUse> m_variables;
     QList<ReportBox> m_boxes;
     QList<qsizetype> m_escapes; ///< the first "[" of every "[["

@@ -2,6 +2,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/editor/switch_point_chart_widget.h"
+#include "gui/picture_colour.h"
 #include "gui/report/report_actions.h"
 #include "gui/report/report_designer_window.h"
 #include "gui/report/report_engine.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,66 @@ TEST_F(ReportActionsTest, TheDesignersPreviewShowsTheEditedTemplate)
     ASSERT_NE(preview, nullptr);
     // The variable went in where the cursor stood, at the start.
     EXPECT_EQ(preview->report().plainText(), QStringLiteral("1VKT-LED\n"));
+}
+
+TEST_F(ReportActionsTest, ATemplateBeyondABoundIsNamedWithTheBoundAndOpensNothing)
+{
+    const QString fixtures = QStringLiteral(KONFIG_SOURCE_DIR "/tests/report/templates/");
+    const QString target = m_program.filePath(QStringLiteral("reports/vkt_lf_led_de.lrf"));
+    const struct
+    {
+        const char* fixture;
+        const char* why;
+    } cases[] = {
+        {"too_many_boxes.lrf", "mehr als 24 Boxen"},
+        {"boxes_too_large.lrf", "die Boxen sind zusammen größer als"},
+        {"too_many_pages.lrf", "mehr als 30 Seiten"},
+        {"too_much_text.lrf", "mehr als 100.000 Zeichen Text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(fixtures + QLatin1String(c.fixture), target));
+        messages.messages.clear();
+        EXPECT_EQ(actions.BtnDruckenClick(), nullptr);
+        QString error;
+        EXPECT_FALSE(actions.exportTo(path("bericht.pdf"), &error));
+        EXPECT_FALSE(QFile::exists(path("bericht.pdf")));
+        ASSERT_EQ(messages.messages.size(), 1);
+        for (const QString& said : {messages.messages.first(), error}) {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Die Berichtsvorlage \"") + target))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.why))) << said.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportActionsTest, TheDesignerShowsAndPreviewsOnlyTheTemplatesOwnPictures)
+{
+    const QString reports = m_program.filePath(QStringLiteral("reports"));
+    const auto picture = [](const QString& file, const QColor& colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(file, "PNG"));
+    };
+    picture(reports + QStringLiteral("/logo.png"), Qt::green);
+    picture(path("draussen.png"), Qt::red);
+    writeTemplate("<p><img src=\"logo.png\" /><img src=\"../draussen.png\" /><img src=\"" +
+                  path("draussen.png").toUtf8() + "\" /></p>");
+    ReportDesignerWindow* designer = actions.BtnReportEditClick();
+    ASSERT_NE(designer, nullptr);
+    QTextDocument* edited = designer->editor()->document();
+    EXPECT_EQ(PictureColour(*edited, QStringLiteral("logo.png")), QColor(Qt::green));
+    EXPECT_NE(PictureColour(*edited, QStringLiteral("../draussen.png")), QColor(Qt::red));
+    EXPECT_NE(PictureColour(*edited, path("draussen.png")), QColor(Qt::red));
+
+    designer->requestPreview();
+    ReportPreviewWindow* preview = designer->findChild<ReportPreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    auto& document = const_cast<ReportDocument&>(preview->report().document());
+    EXPECT_EQ(PictureColour(document, QStringLiteral("logo.png")), QColor(Qt::green));
+    EXPECT_NE(PictureColour(document, QStringLiteral("../draussen.png")), QColor(Qt::red));
+    EXPECT_NE(PictureColour(document, path("draussen.png")), QColor(Qt::red));
 }
 
 } // namespace

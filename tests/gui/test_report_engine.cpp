@@ -1,6 +1,11 @@
 #include "gui/report/report_engine.h"
 
+#include "gui/picture_colour.h"
+#include "support/file_faults.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -167,6 +172,94 @@ TEST(PreparedReport, AFileThatIsNoTemplateGivesAnError)
     error.clear();
     EXPECT_FALSE(PreparedReport::prepareFile(broken.fileName(), {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Chart1"))) << error.toStdString();
+}
+
+const QString kFixtures = QStringLiteral(KONFIG_SOURCE_DIR "/tests/report/templates/");
+
+TEST(PreparedReport, PagesAndTextAreBoundedByAFixtureEach)
+{
+    const struct
+    {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"too_many_pages.lrf", "mehr als 30 Seiten"},
+        {"too_much_text.lrf", "mehr als 100.000 Zeichen Text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        EXPECT_FALSE(PreparedReport::prepareFile(kFixtures + QLatin1String(c.file), {}, &error));
+        EXPECT_EQ(error, QString::fromLatin1(c.why));
+    }
+    // A paragraph of 4.1 MB, the largest file read, is refused before it is laid out.
+    QTemporaryDir dir;
+    QFile huge(dir.filePath(QStringLiteral("riesig.lrf")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("<html><body><p>" + QByteArray(4100000, 'x') + "</p></body></html>");
+    huge.close();
+    QString error;
+    EXPECT_FALSE(PreparedReport::prepareFile(huge.fileName(), {}, &error));
+    EXPECT_EQ(error, QStringLiteral("mehr als 100.000 Zeichen Text"));
+}
+
+TEST(PreparedReport, PicturesComeOnlyFromTheTemplatesOwnFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("vorlagen"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/bilder")));
+    const auto picture = [](const QString& path, const QColor& colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    };
+    picture(folder + QStringLiteral("/logo.png"), Qt::green);
+    picture(folder + QStringLiteral("/bilder/logo.png"), Qt::green);
+    const QString outside = dir.filePath(QStringLiteral("draussen.png"));
+    picture(outside, Qt::red);
+    const QString secret = dir.filePath(QStringLiteral("privat/geheim.png"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("privat"))));
+    picture(secret, Qt::red);
+    QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/link.png")));
+    const UnansweredFifo fifo(folder + QStringLiteral("/fifo.png"));
+    ASSERT_TRUE(fifo.made());
+
+    QFile fixture(kFixtures + QStringLiteral("pictures.lrf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QFile copy(folder + QStringLiteral("/default.lrf"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(fixture.readAll().replace("@PRIVATE@", secret.toUtf8()));
+    copy.close();
+
+    QString error;
+    const std::unique_ptr<PreparedReport> report =
+        PreparedReport::prepareFile(copy.fileName(), echoValues(), &error);
+    ASSERT_TRUE(report) << error.toStdString();
+    auto& document = const_cast<ReportDocument&>(report->document());
+    for (const char* own : {"logo.png", "bilder/logo.png", "./logo.png"})
+        EXPECT_EQ(PictureColour(document, QString::fromLatin1(own)), QColor(Qt::green)) << own;
+    for (const QString& foreign :
+         {secret, QStringLiteral("file://") + secret, QStringLiteral("../draussen.png"),
+          QStringLiteral("bilder/../../draussen.png"), QStringLiteral("%2e%2e/draussen.png"),
+          QStringLiteral("link.png"), QStringLiteral("fifo.png"),
+          QStringLiteral("http://bilder.example.invalid/logo.png"),
+          QStringLiteral("qrc:/icons/16.png")})
+        EXPECT_NE(PictureColour(document, foreign), QColor(Qt::red)) << foreign.toStdString();
+
+    // Drawn and written, the report holds no red anywhere.
+    QImage page(420, 594, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        report->paintPage(painter, 0, QRectF(page.rect()));
+    }
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ASSERT_NE(page.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+    EXPECT_TRUE(report->exportPdf(dir.filePath(QStringLiteral("bericht.pdf")), &error))
+        << error.toStdString();
 }
 
 } // namespace

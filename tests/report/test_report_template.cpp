@@ -3,6 +3,7 @@
 #include "support/file_faults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,47 @@ TEST(ReportTemplate, ValuesBecomeHtml)
     EXPECT_EQ(ReportTemplate::valueHtml(QStringLiteral("<a & b>\r\nzwei\ndrei")),
               QStringLiteral("&lt;a &amp; b&gt;<br />zwei<br />drei"));
     EXPECT_EQ(ReportTemplate::valueHtml(QString()), QString());
+}
+
+TEST(ReportTemplate, BoxesAreBoundedInNumberAndAreaByAFixtureEach)
+{
+    const QString fixtures = QStringLiteral(KONFIG_SOURCE_DIR "/tests/report/templates/");
+    const struct
+    {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"too_many_boxes.lrf", "mehr als 24 Boxen"},
+        {"boxes_too_large.lrf", "die Boxen sind zusammen größer als 124.740 mm²"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        EXPECT_FALSE(ReportTemplate::load(fixtures + QLatin1String(c.file), &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.why))) << error.toStdString();
+    }
+    // As many boxes as allowed, as large together as allowed: accepted.
+    QByteArray atTheBounds = "<html><body>";
+    for (int i = 0; i < ReportTemplate::kMaxBoxes; ++i)
+        atTheBounds += "<img src=\"box:Chart1\" width=\"297\" height=\"17.5\" />";
+    atTheBounds += "</body></html>";
+    QString error;
+    const std::optional<ReportTemplate> t = ReportTemplate::parse(atTheBounds, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->boxes().size(), ReportTemplate::kMaxBoxes);
+}
+
+TEST(ReportTemplate, ALoadedTemplatesPicturesComeFromItsFolder)
+{
+    QString error;
+    const QString file = QStringLiteral(KONFIG_SOURCE_DIR "/tests/report/templates/pictures.lrf");
+    const std::optional<ReportTemplate> loaded = ReportTemplate::load(file, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    EXPECT_EQ(loaded->folder(), QFileInfo(file).absolutePath());
+    const std::optional<ReportTemplate> parsed =
+        ReportTemplate::parse("<html><body></body></html>", &error);
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed->folder().isEmpty());
 }
 
 } // namespace

@@ -101,7 +101,7 @@ void ReportActions::Report1EnterRect(const QStringList& lines, PreparedBox& box)
             .toImage();
 }
 
-std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& report)
+std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& report, QString* error)
 {
     if (!m_chartLF || !m_chartTemp)
         m_offscreen = std::make_unique<OffscreenSwitchPointCharts>(m_model);
@@ -110,9 +110,11 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& rep
     callbacks.enterRect = [this](const QStringList& lines, PreparedBox& box) {
         Report1EnterRect(lines, box);
     };
-    std::unique_ptr<PreparedReport> prepared = PreparedReport::prepare(report, callbacks);
-    prepared->setSubject(Report1GetValue(QStringLiteral("Gereat")));
+    std::unique_ptr<PreparedReport> prepared =
+        PreparedReport::prepare(report, callbacks, PreparedReport::kPrinterDpi, error);
     m_offscreen.reset();
+    if (prepared)
+        prepared->setSubject(Report1GetValue(QStringLiteral("Gereat")));
     return prepared;
 }
 
@@ -121,12 +123,10 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(QString* error)
     const QString path = templatePath();
     QString why;
     const std::optional<ReportTemplate> report = ReportTemplate::load(path, &why);
-    if (!report) {
-        if (error)
-            *error = loadError(path, why);
-        return nullptr;
-    }
-    return prepare(*report);
+    std::unique_ptr<PreparedReport> prepared = report ? prepare(*report, &why) : nullptr;
+    if (!prepared && error)
+        *error = loadError(path, why);
+    return prepared;
 }
 
 void ReportActions::retranslate()
@@ -183,7 +183,13 @@ ReportDesignerWindow* ReportActions::BtnReportEditClick(QWidget* parent)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setOwnTemplateFolder(m_ownTemplateFolder);
     connect(window, &ReportDesignerWindow::previewRequested, this,
-            [this, window](const ReportTemplate& edited) { showPreview(prepare(edited), window); });
+            [this, window](const ReportTemplate& edited) {
+                QString why;
+                if (std::unique_ptr<PreparedReport> report = prepare(edited, &why))
+                    showPreview(std::move(report), window);
+                else
+                    m_messages.showMessage(loadError(window->filePath(), why));
+            });
     window->show();
     return window;
 }

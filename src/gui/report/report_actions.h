@@ -74,8 +74,9 @@ class ReportActions : public QObject
     /// Loads the template afresh and prepares the report; nothing and a message for the user
     /// in `error` when the template cannot be loaded.
     std::unique_ptr<PreparedReport> prepare(QString* error);
-    /// Prepares a report from a template in memory (the designer's preview).
-    std::unique_ptr<PreparedReport> prepare(const ReportTemplate& report);
+    /// Prepares a report from a template in memory (the designer's preview); nothing, and in
+    /// `error` why in one line, for a template that makes too large a report.
+    std::unique_ptr<PreparedReport> prepare(const ReportTemplate& report, QString* error);
 
     /// Prepares the report and writes it to a file without a window: a PDF for a name ending
     /// in ".pdf", else the text export. False with a message in `error`.

@@ -7,6 +7,7 @@
 #include "gui/report/report_engine.h"
 #include "gui/report/report_insert_dialog.h"
 #include "gui/widgets/plain_text.h"
+#include "gui/widgets/rich_text_resources.h"
 #include "gui/widgets/window_support.h"
 #include "report/report_values.h"
 
@@ -70,6 +71,7 @@ class TemplateEdit : public QTextEdit
     using QTextEdit::QTextEdit;
 
     QHash<QString, QSizeF> boxSizes;
+    QString pictureFolder; ///< the template's folder; empty: no picture
 
     QVariant loadResource(int type, const QUrl& url) override
     {
@@ -80,7 +82,12 @@ class TemplateEdit : public QTextEdit
             const QString key = scheme + QLatin1Char(':') + text;
             return boxPlaceholder(text, boxSizes.value(key, QSizeF(200, 80)));
         }
-        return QTextEdit::loadResource(type, url);
+        // The template's other pictures as the report shows them, and nothing else.
+        if (type == QTextDocument::ImageResource) {
+            if (const QImage picture = TemplatePicture(pictureFolder, url); !picture.isNull())
+                return picture;
+        }
+        return UnloadedResource(type);
     }
 };
 
@@ -337,6 +344,8 @@ void ReportDesignerWindow::load(const ReportTemplate& report)
         registerBox(box.kind, box.text, size);
         return ReportTemplate::boxTag(box.kind, box.text, size.width(), size.height());
     });
+    static_cast<TemplateEdit*>(m_edit)->pictureFolder =
+        m_path.isEmpty() ? report.folder() : QFileInfo(m_path).absolutePath();
     m_edit->setHtml(html);
     m_edit->document()->setModified(false);
 }
@@ -465,12 +474,14 @@ bool ReportDesignerWindow::saveAs()
 void ReportDesignerWindow::requestPreview()
 {
     QString error;
-    const std::optional<ReportTemplate> edited =
-        ReportTemplate::parse(templateText().toUtf8(), &error);
+    std::optional<ReportTemplate> edited = ReportTemplate::parse(templateText().toUtf8(), &error);
     if (!edited) {
         m_messages.showMessage(error);
         return;
     }
+    // Its pictures come from the folder of the template being edited.
+    if (!m_path.isEmpty())
+        edited->setFolder(QFileInfo(m_path).absolutePath());
     emit previewRequested(*edited);
 }
 

@@ -2,11 +2,15 @@
 
 #include "base/safe_file.h"
 #include "base/version.h"
+#include "gui/widgets/rich_text_resources.h"
+#include "report/report_pictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
@@ -76,6 +80,40 @@ QImage placeholder(const PreparedBox& box)
 }
 
 } // namespace
+
+QImage TemplatePicture(const QString& folder, const QUrl& source, qint64* budget)
+{
+    const std::optional<QByteArray> bytes = ReadTemplatePicture(folder, source);
+    if (!bytes)
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Sized before decoding: a small file may claim a picture of gigabytes.
+    const QSize size = reader.size();
+    const qint64 needed = qint64(size.width()) * size.height() * 4;
+    if (!size.isValid() || needed > ReportDocument::kMaxPictureBytes ||
+        (budget && needed > *budget))
+        return QImage();
+    reader.setAllocationLimit(ReportDocument::kMaxPictureBytes / (1024 * 1024));
+    QImage image = reader.read();
+    if (budget && !image.isNull())
+        *budget -= image.sizeInBytes();
+    return image;
+}
+
+QVariant ReportDocument::loadResource(int type, const QUrl& name)
+{
+    if (type != QTextDocument::ImageResource)
+        return UnloadedResource(type);
+    qint64 budget = kMaxPicturesBytes - m_decodedBytes;
+    const QImage image = TemplatePicture(m_folder, name, &budget);
+    if (image.isNull())
+        return UnloadedResource(type);
+    m_decodedBytes = kMaxPicturesBytes - budget;
+    return image;
+}
 
 PreparedReport::PreparedReport() = default;
 PreparedReport::~PreparedReport() = default;
@@ -222,8 +260,13 @@ bool PreparedReport::exportText(const QString& path, QString* error) const
 
 std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& report,
                                                         const ReportCallbacks& callbacks,
-                                                        double printerDpi)
+                                                        double printerDpi, QString* error)
 {
+    const auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
     auto prepared = std::make_unique<PreparedReport>();
     const double dpi = screenDpi();
     for (const ReportBox& box : report.boxes()) {
@@ -247,13 +290,18 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
                      QString::number(size.height(), 'f', 2));
         });
 
-    QTextDocument& doc = prepared->m_document;
+    ReportDocument& doc = prepared->m_document;
+    doc.setPictureFolder(report.folder());
     doc.setPageSize(QSizeF(mmToPx(kPageWidthMm), mmToPx(kPageHeightMm)));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
     doc.setHtml(html);
+    // Counted before anything is laid out: that is what takes the time.
+    if (doc.characterCount() > kMaxCharacters)
+        return refuse(QStringLiteral("mehr als %1 Zeichen Text")
+                          .arg(QLocale(QLocale::German).toString(kMaxCharacters)));
     for (int i = 0; i < prepared->m_boxes.size(); ++i) {
         const PreparedBox& b = prepared->m_boxes[i];
         doc.addResource(QTextDocument::ImageResource, boxUrl(i),
@@ -267,6 +315,8 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
     root.setBottomMargin(mmToPx(kBottomMarginMm));
     doc.rootFrame()->setFrameFormat(root);
     doc.documentLayout(); // lays out now, with the pictures in place
+    if (doc.pageCount() > kMaxPages)
+        return refuse(QStringLiteral("mehr als %1 Seiten").arg(kMaxPages));
     return prepared;
 }
 
@@ -277,5 +327,5 @@ std::unique_ptr<PreparedReport> PreparedReport::prepareFile(const QString& path,
     const std::optional<ReportTemplate> report = ReportTemplate::load(path, error);
     if (!report)
         return nullptr;
-    return prepare(*report, callbacks, printerDpi);
+    return prepare(*report, callbacks, printerDpi, error);
 }

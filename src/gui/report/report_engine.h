@@ -32,6 +32,32 @@ struct ReportCallbacks
     std::function<void(const QStringList& lines, PreparedBox& box)> enterRect;
 };
 
+/// The document of a report: its ordinary pictures come from the template's own folder
+/// (ReadTemplatePicture) and nowhere else, each decoded within bounds; no style sheet or
+/// other resource is loaded.
+class ReportDocument : public QTextDocument
+{
+  public:
+    /// Largest picture decoded, and all pictures of one report together, in bytes.
+    static constexpr int kMaxPictureBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxPicturesBytes = 128 * 1024 * 1024;
+
+    /// `folder`: the template's folder; empty: no picture at all.
+    void setPictureFolder(const QString& folder) { m_folder = folder; }
+
+  protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    QString m_folder;
+    qint64 m_decodedBytes = 0;
+};
+
+/// The picture a template names as `source`, read as ReportDocument reads it; a null image
+/// when it may not be shown or is no picture. `budget`, when given, is the number of bytes
+/// still to be decoded, lowered by what this picture takes.
+QImage TemplatePicture(const QString& folder, const QUrl& source, qint64* budget = nullptr);
+
 /// A report laid out on A4 portrait pages, ready for the preview, the printer, a PDF file or
 /// a text file.
 class PreparedReport
@@ -44,11 +70,16 @@ class PreparedReport
     static constexpr double kSideMarginMm = 20.0;
     static constexpr double kTopMarginMm = 15.0;
     static constexpr double kBottomMarginMm = 15.0;
+    /// Most characters of text and most pages a report may have: the shipped ones have about
+    /// 3,000 characters on one or two pages. One unbroken line takes time that grows with the
+    /// square of its length to lay out, a second at 200,000 characters.
+    static constexpr int kMaxCharacters = 100000;
+    static constexpr int kMaxPages = 30;
 
     PreparedReport();
     ~PreparedReport();
 
-    const QTextDocument& document() const { return m_document; }
+    const ReportDocument& document() const { return m_document; }
     int pageCount() const;
     /// One page in document units (screen pixels).
     QSizeF pageSize() const { return m_document.pageSize(); }
@@ -84,19 +115,21 @@ class PreparedReport
     static double screenDpi();
 
     /// Fills a template: every variable by callbacks.value, every box through
-    /// callbacks.enterRect, then lays it out on A4 pages.
+    /// callbacks.enterRect, then lays it out on A4 pages. Nothing, and in `error` one line
+    /// why, when the report would have more than kMaxCharacters or kMaxPages.
     static std::unique_ptr<PreparedReport> prepare(const ReportTemplate& report,
                                                    const ReportCallbacks& callbacks,
-                                                   double printerDpi = kPrinterDpi);
+                                                   double printerDpi = kPrinterDpi,
+                                                   QString* error = nullptr);
     /// Loads a template file afresh and prepares it. Nothing and a one-line `error` when the
-    /// file cannot be read or is no template.
+    /// file cannot be read, is no template or is too large a report.
     static std::unique_ptr<PreparedReport> prepareFile(const QString& path,
                                                        const ReportCallbacks& callbacks,
                                                        QString* error,
                                                        double printerDpi = kPrinterDpi);
 
   private:
-    QTextDocument m_document;
+    ReportDocument m_document;
     QList<PreparedBox> m_boxes;
     QString m_subject;
 };
