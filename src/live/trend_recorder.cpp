@@ -57,8 +57,9 @@ bool TrendRecorder::start(const QString& path, const TrendCsvHeader& header, QSt
     else if (!endsWithLineBreak(m_file))
         lead = "\n";
     m_path = path;
-    if (!lead.isEmpty() && !writeAll(lead))
-        return refuse(m_file.errorString());
+    QString reason;
+    if (!lead.isEmpty() && !writeAll(lead, &reason))
+        return refuse(reason);
     m_count = 0;
     emit recordingChanged(true);
     emit countChanged(0);
@@ -73,13 +74,20 @@ void TrendRecorder::stop()
     emit recordingChanged(false);
 }
 
-bool TrendRecorder::writeAll(const QByteArray& bytes)
+bool TrendRecorder::writeAll(const QByteArray& bytes, QString* reason)
 {
+    const qint64 before = m_file.size();
     qint64 written = 0;
     while (written < bytes.size()) {
         const qint64 n = m_file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
+        if (n <= 0) {
+            // A full disk takes part of a line: the file is cut back to its last whole line,
+            // so a later recording into it goes on cleanly. The write's reason stays.
+            *reason = m_file.errorString();
+            if (written > 0)
+                static_cast<void>(m_file.resize(before));
             return false;
+        }
         written += n;
     }
     return true;
@@ -91,8 +99,8 @@ void TrendRecorder::append(const TrendSample& sample)
         return;
     m_line.clear();
     m_writer.appendLine(m_line, sample);
-    if (!writeAll(m_line)) {
-        const QString reason = m_file.errorString();
+    QString reason;
+    if (!writeAll(m_line, &reason)) {
         stop();
         emit failed(
             message(m_texts, u"recordwritefailed").arg(QDir::toNativeSeparators(m_path), reason));

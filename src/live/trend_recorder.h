@@ -40,7 +40,8 @@ class TrendRecorder : public QObject
     void failed(const QString& message);
 
   private:
-    [[nodiscard]] bool writeAll(const QByteArray& bytes);
+    /// Writes `bytes` whole, or nothing: a write that fails part-way is undone.
+    [[nodiscard]] bool writeAll(const QByteArray& bytes, QString* reason);
 
     QFile m_file;
     QString m_path;

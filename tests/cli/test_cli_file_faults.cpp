@@ -4,6 +4,8 @@
 #include "support/cli_run.h"
 #include "support/file_faults.h"
 
+#include "model/trend_csv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +139,30 @@ TEST_F(CliFileFaultTest, SpecialFilesAreNeitherReadNorWrittenOver)
     }
     EXPECT_TRUE(QFileInfo(path("zero.kez")).isSymLink());
     EXPECT_EQ(read(kez), kOldKez);
+}
+
+TEST_F(CliFileFaultTest, AFullDiskDuringMonitorLeavesOnlyWholeLines)
+{
+    const QString csv = path("messung.csv");
+    // Room for the header and a part of the first sample's line only.
+    const QByteArray header = TrendCsvWriter::header({QStringLiteral("konfig-cli"), 1});
+    const QStringList arguments = {"--simulate=1", "monitor", "--count",  "3", "--interval",
+                                   "20",           "--csv",   "--output", csv};
+    const CliRun run = runCli(arguments, [&header](QProcess& process) {
+        limitChildFileSizeTo(process, header.size() + 9);
+    });
+    EXPECT_EQ(run.exitCode, 1) << trace(arguments, run);
+    EXPECT_TRUE(run.err.contains(QLatin1String("File too large"))) << trace(arguments, run);
+    EXPECT_EQ(read(csv), header) << trace(arguments, run);
+
+    // Given room, the next recording into the file continues it with whole lines.
+    const CliRun again = runCli(arguments);
+    EXPECT_EQ(again.exitCode, 0) << trace(arguments, again);
+    const QList<QByteArray> lines = read(csv).split('\n');
+    ASSERT_EQ(lines.size(), 2 + 3 + 1) << read(csv).toStdString();
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(lines[i].count(','), 3) << lines[i].toStdString();
+    EXPECT_TRUE(lines.last().isEmpty());
 }
 
 } // namespace

@@ -218,3 +218,34 @@ TEST(TrendRecorder, SaysWhyItCannotStartOrGoOn)
     EXPECT_EQ(running.first().first().toBool(), false);
     EXPECT_EQ(recorder.count(), 0);
 }
+
+TEST(TrendRecorder, AFullDiskCutsTheFileBackToItsLastWholeLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.csv"));
+    const TrendSampleList list = samples(3);
+    TrendRecorder recorder;
+    QString error;
+    ASSERT_TRUE(recorder.start(path, kHeader, &error)) << error.toStdString();
+    recorder.append(list.samples[0]);
+    const QByteArray whole = contents(path);
+    ASSERT_TRUE(whole.endsWith('\n'));
+
+    // The disk has room for a few bytes of the next line only.
+    QSignalSpy failed(&recorder, &TrendRecorder::failed);
+    {
+        const FileSizeLimit full(whole.size() + 7);
+        recorder.append(list.samples[1]);
+    }
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(QStringLiteral("File too large")))
+        << failed.first().first().toString().toStdString();
+    EXPECT_EQ(contents(path), whole);
+
+    // Room again: recording into the same file goes on with whole lines.
+    ASSERT_TRUE(recorder.start(path, kHeader, &error)) << error.toStdString();
+    recorder.append(list.samples[2]);
+    QByteArray expected = whole;
+    TrendCsvWriter().appendLine(expected, list.samples[2]);
+    EXPECT_EQ(contents(path), expected);
+}

@@ -15,15 +15,20 @@
 // folder, a FIFO); Windows has none of them. The tests that use these are discovered with the
 // label linux_only in the Windows build (tests/CMakeLists.txt) and fail here if run anyway.
 
-inline void limitChildFileSize(QProcess&)
+inline void limitChildFileSizeTo(QProcess&, qint64)
 {
     ADD_FAILURE() << "no file size limit for a child process on Windows";
+}
+
+inline void limitChildFileSize(QProcess& process)
+{
+    limitChildFileSizeTo(process, 0);
 }
 
 class FileSizeLimit
 {
   public:
-    FileSizeLimit() { ADD_FAILURE() << "no file size limit on Windows"; }
+    explicit FileSizeLimit(qint64 = 0) { ADD_FAILURE() << "no file size limit on Windows"; }
 };
 
 class ReadOnlyFolder
@@ -51,26 +56,33 @@ class UnansweredFifo
 #include <thread>
 #include <unistd.h>
 
-/// Lets no file grow (RLIMIT_FSIZE 0, SIGXFSZ ignored) in a child process: every write into a
-/// file fails with EFBIG, as on a full disk, without mounting anything and for any user.
-inline void limitChildFileSize(QProcess& process)
+/// Lets no file grow beyond `bytes` (RLIMIT_FSIZE, SIGXFSZ ignored) in a child process, as on
+/// a full disk, without mounting anything and for any user: a write across the limit is
+/// written in part, the next fails with EFBIG.
+inline void limitChildFileSizeTo(QProcess& process, qint64 bytes)
 {
-    process.setChildProcessModifier([] {
+    process.setChildProcessModifier([bytes] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, RLIM_INFINITY};
+        const rlimit none{static_cast<rlim_t>(bytes), RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &none);
     });
+}
+
+/// Lets no file grow at all in a child process: every write into a file fails.
+inline void limitChildFileSize(QProcess& process)
+{
+    limitChildFileSizeTo(process, 0);
 }
 
 /// The same in this process for the guard's lifetime.
 class FileSizeLimit
 {
   public:
-    FileSizeLimit()
+    explicit FileSizeLimit(qint64 bytes = 0)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, m_old.rlim_max};
+        const rlimit none{static_cast<rlim_t>(bytes), m_old.rlim_max};
         setrlimit(RLIMIT_FSIZE, &none);
     }
     ~FileSizeLimit()
