@@ -1,4 +1,6 @@
+#include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_output.h"
 #include "cli/widget_helper.h"
 
 #include <QCoreApplication>
@@ -6,6 +8,10 @@
 
 int main(int argc, char** argv)
 {
+    if (const QString problem = InvalidArgumentText(argc, argv); !problem.isEmpty()) {
+        printError(problem);
+        return CliExit::Usage;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("konfig-cli"));
     // The program's number format, whatever the system's regional settings.

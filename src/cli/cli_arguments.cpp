@@ -1,8 +1,21 @@
 #include "cli/cli_arguments.h"
 
+#include "base/texts.h"
 #include "model/device_catalog.h"
 
+#include <QFileInfo>
+#include <QStringDecoder>
+
 namespace {
+
+/// Every option of a command or of the tool that takes the next argument as its value.
+const QStringList kValueOptions = {
+    QStringLiteral("-o"),         QStringLiteral("--output"),  QStringLiteral("--action"),
+    QStringLiteral("--count"),    QStringLiteral("--device"),  QStringLiteral("--interval"),
+    QStringLiteral("--lang"),     QStringLiteral("--outcome"), QStringLiteral("--retries"),
+    QStringLiteral("--selected"), QStringLiteral("--set"),     QStringLiteral("--simulate-drop"),
+    QStringLiteral("--since"),    QStringLiteral("--timeout"), QStringLiteral("--type"),
+};
 
 // "--name=value" gives the value; "--name" alone gives an empty optional.
 std::optional<QString> inlineValue(const QString& argument, const QString& name)
@@ -30,10 +43,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.error = TakeSimulateArguments(rest, line.global.bench);
 
     CommandArguments globals(rest);
-    const bool longHelp = globals.takeFlag(QStringLiteral("--help"));
-    const bool shortHelp = globals.takeFlag(QStringLiteral("-h"));
+    const bool longHelp = globals.takeFlagOutsideValues(QStringLiteral("--help"));
+    const bool shortHelp = globals.takeFlagOutsideValues(QStringLiteral("-h"));
     line.global.help = longHelp || shortHelp;
-    line.global.version = globals.takeFlag(QStringLiteral("--version"));
+    line.global.version = globals.takeFlagOutsideValues(QStringLiteral("--version"));
     line.global.type = globals.takeTypeCode(QStringLiteral("--type"), std::nullopt);
     line.global.timeoutMs = globals.takeInt(QStringLiteral("--timeout"), 3000, 1, 600000);
     if (const std::optional<QString> device = globals.takeValue(QStringLiteral("--device"))) {
@@ -109,6 +122,34 @@ bool CommandArguments::takeFlag(const QString& name)
     return m_arguments.removeAll(name) > 0;
 }
 
+bool CommandArguments::takeFlagOutsideValues(const QString& name)
+{
+    bool found = false;
+    for (qsizetype i = m_arguments.size() - 1; i >= 0; --i) {
+        if (m_arguments.at(i) != name || (i > 0 && kValueOptions.contains(m_arguments.at(i - 1))))
+            continue;
+        m_arguments.removeAt(i);
+        found = true;
+    }
+    return found;
+}
+
+std::optional<QString> CommandArguments::takeOutputFile(const QString& name)
+{
+    const std::optional<QString> value = takeValue(name);
+    if (!value)
+        return value;
+    if (value->startsWith(QLatin1Char('-'))) {
+        fail(QStringLiteral("%1 needs a file name, not the option \"%2\"").arg(name, *value));
+        return std::nullopt;
+    }
+    if (const QString why = UnusableOutputName(*value); !why.isEmpty()) {
+        fail(QStringLiteral("%1 %2: %3").arg(name, *value, why));
+        return std::nullopt;
+    }
+    return value;
+}
+
 QStringList CommandArguments::operands()
 {
     for (const QString& argument : std::as_const(m_arguments)) {
@@ -124,4 +165,40 @@ void CommandArguments::fail(const QString& message)
 {
     if (m_error.isEmpty())
         m_error = message;
+}
+
+QString UnusableOutputName(const QString& path)
+{
+    const QFileInfo info(path);
+    // "/" and "folder/" name no file; "." and ".." are folders, never a file to be given an
+    // extension ("..kez"). Any other folder's name is the start of a file name, as in the
+    // window's "Speichern unter".
+    const QString name = info.fileName();
+    if (name.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        return Texts::messageBase(u"nofilename");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("names a folder, not a file");
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return QStringLiteral("is not a regular file (a device, a FIFO or a socket)");
+    return QString();
+}
+
+QString InvalidArgumentText(int argc, const char* const* argv)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#else
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder decoder(QStringDecoder::System);
+        const QString text = decoder.decode(QByteArrayView(argv[i]));
+        if (decoder.hasError())
+            return QStringLiteral("argument %1 (\"%2\") is not valid text in the system's "
+                                  "encoding; a file of that name would be written under another "
+                                  "name")
+                .arg(i)
+                .arg(text);
+    }
+#endif
+    return QString();
 }

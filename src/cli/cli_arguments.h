@@ -45,6 +45,13 @@ class CommandArguments
     /// A device type code option; `fallback` when absent.
     std::optional<int> takeTypeCode(const QString& name, std::optional<int> fallback);
     bool takeFlag(const QString& name);
+    /// takeFlag for a flag that no option's value may be: "--help" right after an option
+    /// that takes a value ("read -o --help") is that option's value and stays.
+    bool takeFlagOutsideValues(const QString& name);
+    /// takeValue for the name of a file to write. A value that is no usable file name (an
+    /// option, "." or "..", a device, a name that ends in a separator) is an error that says
+    /// why.
+    std::optional<QString> takeOutputFile(const QString& name);
     /// What is left: the operands. An option left over is an error.
     QStringList operands();
     /// What is left, unchecked.
@@ -62,3 +69,11 @@ class CommandArguments
 
 /// A type code from text: a code of the device catalogue, or nothing.
 std::optional<int> ParseTypeCode(const QString& text);
+
+/// Why `path` is no name of a file to write (none, ".", a device); empty when it is one.
+QString UnusableOutputName(const QString& path);
+
+/// Why the command line in `argv` cannot be taken as it stands: an argument that is not valid
+/// text in the system's encoding would name another file than the one meant. Empty when all
+/// are valid (always on Windows, whose command line is text already).
+QString InvalidArgumentText(int argc, const char* const* argv);

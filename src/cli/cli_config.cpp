@@ -168,7 +168,7 @@ std::optional<int> TakeOutputAndTransferOptions(CommandArguments& arguments,
                                                 const CommandLine& line, const char* file,
                                                 QString& output, TransferOptions& options)
 {
-    const std::optional<QString> taken = arguments.takeValue(QStringLiteral("-o"));
+    const std::optional<QString> taken = arguments.takeOutputFile(QStringLiteral("-o"));
     if (const std::optional<int> usage = TakeTransferOptions(arguments, line, false, options))
         return usage;
     if (!taken)

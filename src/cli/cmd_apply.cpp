@@ -25,7 +25,7 @@ QByteArray asReport(const QByteArray& block, int code)
 int RunApply(const CommandLine& line)
 {
     CommandArguments arguments(line.arguments);
-    const std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
+    const std::optional<QString> output = arguments.takeOutputFile(QStringLiteral("-o"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, true))
         return *usage;
     int code = 0;

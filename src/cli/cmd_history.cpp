@@ -78,7 +78,8 @@ int RunHistory(const CommandLine& line)
         return UsageError(QStringLiteral("--action is one of %1").arg(kActions.join(", ")),
                           line.command);
     if (since) {
-        const QDate date = QDate::fromString(*since, Qt::ISODate);
+        // The whole value, not a date that a longer text starts with.
+        const QDate date = QDate::fromString(*since, QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid())
             return UsageError(QStringLiteral("--since needs a date YYYY-MM-DD"), line.command);
         filter.since = QDateTime(date, QTime(0, 0), Qt::UTC);

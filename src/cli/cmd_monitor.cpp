@@ -37,7 +37,7 @@ int RunMonitor(const CommandLine& line)
         arguments.takeInt(QStringLiteral("--count"), 0, 1, std::numeric_limits<int>::max());
     const int intervalMs = arguments.takeInt(QStringLiteral("--interval"), 1000, 1, 3600000);
     const bool csv = arguments.takeFlag(QStringLiteral("--csv"));
-    const std::optional<QString> output = arguments.takeValue(QStringLiteral("--output"));
+    const std::optional<QString> output = arguments.takeOutputFile(QStringLiteral("--output"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, false))
         return *usage;
 

@@ -34,9 +34,9 @@ int RunReport(const CommandLine& line)
     CommandArguments arguments(line.arguments);
     const QString language =
         arguments.takeValue(QStringLiteral("--lang")).value_or(QStringLiteral("de")).toLower();
-    std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
+    std::optional<QString> output = arguments.takeOutputFile(QStringLiteral("-o"));
     if (!output)
-        output = arguments.takeValue(QStringLiteral("--output"));
+        output = arguments.takeOutputFile(QStringLiteral("--output"));
     const QStringList operands = arguments.operands();
     if (!arguments.error().isEmpty())
         return UsageError(arguments.error(), line.command);
