@@ -1,5 +1,7 @@
 #include "base/display_text.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 /// Characters that are no control characters, yet change how the text around them is laid
@@ -56,5 +58,63 @@ QString EscapeControlCharacters(const QString& text, LineBreaks breaks)
                          .rightJustified(c < 0x80 ? 2 : 4, QLatin1Char('0'));
         }
     }
+    return shown;
+}
+
+namespace {
+
+/// One address without its credentials: `address` starts after its "scheme://".
+QString withoutCredentials(QStringView address)
+{
+    const qsizetype end = [&] {
+        for (qsizetype i = 0; i < address.size(); ++i)
+            if (address[i] == u'/' || address[i] == u'?' || address[i] == u'#')
+                return i;
+        return address.size();
+    }();
+    QString shown;
+    const QStringView authority = address.left(end);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    shown += at < 0 ? authority.toString() : QStringLiteral("***") + authority.mid(at).toString();
+    QStringView rest = address.mid(end);
+    const qsizetype hash = rest.indexOf(u'#');
+    const QStringView fragment = hash < 0 ? QStringView() : rest.mid(hash);
+    if (hash >= 0)
+        rest = rest.left(hash);
+    const qsizetype question = rest.indexOf(u'?');
+    shown += rest.left(question < 0 ? rest.size() : question);
+    if (question >= 0) {
+        QStringList parameters;
+        for (QStringView parameter : rest.mid(question + 1).split(u'&')) {
+            const qsizetype equals = parameter.indexOf(u'=');
+            parameters << (equals < 0
+                               ? parameter.toString()
+                               : parameter.left(equals + 1).toString() + QStringLiteral("***"));
+        }
+        shown += QLatin1Char('?') + parameters.join(QLatin1Char('&'));
+    }
+    if (fragment.size() > 1)
+        shown += QStringLiteral("#***");
+    else
+        shown += fragment;
+    return shown;
+}
+
+} // namespace
+
+QString HideUrlCredentials(const QString& text)
+{
+    static const QRegularExpression address(
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)([^\\s\"'<>]*)"));
+    QString shown;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : address.globalMatch(text)) {
+        shown += QStringView(text).mid(at, m.capturedStart() - at);
+        shown += m.captured(1) + withoutCredentials(m.capturedView(2));
+        at = m.capturedEnd();
+    }
+    if (at == 0)
+        return text;
+    shown += QStringView(text).mid(at);
     return shown;
 }

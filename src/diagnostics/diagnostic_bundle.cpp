@@ -1,5 +1,6 @@
 #include "diagnostics/diagnostic_bundle.h"
 
+#include "base/display_text.h"
 #include "base/file_extension.h"
 #include "base/logs.h"
 #include "base/safe_file.h"
@@ -55,8 +56,10 @@ QString typeName(int code)
 
 QByteArray textFile(const QStringList& lines)
 {
-    return lines.isEmpty() ? QByteArray()
-                           : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    // A setting or a log line may hold an address with its access key: never bundled.
+    return lines.isEmpty()
+               ? QByteArray()
+               : HideUrlCredentials(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
 /// The configuration of the selected type as a .kez document; empty, with the reason in

@@ -1,5 +1,6 @@
 #include "link/old_hardware.h"
 
+#include "base/display_text.h"
 #include "base/texts.h"
 
 #include <QUrl>
@@ -47,7 +48,9 @@ bool OldHardware::setDownloadBase(const QString& base)
                     !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() &&
                     !url.hasFragment();
     if (!ok) {
-        qWarning().noquote() << "DownloadBase" << base << "is not an https address; keeping"
+        // The setting may carry a password or a key: the warning names it without them.
+        qWarning().noquote() << "DownloadBase" << EscapeControlCharacters(HideUrlCredentials(base))
+                             << "is not an https address without user, query or fragment; keeping"
                              << m_base;
         return false;
     }

@@ -36,3 +36,30 @@ TEST(DisplayText, ControlAndReorderingCharactersAreEscapedEverythingElseStays)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DisplayText, CredentialsInWebAddressesAreHidden)
+{
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"https://techniker:geheim@download.example/setup.exe",
+         "https://***@download.example/setup.exe"},
+        {"https://download.example/x?token=abc123&lang=de",
+         "https://download.example/x?token=***&lang=***"},
+        {"base = https://user@host.example:8443#access_token=xyz kept",
+         "base = https://***@host.example:8443#*** kept"},
+        {"ftp://a:b@h/ and http://h/?k", "ftp://***@h/ and http://h/?k"},
+        {"https://download.kez.example", "https://download.kez.example"},
+        {"file:///home/t/a@b.kez", "file:///home/t/a@b.kez"},
+        {"C:\\Users\\t\\a.kez, t@example.org", "C:\\Users\\t\\a.kez, t@example.org"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HideUrlCredentials(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown))
+            << c.text;
+}
+
+} // namespace
