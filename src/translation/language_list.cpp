@@ -19,6 +19,8 @@
 namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
+/// Most problems of one damaged catalogue written to the logs; the count of the rest follows.
+constexpr qsizetype kMaxLoggedProblems = 1000;
 
 /// A regional catalogue ("pt_BR") is listed under its own code; anything else after the
 /// language's two letters does not count.
@@ -130,7 +132,19 @@ bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues,
         return false;
     PoCatalog catalog;
     if (const QString problem = catalog.load(catalogues[index].catalogPath); !problem.isEmpty()) {
-        logs.append(LogList::IntroMemoLog, problem);
+        // The few lines the technician is told go to the start window's log; every problem,
+        // one a line, to the log window's.
+        for (const QString& line : problem.split(QLatin1Char('\n')))
+            logs.append(LogList::IntroMemoLog, line);
+        logs.append(LogList::MemoLog,
+                    QStringLiteral("Language catalogue %1 cannot be read:")
+                        .arg(QDir::toNativeSeparators(catalogues[index].catalogPath)));
+        const QStringList& problems = catalog.problems();
+        for (qsizetype i = 0; i < problems.size() && i < kMaxLoggedProblems; ++i)
+            logs.append(LogList::MemoLog, QStringLiteral("  ") + problems.at(i));
+        if (problems.size() > kMaxLoggedProblems)
+            logs.append(LogList::MemoLog,
+                        QStringLiteral("  (%1 more)").arg(problems.size() - kMaxLoggedProblems));
         if (error)
             *error = problem;
         return false;

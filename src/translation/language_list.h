@@ -53,8 +53,9 @@ LanguageChoice ApplyLanguageEntry(const QString& entryText);
 /// the catalogue for pt_BR, not for pt.
 int FindCatalogue(const QString& code, const QList<LanguageEntry>& catalogues);
 
-/// Switches `texts` to the catalogue for `code`. No catalogue, or one that cannot be read
-/// (a line in the start window's log, and in `error`: which file and why), changes nothing.
+/// Switches `texts` to the catalogue for `code`. No catalogue, or one that cannot be read,
+/// changes nothing; for the latter `error` says in a line or two which file and why (so does
+/// the start window's log), and the log window's log lists every problem of the file.
 /// Returns whether it switched.
 [[nodiscard]] bool SwitchLanguage(const QString& code, const QList<LanguageEntry>& catalogues,
                                   Texts& texts, Logs& logs, QString* error = nullptr);

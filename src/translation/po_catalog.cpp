@@ -103,10 +103,13 @@ QString decode(QStringDecoder& decoder, const char* text)
 QString PoCatalog::load(const QString& path)
 {
     *this = PoCatalog();
+    const auto refuse = [this, &path](const QStringList& problems) {
+        m_problems = problems;
+        return PoCatalog::problemSummary(path, problems);
+    };
     // gettextpo reads the file itself: a FIFO would block it and a huge file take seconds.
     if (const QString reason = UnreadableFileReason(path); !reason.isEmpty())
-        return QStringLiteral("Language catalogue %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), reason);
+        return refuse({reason});
 
     const QByteArray name = NarrowFileName(path);
     if (name.isEmpty())
@@ -122,13 +125,10 @@ QString PoCatalog::load(const QString& path)
         g_sink = &sink;
         const PoFilePtr file(po_file_read(name.constData(), &kHandler));
         g_sink = nullptr;
-        if (!file || !sink.errors.isEmpty()) {
-            const QString reason = sink.errors.isEmpty()
-                                       ? QString::fromLocal8Bit(std::strerror(errno))
-                                       : sink.errors.join(QStringLiteral("; "));
-            return QStringLiteral("Language catalogue %1 cannot be read: %2")
-                .arg(QDir::toNativeSeparators(path), reason);
-        }
+        if (!file || !sink.errors.isEmpty())
+            return refuse(sink.errors.isEmpty()
+                              ? QStringList{QString::fromLocal8Bit(std::strerror(errno))}
+                              : sink.errors);
 
         const char* header = po_file_domain_header(file.get(), nullptr);
         QStringDecoder decoder = decoderFor(header);
@@ -158,6 +158,25 @@ QString PoCatalog::load(const QString& path)
     m_language = language;
     buildMaps();
     return {};
+}
+
+QString PoCatalog::problemSummary(const QString& path, const QStringList& problems)
+{
+    // A damaged file can have a problem on every line: the first few say what is wrong, the
+    // log lists the rest.
+    QStringList shown;
+    for (qsizetype i = 0; i < problems.size() && i < kMaxProblemsSaid; ++i) {
+        const QString& problem = problems.at(i);
+        shown << (problem.size() > kMaxProblemChars
+                      ? problem.left(kMaxProblemChars) + QStringLiteral("…")
+                      : problem);
+    }
+    QString summary = QStringLiteral("Language catalogue %1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(path), shown.join(QStringLiteral("; ")));
+    if (problems.size() > shown.size())
+        summary += QStringLiteral("\n(and %1 more problems, listed in the log window)")
+                       .arg(problems.size() - shown.size());
+    return summary;
 }
 
 void PoCatalog::buildMaps()

@@ -24,9 +24,15 @@ class PoCatalog
 {
   public:
     /// Reads `path`, replacing what the catalogue held. Returns "" on success, otherwise a
-    /// one-line error for a log list; a malformed or unreadable file leaves the catalogue empty
-    /// and never ends the program.
+    /// line that names the file and its first kMaxProblemsSaid problems, and a second line with
+    /// the count of the others (problems() has them all); a malformed or unreadable file leaves
+    /// the catalogue empty and never ends the program.
     QString load(const QString& path);
+    /// Every problem of the last load that failed, one line each; empty after a good one.
+    const QStringList& problems() const { return m_problems; }
+    /// How many problems load() repeats, and the longest part of each.
+    static constexpr qsizetype kMaxProblemsSaid = 3;
+    static constexpr qsizetype kMaxProblemChars = 300;
 
     const QList<PoEntry>& entries() const { return m_entries; }
     /// The header's "Language" field ("" when absent).
@@ -45,8 +51,10 @@ class PoCatalog
 
   private:
     void buildMaps();
+    static QString problemSummary(const QString& path, const QStringList& problems);
 
     QList<PoEntry> m_entries;
+    QStringList m_problems;
     QString m_language;
     QHash<QString, QString> m_byKey;
     QHash<QString, QString> m_byGerman;

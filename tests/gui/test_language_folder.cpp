@@ -2,11 +2,16 @@
 
 #include "gui/test_program_support.h"
 
+#include "base/logs.h"
 #include "base/texts.h"
+#include "gui/widgets/qt_user_messages.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 
 using namespace programtest;
 
@@ -109,6 +114,73 @@ TEST_F(LanguageFolderTest, ACatalogueThatCannotBeReadIsNamedWithTheReason)
         EXPECT_EQ(messages.messages[1], Texts::german(u"rsneustart"));
         EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("de"));
     }
+}
+
+TEST_F(LanguageFolderTest, ADamagedCatalogueIsNamedInAFewLinesAndItsProblemsListedInTheLogWindow)
+{
+    // Every translation of the shipped catalogue loses its closing quote: a problem per entry.
+    QFile shipped(QDir(shippedLanguages()).filePath(QStringLiteral("konfigsoftware.de.po")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray damaged;
+    int entries = 0;
+    for (QByteArray line : shipped.readAll().split('\n')) {
+        if (line.startsWith("msgstr \"") && line.endsWith('"') && line.size() > 9) {
+            line.chop(1);
+            ++entries;
+        }
+        damaged += line + '\n';
+    }
+    ASSERT_GT(entries, 100);
+    write("konfigsoftware.eb.po", damaged);
+    const QString file = QDir::toNativeSeparators(m_languages.filePath("konfigsoftware.eb.po"));
+
+    QtUserMessages boxes;
+    userMessages = &boxes;
+    start(1, m_languages.path());
+    auto* list = find<QComboBox>(gui->intro(), "Sprachwahl");
+    const int index = list->findText(QStringLiteral("eb - Unknown"));
+    ASSERT_GE(index, 0);
+    QString said;
+    QRect box;
+    QRect screen;
+    // Every box is answered; the first one is the catalogue's, the restart message follows.
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!message || !message->isVisible())
+            return;
+        if (said.isEmpty()) {
+            said = message->text();
+            box = message->frameGeometry();
+            screen = message->screen()->availableGeometry();
+        }
+        message->accept();
+    });
+    answerer.start();
+    list->setCurrentIndex(index);
+
+    // The file and its first problems in two lines, the count of the others after them.
+    const QStringList lines = said.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << said.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Language catalogue ") + file +
+                                    QStringLiteral(" cannot be read: konfigsoftware.eb.po:")))
+        << said.toStdString();
+    EXPECT_LT(said.size(), 1200);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("more problems, listed in the log window")));
+    EXPECT_TRUE(screen.contains(box)) << box.height() << " on " << screen.height();
+
+    // The log window lists every problem, one a line, below the file's name.
+    const QStringList logged = bench->logs().lines(LogList::MemoLog);
+    const qsizetype heading = logged.indexOf(QStringLiteral("Language catalogue ") + file +
+                                             QStringLiteral(" cannot be read:"));
+    ASSERT_GE(heading, 0);
+    const qsizetype problems =
+        std::count_if(logged.begin() + heading + 1, logged.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("  konfigsoftware.eb.po:"));
+        });
+    EXPECT_GE(problems, entries);
+    EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("de"));
 }
 
 } // namespace
