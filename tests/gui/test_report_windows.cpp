@@ -92,10 +92,24 @@ TEST(ReportPreviewWindow, ExportsUnderTheChosenName)
 
     // Cancelled: nothing written, nothing said; a folder that is not there: said.
     preview.exportTextClicked();
-    messages.saveAnswers = {dir.filePath(QStringLiteral("fehlt/bericht.txt"))};
-    preview.exportTextClicked();
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("fehlt/bericht.txt")));
+    // One sentence: the file and the reason, each said once.
+    for (const char* missing : {"fehlt/bericht.txt", "fehlt/bericht.pdf"}) {
+        SCOPED_TRACE(missing);
+        messages.messages.clear();
+        const QString target = dir.filePath(QString::fromLatin1(missing));
+        messages.saveAnswers = {target};
+        if (target.endsWith(QLatin1String(".pdf")))
+            preview.exportPdfClicked();
+        else
+            preview.exportTextClicked();
+        ASSERT_EQ(messages.messages.size(), 1);
+        const QString& said = messages.messages[0];
+        EXPECT_EQ(said, QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: den "
+                                       "Ordner \"%2\" gibt es nicht")
+                            .arg(QDir::toNativeSeparators(target),
+                                 QDir::toNativeSeparators(dir.filePath("fehlt"))));
+        EXPECT_EQ(said.count(QDir::toNativeSeparators(target)), 1);
+    }
 }
 
 TEST(ReportPreviewWindow, FindMarksEachOccurrenceInTurnAndScrollsToIt)
@@ -286,6 +300,12 @@ TEST_F(DesignerTest, SavesWhereItWasOpenedOrWhereTheUserSays)
 
     EXPECT_FALSE(designer.saveTo(m_dir.filePath(QStringLiteral("fehlt/x.lrf"))));
     ASSERT_EQ(messages.messages.size(), 1);
+    // One sentence: the file and the reason, each said once.
+    EXPECT_EQ(messages.messages[0],
+              QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: den Ordner \"%2\" "
+                             "gibt es nicht")
+                  .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("fehlt/x.lrf"))),
+                       QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("fehlt")))));
     EXPECT_EQ(designer.filePath(), m_dir.filePath(QStringLiteral("kopie.lrf")));
 }
 

@@ -256,8 +256,6 @@ void ReportDesignerWindow::retranslate()
                                            "Chart1/Chart2: Breite und Höhe in Millimetern.")));
     m_caption = text(QStringLiteral("caption"), QStringLiteral("Berichtsvorlage"));
     m_filter = text(QStringLiteral("filter"), QStringLiteral("Berichtsvorlage|*.lrf"));
-    m_saveError = text(QStringLiteral("saveerror"),
-                       QStringLiteral("Die Vorlage \"%1\" kann nicht gespeichert werden: %2"));
     m_saveQuestion = text(QStringLiteral("savequestion"),
                           QString::fromUtf8("Die Vorlage wurde geändert. Speichern?"));
     m_ownOrigin = text(QStringLiteral("origin.own"), QStringLiteral("eigene Vorlage"));
@@ -448,7 +446,7 @@ bool ReportDesignerWindow::saveTo(const QString& path)
         QDir().mkpath(folder);
     QString error;
     if (!WriteFileAtomically(path, templateText().toUtf8(), &error, &m_texts)) {
-        m_messages.showMessage(m_saveError.arg(QDir::toNativeSeparators(path), error));
+        m_messages.showMessage(error); // it names the file and says why, once
         return false;
     }
     m_path = path;

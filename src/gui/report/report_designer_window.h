@@ -92,7 +92,6 @@ class ReportDesignerWindow : public QMainWindow
     QLabel* m_note = nullptr;
     QString m_caption;
     QString m_filter;
-    QString m_saveError;
     QString m_saveQuestion;
     QString m_ownOrigin;
     QString m_readOnlyOrigin;

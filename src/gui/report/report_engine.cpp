@@ -1,12 +1,14 @@
 #include "gui/report/report_engine.h"
 
 #include "base/safe_file.h"
+#include "base/texts.h"
 #include "base/version.h"
 #include "gui/widgets/rich_text_resources.h"
 #include "report/report_pictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -216,7 +218,7 @@ bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
     return true;
 }
 
-bool PreparedReport::exportPdf(const QString& path, QString* error) const
+bool PreparedReport::exportPdf(const QString& path, QString* error, const Texts* texts) const
 {
     // Rendered into memory first: QPdfWriter on a file writes in place and cannot say why it
     // failed.
@@ -235,11 +237,13 @@ bool PreparedReport::exportPdf(const QString& path, QString* error) const
         writer.setDocumentXmpMetadata(xmpMetadata(title(), m_subject, creator));
         if (!print(writer)) {
             if (error)
-                *error = QStringLiteral("PDF kann nicht geschrieben werden");
+                *error = (texts ? texts->message(u"savefailed") : Texts::messageBase(u"savefailed"))
+                             .arg(QDir::toNativeSeparators(path),
+                                  QStringLiteral("PDF kann nicht erzeugt werden"));
             return false;
         }
     }
-    return WriteFileAtomically(path, pdf.data(), error);
+    return WriteFileAtomically(path, pdf.data(), error, texts);
 }
 
 QString PreparedReport::title() const
@@ -253,9 +257,9 @@ QString PreparedReport::plainText() const
     return ReportPlainText(m_document);
 }
 
-bool PreparedReport::exportText(const QString& path, QString* error) const
+bool PreparedReport::exportText(const QString& path, QString* error, const Texts* texts) const
 {
-    return WriteFileAtomically(path, plainText().toUtf8(), error);
+    return WriteFileAtomically(path, plainText().toUtf8(), error, texts);
 }
 
 std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& report,

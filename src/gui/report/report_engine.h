@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPainter;
+class Texts;
 class QPagedPaintDevice;
 
 /// A box of a report being prepared, as the box callback sees it.
@@ -105,11 +106,14 @@ class PreparedReport
     void setSubject(const QString& subject) { m_subject = subject; }
 
     /// Writes the report as a PDF file with its title, subject and creator. False with
-    /// `error` when the file cannot be written.
-    [[nodiscard]] bool exportPdf(const QString& path, QString* error) const;
+    /// `error`, which names the file and the reason in the language of `texts`, when the file
+    /// cannot be written.
+    [[nodiscard]] bool exportPdf(const QString& path, QString* error,
+                                 const Texts* texts = nullptr) const;
     /// The laid-out text: paragraphs as lines, tables as aligned columns.
     QString plainText() const;
-    [[nodiscard]] bool exportText(const QString& path, QString* error) const;
+    [[nodiscard]] bool exportText(const QString& path, QString* error,
+                                  const Texts* texts = nullptr) const;
 
     /// Logical resolution of the screen, the unit of the layout.
     static double screenDpi();

@@ -188,7 +188,6 @@ void ReportPreviewWindow::retranslate()
             ->setText(text((QByteArray(b.name).toLower() + ".caption").constData(), b.german));
     m_pdfFilter = text("pdffilter", "PDF-Datei|*.pdf");
     m_textFilter = text("textfilter", "Textdatei|*.txt");
-    m_exportError = text("exporterror", "Die Datei \"%1\" kann nicht geschrieben werden: %2");
     m_printError = text("printerror", "Der Bericht konnte nicht gedruckt werden.");
     m_findText->setPlaceholderText(text("editfind.placeholder", "Text im Bericht"));
     m_notFound = text("notfound", "\"%1\" kommt im Bericht nicht vor.");
@@ -308,7 +307,9 @@ void ReportPreviewWindow::exportTo(bool pdf)
         return;
     path = WithExtension(path, pdf ? QLatin1String(".pdf") : QLatin1String(".txt"));
     QString error;
-    const bool ok = pdf ? m_report->exportPdf(path, &error) : m_report->exportText(path, &error);
+    const bool ok = pdf ? m_report->exportPdf(path, &error, &m_texts)
+                        : m_report->exportText(path, &error, &m_texts);
+    // The error names the file and says why, once.
     if (!ok)
-        m_messages.showMessage(m_exportError.arg(QDir::toNativeSeparators(path), error));
+        m_messages.showMessage(error);
 }

@@ -70,7 +70,6 @@ class ReportPreviewWindow : public QMainWindow
     QLabel* m_status = nullptr;
     QString m_pdfFilter;
     QString m_textFilter;
-    QString m_exportError;
     QString m_printError;
     QLineEdit* m_findText = nullptr;
     QString m_notFound;
