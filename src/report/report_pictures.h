@@ -12,5 +12,5 @@ class QUrl;
 /// path without "..", read with the size limit of every file the program reads. No absolute
 /// path, no scheme (file:, http:, qrc: ...), no link that leads out of the folder, no FIFO or
 /// device. Without a result, `why` says why in a few words.
-std::optional<QByteArray> ReadTemplatePicture(const QString& templateFolder, const QUrl& source,
-                                              QString* why = nullptr);
+[[nodiscard]] std::optional<QByteArray>
+ReadTemplatePicture(const QString& templateFolder, const QUrl& source, QString* why = nullptr);

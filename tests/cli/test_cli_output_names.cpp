@@ -67,8 +67,9 @@ TEST(CliOutputNames, WhatIsNoFileNameIsRefusedWithTheReason)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.why))) << trace(c.arguments, run);
         EXPECT_FALSE(run.text.contains(QLatin1String("Usage: konfig-cli")))
             << "no help instead: " << trace(c.arguments, run);
-        if (!c.notWritten.isEmpty())
+        if (!c.notWritten.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(c.notWritten)) << trace(c.arguments, run);
+        }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 

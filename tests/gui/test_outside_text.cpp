@@ -330,9 +330,10 @@ TEST_F(OutsideTextTest, ACatalogueTranslatesEveryTextIntoPlainText)
             window->createWinId();
             EXPECT_FALSE(window->windowHandle()->title().contains(QChar(0x1b)));
             // Every caption but the configuration window's (set at Start) is the value.
-            if (window != &gui->mainForm())
+            if (window != &gui->mainForm()) {
                 EXPECT_TRUE(window->windowHandle()->title().contains(h.oneLine))
                     << window->windowHandle()->title().toStdString();
+            }
             for (const QWidget* w : window->findChildren<QWidget*>()) {
                 EXPECT_FALSE(w->toolTip().contains(QLatin1String("<img")));
                 EXPECT_FALSE(w->toolTip().contains(QLatin1String("<b>")));

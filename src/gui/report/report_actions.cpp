@@ -184,11 +184,11 @@ ReportDesignerWindow* ReportActions::BtnReportEditClick(QWidget* parent)
     window->setOwnTemplateFolder(m_ownTemplateFolder);
     connect(window, &ReportDesignerWindow::previewRequested, this,
             [this, window](const ReportTemplate& edited) {
-                QString why;
-                if (std::unique_ptr<PreparedReport> report = prepare(edited, &why))
-                    showPreview(std::move(report), window);
+                QString reason;
+                if (std::unique_ptr<PreparedReport> prepared = prepare(edited, &reason))
+                    showPreview(std::move(prepared), window);
                 else
-                    m_messages.showMessage(loadError(window->filePath(), why));
+                    m_messages.showMessage(loadError(window->filePath(), reason));
             });
     window->show();
     return window;
