@@ -184,6 +184,7 @@ TEST(PreparedReport, PagesAndTextAreBoundedByAFixtureEach)
         const char* why;
     } cases[] = {
         {"too_many_pages.lrf", "mehr als 30 Seiten"},
+        {"picture_too_high.lrf", "mehr als 30 Seiten"},
         {"too_much_text.lrf", "mehr als 100.000 Zeichen Text"},
     };
     for (const auto& c : cases) {

@@ -318,8 +318,10 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
     root.setTopMargin(mmToPx(kTopMarginMm));
     root.setBottomMargin(mmToPx(kBottomMarginMm));
     doc.rootFrame()->setFrameFormat(root);
-    doc.documentLayout(); // lays out now, with the pictures in place
-    if (doc.pageCount() > kMaxPages)
+    // Laid out now, with the pictures in place. Measured in pixels, not pages: a picture
+    // many kilometres high overflows the count of pages.
+    const double height = doc.documentLayout()->documentSize().height();
+    if (!(height <= kMaxPages * doc.pageSize().height()) || doc.pageCount() < 1)
         return refuse(QStringLiteral("mehr als %1 Seiten").arg(kMaxPages));
     return prepared;
 }
