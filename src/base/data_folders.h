@@ -20,6 +20,11 @@ QString UserDataFolder();
 /// (~/.local/share/KEZ/Konfigsoftware); on Windows the user's own data folder.
 QString UserHistoryFolder();
 
+/// Creates `path` with every folder above it that is missing, each for the user alone (mode 0700
+/// on POSIX systems: the history names users, computers, files and configurations); folders that
+/// exist are left as they are. False, with the folder and the reason in `error`, when it fails.
+[[nodiscard]] bool CreateUserFolder(const QString& path, QString* error);
+
 /// The first `subfolder` that exists in `folders`; empty when none has it.
 QString FirstDataSubfolder(const QStringList& folders, const QString& subfolder);
 

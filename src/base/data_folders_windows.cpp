@@ -22,3 +22,12 @@ QString UserHistoryFolder()
 {
     return UserDataFolder();
 }
+
+bool CreateUserFolder(const QString& path, QString* error)
+{
+    // The roaming application data folder is the user's own already.
+    if (QDir().mkpath(path))
+        return true;
+    *error = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(path));
+    return false;
+}

@@ -1,5 +1,6 @@
 #include "config/config_compare.h"
 
+#include "base/csv_text.h"
 #include "base/texts.h"
 #include "config/kez_file.h"
 #include "model/device_catalog.h"
@@ -168,14 +169,6 @@ QString colourText(int color)
     return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-QString csvField(QString text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString withUnit(const QString& value, const QString& unit)
 {
     return unit.isEmpty() ? value : value + QLatin1Char(' ') + unit;
@@ -322,20 +315,13 @@ QStringList textLines(const std::vector<FieldComparison>& rows)
 QString csv(const std::vector<FieldComparison>& rows, const QString& nameA, const QString& nameB)
 {
     QStringList lines;
-    lines << QStringList{QStringLiteral("field"), QStringLiteral("caption"), csvField(nameA),
-                         QStringLiteral("unit"),  csvField(nameB),           QStringLiteral("unit"),
-                         QStringLiteral("sent"),  QStringLiteral("differs")}
-                 .join(QLatin1Char(';'));
+    lines << CsvLine({QStringLiteral("field"), QStringLiteral("caption"), nameA,
+                      QStringLiteral("unit"), nameB, QStringLiteral("unit"), QStringLiteral("sent"),
+                      QStringLiteral("differs")});
     for (const FieldComparison& r : rows)
-        lines << QStringList{s(r.field->name),
-                             csvField(r.caption),
-                             csvField(r.valueA),
-                             csvField(r.unitA),
-                             csvField(r.valueB),
-                             csvField(r.unitB),
-                             r.sent ? QStringLiteral("1") : QStringLiteral("0"),
-                             r.differs ? QStringLiteral("1") : QStringLiteral("0")}
-                     .join(QLatin1Char(';'));
+        lines << CsvLine({s(r.field->name), r.caption, r.valueA, r.unitA, r.valueB, r.unitB,
+                          r.sent ? QStringLiteral("1") : QStringLiteral("0"),
+                          r.differs ? QStringLiteral("1") : QStringLiteral("0")});
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -149,3 +149,40 @@ TEST(LanguageFolders, UsersCatalogueReplacesTheShippedOneAndOwnOnesAreListed)
 }
 
 } // namespace
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+
+namespace {
+
+unsigned modeOf(const QString& path)
+{
+    struct stat info = {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+} // namespace
+
+// The history's folder names users, computers, files and configurations: what the program
+// makes is the user's alone, what was there already is left as it was.
+TEST(CreateUserFolder, MakesEveryMissingFolderForTheUserAlone)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString existing = root.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    chmod(QFile::encodeName(existing).constData(), 0755);
+    QString error;
+    ASSERT_TRUE(CreateUserFolder(existing + QStringLiteral("/KEZ/Konfigsoftware"), &error))
+        << error.toStdString();
+    EXPECT_EQ(modeOf(existing), 0755u);
+    EXPECT_EQ(modeOf(existing + QStringLiteral("/KEZ")), 0700u);
+    EXPECT_EQ(modeOf(existing + QStringLiteral("/KEZ/Konfigsoftware")), 0700u);
+    EXPECT_TRUE(CreateUserFolder(existing + QStringLiteral("/KEZ/Konfigsoftware"), &error));
+
+    touch(root.filePath(QStringLiteral("file")));
+    EXPECT_FALSE(CreateUserFolder(root.filePath(QStringLiteral("file/below")), &error));
+    EXPECT_TRUE(error.contains(root.filePath(QStringLiteral("file")))) << error.toStdString();
+    EXPECT_FALSE(CreateUserFolder(root.filePath(QStringLiteral("file")), &error));
+}
+#endif
