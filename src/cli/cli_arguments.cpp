@@ -49,6 +49,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.global.version = globals.takeFlagOutsideValues(QStringLiteral("--version"));
     line.global.type = globals.takeTypeCode(QStringLiteral("--type"), std::nullopt);
     line.global.timeoutMs = globals.takeInt(QStringLiteral("--timeout"), 3000, 1, 600000);
+    line.global.waitForDevice = globals.takeFlag(QStringLiteral("--wait-for-device"));
     if (const std::optional<QString> device = globals.takeValue(QStringLiteral("--device"))) {
         line.global.device = *device;
         if (device->isEmpty() && line.error.isEmpty())

@@ -17,6 +17,10 @@ struct GlobalOptions
     bool version = false; ///< --version: print "konfig-cli <version>" and exit
     QString historyPath;  ///< where transfers are recorded; empty: nowhere
     QString device;       ///< --device PATH|SERIAL: which transmitter; empty: the first found
+    /// --wait-for-device: wait up to --timeout for a transmitter to be plugged in, with the
+    /// program's pause before each look; without it the one attached is opened at once, and
+    /// none attached ends the command at once.
+    bool waitForDevice = false;
 };
 
 /// The command line split into the global options, the command and its own arguments.

@@ -117,7 +117,8 @@ void PrintUsage()
 {
     // "Usage:" and "  or:" are what help2man makes the man page's synopsis of.
     printLine(QStringLiteral("Usage: konfig-cli [--simulate[=CODE[,CODE...]|=old:F]] "
-                             "[--device PATH|SERIAL] [--type CODE] [--timeout MS] COMMAND ..."));
+                             "[--device PATH|SERIAL] [--wait-for-device] [--type CODE] "
+                             "[--timeout MS] COMMAND ..."));
     printLine(QStringLiteral("  or:  konfig-cli --help | --version"));
     printLine(QString());
     printLine(
@@ -133,6 +134,10 @@ void PrintUsage()
                              "                     the transmitter to talk to, by device path or "
                              "serial number\n"
                              "                     (see list; default: the first one found)"));
+    printLine(QStringLiteral("  --wait-for-device  wait up to --timeout for a transmitter to be "
+                             "plugged in\n"
+                             "                     (default: open the one attached at once, or "
+                             "fail at once)"));
     printLine(QStringLiteral(
         "  --type CODE        the selected device type (default: the reported one)"));
     printLine(

@@ -133,12 +133,15 @@ bool CliSession::open()
 {
     if (!initHid())
         return false;
+    THidLink& link = m_bench.link();
+    const bool wait = m_options.waitForDevice;
     if (!m_options.device.isEmpty()) {
-        THidLink& link = m_bench.link();
         switch (SelectDevice(link.ListDevices(), m_options.device).match) {
         case DeviceMatch::Found:
             break;
         case DeviceMatch::NotFound:
+            if (wait)
+                break;
             m_error = QStringLiteral("no transmitter \"%1\" is connected (konfig-cli list shows "
                                      "the connected ones)")
                           .arg(m_options.device);
@@ -152,9 +155,18 @@ bool CliSession::open()
         // The selector itself, not the path found now: a serial number still finds the
         // transmitter when it comes back under another path.
         link.setDeviceSelector(m_options.device);
+    } else if (!wait && link.ListDevices().empty()) {
+        m_error = QStringLiteral("no transmitter found (USB %1:%2); --wait-for-device waits up "
+                                 "to --timeout for one")
+                      .arg(Workbench::kVendorId, 4, 16, QLatin1Char('0'))
+                      .arg(Workbench::kProductId, 4, 16, QLatin1Char('0'));
+        return false;
     }
     if (m_options.type)
         selectType(*m_options.type);
+    // A script runs many commands on a transmitter that is there already: opened at once. The
+    // pause before a search is for one just plugged in.
+    link.setFirstSearchAtOnce(!wait);
     m_error.clear();
     m_wait = Wait::Pending;
     m_settled = [this] { return m_bench.link().IsConnected(); };

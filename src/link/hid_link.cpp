@@ -84,9 +84,11 @@ class TUsbHidBackgroundThread
 {
   public:
     TUsbHidBackgroundThread(THidLink& link, HidBackend& backend, HidDeviceAccess& device,
-                            std::uint16_t vid, std::uint16_t pid, QString selector)
+                            std::uint16_t vid, std::uint16_t pid, QString selector,
+                            bool firstSearchAtOnce)
         : m_link(link), m_backend(backend), m_device(device), m_vid(vid), m_pid(pid),
-          m_selector(std::move(selector)), m_seenWrites(device.writes.load())
+          m_selector(std::move(selector)), m_seenWrites(device.writes.load()),
+          m_pauseBeforeSearch(!firstSearchAtOnce)
     {
     }
 
@@ -232,8 +234,10 @@ class TUsbHidBackgroundThread
 
     void searchOnce()
     {
-        if (!pause(kSearchPause))
+        if (m_pauseBeforeSearch && !pause(kSearchPause))
             return;
+        // A device that was just plugged in gets the pause before every later look.
+        m_pauseBeforeSearch = true;
         HidBackend::Handle device = nullptr;
         bool present = false;
         {
@@ -350,6 +354,7 @@ class TUsbHidBackgroundThread
     std::array<unsigned char, 64> m_buffer{};
     qint64 m_receivedCount = 0;
     bool m_notAccessibleSaid = false;
+    bool m_pauseBeforeSearch;
     std::thread m_thread;
 };
 
@@ -401,8 +406,9 @@ void THidLink::setActive(bool active)
     if (active) {
         stopReader();
         ShowStatus(QStringLiteral("ReadThread wird nun gestartet"));
-        m_reader = std::make_unique<TUsbHidBackgroundThread>(
-            *this, m_backend, *m_device, m_settings->VID(), m_settings->PID(), m_selector);
+        m_reader = std::make_unique<TUsbHidBackgroundThread>(*this, m_backend, *m_device,
+                                                             m_settings->VID(), m_settings->PID(),
+                                                             m_selector, m_firstSearchAtOnce);
         m_reader->start();
         m_active = true;
     } else {

@@ -73,6 +73,10 @@ class THidLink : public QObject, public ReportPort
     /// and restarts an active reader.
     void setDeviceSelector(const QString& selector);
     QString DeviceSelector() const { return m_selector; }
+    /// Whether the reader's first search of each start comes at once instead of after the
+    /// search pause (200 ms), which gives a device just plugged in time to settle. The program
+    /// keeps the pause; the command-line tool, whose transmitter is there already, does not.
+    void setFirstSearchAtOnce(bool atOnce) { m_firstSearchAtOnce = atOnce; }
     /// Every attached transmitter with the link's IDs (hid_enumerate, under the device lock).
     std::vector<HidDeviceInfo> ListDevices();
 
@@ -117,4 +121,5 @@ class THidLink : public QObject, public ReportPort
     bool m_active = false;
     bool m_connected = false;
     int m_handOffDepth = 0;
+    bool m_firstSearchAtOnce = false;
 };

@@ -327,3 +327,23 @@ TEST(CliHardware, NoTransmitterExitsWithOneWithinTheBound)
                 run.err.contains(QStringLiteral("could not be initialised")))
         << run.err.toStdString();
 }
+
+// A script's command opens the transmitter that is there, or says at once that none is; only
+// --wait-for-device waits for one to be plugged in (up to --timeout).
+TEST(CliHardware, WithoutATransmitterOnlyWaitForDeviceWaits)
+{
+    const CliRun now = runCli({"--timeout", "300", "info"});
+    const CliRun waited = runCli({"--timeout", "300", "--wait-for-device", "info"});
+    if (now.err.contains(QStringLiteral("could not be initialised")) ||
+        now.err.contains(QStringLiteral("not accessible")))
+        GTEST_SKIP() << "no USB HID here, or a transmitter is attached";
+    EXPECT_EQ(now.exitCode, 1);
+    EXPECT_TRUE(now.err.contains(QStringLiteral("--wait-for-device waits")))
+        << now.err.toStdString();
+    EXPECT_EQ(waited.exitCode, 1);
+    EXPECT_TRUE(waited.err.contains(QStringLiteral("within 300 ms"))) << waited.err.toStdString();
+    // Its transmitter named, waiting finds it even so.
+    const CliRun simulated =
+        runCli({"--simulate=9", "--wait-for-device", "--device", "SIM0001", "info"});
+    EXPECT_EQ(simulated.exitCode, 0) << simulated.err.toStdString();
+}
