@@ -42,7 +42,8 @@ const CliCommand kCommands[] = {
      "(exit 0 equal, 1 different, 2 wrong usage or unreadable)",
      &RunDiff},
     {"history", "history [--type CODE] [--since YYYY-MM-DD] [--action A] [--outcome O] [--csv]",
-     "the transfers kept in the history, newest first (A: read, write, trim-write, output-test)",
+     "the transfers kept in the history, newest first, one line each as it is read (A: read, "
+     "write, trim-write, output-test; O: verified, failed, timed-out, interrupted, abandoned)",
      &RunHistory},
     {"history export", "history export ID -o FILE.kez",
      "saves the configuration of a verified read or write from the history", &RunHistory},

@@ -150,10 +150,10 @@ bool LoadConfigFile(Workbench& bench, const QString& path, int code)
     return true;
 }
 
-bool SaveConfigFile(Workbench& bench, const QString& path)
+bool SaveConfigFile(Workbench& bench, const QString& path, QString* error)
 {
     // The file menu shows its error through the user messages, which print it.
-    return bench.fileActions().SaveConfigFile(path);
+    return bench.fileActions().SaveConfigFile(path, error);
 }
 
 std::optional<int> TakeTransferOptions(CommandArguments& arguments, const CommandLine& line,

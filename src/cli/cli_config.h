@@ -26,8 +26,9 @@ std::optional<int> LoadForOfflineCommand(const CommandLine& line, CliSession& se
 bool LoadConfigFile(Workbench& bench, const QString& path, int code);
 
 /// Saves the model for the selected type through the file menu's save step (".kez" is appended
-/// unless the name ends in it); false, with the reason on standard error, when it failed.
-bool SaveConfigFile(Workbench& bench, const QString& path);
+/// unless the name ends in it); false, with the reason on standard error (and in `error` when
+/// given), when it failed.
+bool SaveConfigFile(Workbench& bench, const QString& path, QString* error = nullptr);
 
 /// How a supervised transfer is run from the command line.
 struct TransferOptions

@@ -1,6 +1,8 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_output.h"
+
+#include "history/history_recorder.h"
 #include "link/access_obstacle.h"
 #include "link/command_sender.h"
 #include "link/device_selection.h"
@@ -28,12 +30,26 @@ CliSession::Acceptance replyWithCode(char code)
 CliSession::CliSession(const GlobalOptions& options, UserMessages* messages)
     : m_options(options), m_bench(options.bench, messages ? *messages : m_cliMessages)
 {
-    if (!options.historyPath.isEmpty())
+    if (!options.historyPath.isEmpty()) {
         m_bench.keepHistory(options.historyPath);
+        // The transfer's own outcome and exit code stay as they are; the lost entry is said.
+        QObject::connect(m_bench.history(), &HistoryRecorder::notRecorded, &m_context,
+                         [](const QString& reason) {
+                             printError(QStringLiteral("this transfer is not kept in the "
+                                                       "history: ") +
+                                        OneLine(reason));
+                         });
+    }
     connectSignals();
 }
 
-CliSession::~CliSession() = default;
+CliSession::~CliSession()
+{
+    // A transfer that ended without its entry (cut off, failed) is written while the note
+    // about a lost entry can still be printed.
+    if (HistoryRecorder* history = m_bench.history())
+        history->flush();
+}
 
 void CliSession::connectSignals()
 {

@@ -3,14 +3,27 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
-#include "history/history_recorder.h"
+#include "base/texts.h"
+#include "history/history_configuration.h"
+#include "history/history_details.h"
 #include "history/transfer_history.h"
-#include "shell/workbench.h"
+
+#include <tuple>
 
 namespace {
 
-const QStringList kActions = {QStringLiteral("read"), QStringLiteral("write"),
-                              QStringLiteral("trim-write"), QStringLiteral("output-test")};
+/// A text of an entry on its one line: line breaks written as \n and \r.
+QString onOneLine(const QString& text)
+{
+    return OneLine(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+}
+
+/// The columns a listing line shows.
+constexpr HistoryColumn kLineColumns[] = {HistoryColumn::Id,      HistoryColumn::TimeUtc,
+                                          HistoryColumn::Action,  HistoryColumn::TypeCode,
+                                          HistoryColumn::Outcome, HistoryColumn::Checksum,
+                                          HistoryColumn::File,    HistoryColumn::FileOutcome,
+                                          HistoryColumn::Changed, HistoryColumn::Message};
 
 QString lineOf(const HistoryEntry& e)
 {
@@ -20,11 +33,13 @@ QString lineOf(const HistoryEntry& e)
                        .arg(e.typeCode)
                        .arg(e.outcome, e.checksum.isEmpty() ? QStringLiteral("-") : e.checksum);
     if (!e.file.isEmpty())
-        line += QStringLiteral(" file=") + e.file;
+        line += QStringLiteral(" file=") + onOneLine(e.file);
+    if (!e.fileOutcome.isEmpty())
+        line += QLatin1Char(' ') + e.fileOutcome;
     if (!e.changed.isEmpty())
         line += QStringLiteral(" changed=") + e.changed.join(QLatin1Char(','));
     if (!e.message.isEmpty())
-        line += QStringLiteral(" message=") + OneLine(e.message);
+        line += QStringLiteral(" message=") + onOneLine(e.message);
     return line;
 }
 
@@ -36,21 +51,27 @@ int exportEntry(const CommandLine& line, TransferHistory& store, CommandArgument
     const QStringList operands = arguments.rest();
     bool ok = false;
     const qint64 id = operands.size() == 2 ? operands.at(1).toLongLong(&ok) : 0;
-    if (!ok || !output)
+    if (!ok || id <= 0 || !output)
         return UsageError(QStringLiteral("history export needs ID -o FILE.kez"), line.command);
-    const std::optional<HistoryEntry> entry = store.entry(id);
-    if (!entry) {
+    HistoryEntry entry;
+    switch (store.entry(id, entry)) {
+    case HistoryLookup::Found:
+        break;
+    case HistoryLookup::Missing:
         printError(QStringLiteral("no history entry %1").arg(id));
         return CliExit::Failed;
-    }
-    CliSession session(line.global);
-    PrepareEditor(session, entry->typeCode);
-    QString error;
-    if (!ApplyHistoryBlock(session.bench().receiver(), *entry, &error)) {
-        printError(error);
+    case HistoryLookup::Failed:
+        printError(store.error());
         return CliExit::Failed;
     }
-    return SaveConfigFile(session.bench(), *output) ? CliExit::Ok : CliExit::Failed;
+    Texts texts;
+    HistoryConfiguration configuration(texts);
+    QString error;
+    if (!configuration.decode(entry, &error) || !configuration.save(*output, &error)) {
+        printError(OneLine(error));
+        return CliExit::Failed;
+    }
+    return CliExit::Ok;
 }
 
 } // namespace
@@ -60,7 +81,7 @@ int RunHistory(const CommandLine& line)
     CommandArguments arguments(line.arguments);
     TransferHistory store;
     if (!store.open(line.global.historyPath)) {
-        printError(QStringLiteral("cannot open the history: %1").arg(store.error()));
+        printError(store.error());
         return CliExit::Failed;
     }
     if (arguments.rest().value(0) == QLatin1String("export"))
@@ -74,9 +95,17 @@ int RunHistory(const CommandLine& line)
     const bool asCsv = arguments.takeFlag(QStringLiteral("--csv"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, false))
         return *usage;
-    if (!filter.action.isEmpty() && !kActions.contains(filter.action))
-        return UsageError(QStringLiteral("--action is one of %1").arg(kActions.join(", ")),
-                          line.command);
+    for (const auto& [option, value, choices] :
+         {std::tuple{"--action", filter.action, &HistoryActions()},
+          std::tuple{"--outcome", filter.outcome, &HistoryOutcomes()}}) {
+        QStringList known;
+        for (const HistoryChoice& c : *choices)
+            known << c.value;
+        if (!value.isEmpty() && !known.contains(value))
+            return UsageError(
+                QStringLiteral("%1 is one of %2").arg(QLatin1String(option), known.join(", ")),
+                line.command);
+    }
     if (since) {
         // The whole value, not a date that a longer text starts with.
         const QDate date = QDate::fromString(*since, QStringLiteral("yyyy-MM-dd"));
@@ -84,12 +113,20 @@ int RunHistory(const CommandLine& line)
             return UsageError(QStringLiteral("--since needs a date YYYY-MM-DD"), line.command);
         filter.since = QDateTime(date, QTime(0, 0), Qt::UTC);
     }
-    const std::vector<HistoryEntry> entries = store.list(filter);
-    if (asCsv) {
-        printText(TransferHistory::csv(entries));
-        return CliExit::Ok;
+    // Each entry is printed as it is read: the first line comes at once and memory stays the
+    // same however long the history is.
+    if (asCsv)
+        printLine(TransferHistory::csvHeader());
+    const bool read = store.forEach(
+        filter,
+        [asCsv](const HistoryEntry& e) {
+            printLine(asCsv ? TransferHistory::csvLine(e) : lineOf(e));
+            return true;
+        },
+        asCsv ? std::span<const HistoryColumn>() : std::span<const HistoryColumn>(kLineColumns));
+    if (!read) {
+        printError(store.error());
+        return CliExit::Failed;
     }
-    for (const HistoryEntry& e : entries)
-        printLine(lineOf(e));
     return CliExit::Ok;
 }

@@ -3,11 +3,10 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
+#include "config/kez_file.h"
 #include "editor/editor_actions.h"
 #include "history/history_recorder.h"
 #include "shell/workbench.h"
-
-#include <QFileInfo>
 
 int RunRead(const CommandLine& line)
 {
@@ -22,11 +21,17 @@ int RunRead(const CommandLine& line)
     if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))
         return *exitCode;
     Workbench& bench = session.bench();
-    if (HistoryRecorder* history = bench.history())
-        history->setNextReadFile(QFileInfo(output).absoluteFilePath());
+    HistoryRecorder* history = bench.history();
+    if (history)
+        history->setNextReadFile(WithKezExtension(output));
     // "Lesen": the answer is applied to the editor model, which is then saved.
     if (!RunSupervisedTransfer(session, transfer,
                                [&bench] { bench.editorActions().BtnLesenClick(); }))
         return CliExit::Failed;
-    return SaveConfigFile(bench, output) ? CliExit::Ok : CliExit::Failed;
+    // The read's entry says whether its file was saved, not only that the read was verified.
+    QString error;
+    const bool saved = SaveConfigFile(bench, output, &error);
+    if (history)
+        history->readSaved(WithKezExtension(output), saved, error);
+    return saved ? CliExit::Ok : CliExit::Failed;
 }

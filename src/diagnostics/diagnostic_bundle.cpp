@@ -265,9 +265,14 @@ std::vector<ZipEntry> DiagnosticBundle::collect(Workbench& bench, const Diagnost
     if (options.history && options.history->isOpen()) {
         HistoryFilter newest;
         newest.limit = kHistoryEntries;
-        const std::vector<HistoryEntry> entries = options.history->list(newest);
-        files.push_back({QStringLiteral("history.csv"), TransferHistory::csv(entries).toUtf8()});
-        historyNote = QStringLiteral("history.csv, the newest %1 entries").arg(entries.size());
+        if (const std::optional<std::vector<HistoryEntry>> entries =
+                options.history->list(newest)) {
+            files.push_back(
+                {QStringLiteral("history.csv"), TransferHistory::csv(*entries).toUtf8()});
+            historyNote = QStringLiteral("history.csv, the newest %1 entries").arg(entries->size());
+        } else {
+            historyNote = QStringLiteral("not included, ") + options.history->error();
+        }
     } else {
         historyNote = QStringLiteral("none kept");
         if (options.history && !options.history->error().isEmpty())

@@ -22,10 +22,15 @@ QString ConfigFileActions::missingFileText() const
         QStringLiteral("Die Datei %1 gibt es nicht mehr; sie wird aus der Liste genommen."));
 }
 
+QString KezFileFilter(const Texts& texts)
+{
+    return texts.window(QStringLiteral("tmainform.filefilter"),
+                        QStringLiteral("Konfigurationsdatei|*.kez"));
+}
+
 QString ConfigFileActions::fileFilter() const
 {
-    return m_model.texts().window(QStringLiteral("tmainform.filefilter"),
-                                  QStringLiteral("Konfigurationsdatei|*.kez"));
+    return KezFileFilter(m_model.texts());
 }
 
 void ConfigFileActions::showFileName(const QString& path)
@@ -93,22 +98,24 @@ void ConfigFileActions::Speichernunter1Click()
     static_cast<void>(SaveConfigFile(path)); // a failure has been shown, as above
 }
 
-bool ConfigFileActions::SaveConfigFile(const QString& chosen)
+bool ConfigFileActions::SaveConfigFile(const QString& chosen, QString* error)
 {
-    // An empty name would become the hidden file ".kez".
-    if (QFileInfo(chosen).fileName().isEmpty()) {
-        m_messages.showMessage(QStringLiteral("Kein Dateiname angegeben"));
+    const auto refuse = [this, error](const QString& reason) {
+        m_messages.showMessage(reason);
+        if (error)
+            *error = reason;
         return false;
-    }
+    };
+    // An empty name would become the hidden file ".kez".
+    if (QFileInfo(chosen).fileName().isEmpty())
+        return refuse(QStringLiteral("Kein Dateiname angegeben"));
     const QString path = WithKezExtension(chosen);
     const int code = m_selectedType();
     // A type without a saver writes nothing; the menu still takes the name.
     if (DeviceCatalog::byCode(code)) {
-        QString error;
-        if (!SaveKez(path, m_model, code, &error)) {
-            m_messages.showMessage(error);
-            return false;
-        }
+        QString reason;
+        if (!SaveKez(path, m_model, code, &reason))
+            return refuse(reason);
     }
     showFileName(path);
     m_model.setText(QStringLiteral("StatusPanel0"), QString());

@@ -7,7 +7,12 @@
 #include <functional>
 
 class EditorModel;
+class Texts;
 class UserMessages;
+
+/// The filter of the file dialogs for configuration files, in the language of `texts`
+/// ("Konfigurationsdatei|*.kez" in German).
+QString KezFileFilter(const Texts& texts);
 
 /// The "Datei" menu of the configuration window without its widgets: open, save and save as,
 /// with their dialogs, the overwrite question, the current file name and the status panels.
@@ -33,8 +38,9 @@ class ConfigFileActions
     /// "Speichern unter": asks before overwriting an existing file.
     void Speichernunter1Click();
     /// The common save step. On success the path (with ".kez") becomes the current file name;
-    /// on failure the error is shown and name, menu and status stay as they were.
-    [[nodiscard]] bool SaveConfigFile(const QString& path);
+    /// on failure the error is shown (and put in `error` when given) and name, menu and status
+    /// stay as they were.
+    [[nodiscard]] bool SaveConfigFile(const QString& path, QString* error = nullptr);
 
     /// An entry of the recent-files list: opened like "Öffnen" with that file. A file that is
     /// gone is said so and taken off the list.

@@ -1,5 +1,6 @@
 #include "history/history_recorder.h"
 
+#include "base/account_name.h"
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
@@ -7,6 +8,7 @@
 #include "config/config_compare.h"
 #include "config/config_receiver.h"
 #include "config/konfig_fields.h"
+#include "history/history_configuration.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
@@ -14,6 +16,7 @@
 #include "model/editor_model.h"
 #include "model/transfer_supervisor.h"
 
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -52,13 +55,10 @@ QString blockChecksum(const QByteArray& block)
     return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString userName()
+/// A file as the history names it: absolute, so the entry means the same wherever it is read.
+QString absoluteFile(const QString& path)
 {
-    const QString user = qEnvironmentVariable("USER");
-    if (!user.isEmpty())
-        return user;
-    const QString login = qEnvironmentVariable("LOGNAME");
-    return login.isEmpty() ? qEnvironmentVariable("USERNAME") : login;
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
 QHash<QString, QString> sentFields(const EditorModel& model, int code)
@@ -77,6 +77,13 @@ QString unavailableText(const Texts& texts)
                                        "ihn weiter: %1"));
 }
 
+QString disconnectedText(const Texts& texts)
+{
+    return texts.window(QStringLiteral("history.disconnected"),
+                        QStringLiteral("Die Verbindung zum Transmitter wurde während der "
+                                       "Übertragung getrennt; er kann sie übernommen haben."));
+}
+
 QString damagedText(const Texts& texts)
 {
     return texts.window(QStringLiteral("history.damaged"),
@@ -88,16 +95,12 @@ QString damagedText(const Texts& texts)
 
 bool ApplyHistoryBlock(ConfigReceiver& receiver, const HistoryEntry& entry, QString* error)
 {
-    const bool transfer =
-        entry.action == QLatin1String("read") || entry.action == QLatin1String("write");
-    if (!transfer || entry.outcome != QLatin1String("verified") || entry.block.isEmpty()) {
+    if (!HistoryConfiguration::holdsConfiguration(entry)) {
         *error = QStringLiteral("entry %1 holds no verified configuration").arg(entry.id);
         return false;
     }
-    // A written block differs from a read answer only in its first byte.
-    QByteArray answer = entry.block;
-    answer[0] = 'R';
-    const bool applied = receiver.receivePayload(answer) == ConfigReceipt::Verified;
+    const bool applied = receiver.receivePayload(HistoryConfiguration::readAnswerOf(entry)) ==
+                         ConfigReceipt::Verified;
     if (!applied)
         *error = QStringLiteral("entry %1 could not be decoded for type %2")
                      .arg(entry.id)
@@ -121,18 +124,22 @@ HistoryRecorder::HistoryRecorder(const Sources& sources, const QString& path, QO
     // The outcome is known when the dialog reports it, but a read answer is applied (and its
     // block handed over) only after that: the entry is written once the event has run through.
     connect(&m_s.supervisor, &TransferSupervisor::done, this, [this] {
-        m_lastOutcome = QStringLiteral("verified");
+        m_lastOutcome = HistoryOutcome::Verified;
         m_lastMessage.clear();
         finishLater();
     });
     connect(&m_s.supervisor, &TransferSupervisor::failed, this, [this](const QString& message) {
-        m_lastOutcome = QStringLiteral("failed");
+        m_lastOutcome = HistoryOutcome::Failed;
         m_lastMessage = QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     });
     connect(&m_s.supervisor, &TransferSupervisor::timedOut, this, [this] {
-        m_lastOutcome = QStringLiteral("timed-out");
+        // A time-out after the unplug says nothing new.
+        if (m_lastOutcome == HistoryOutcome::Interrupted)
+            return;
+        m_lastOutcome = HistoryOutcome::TimedOut;
         m_lastMessage = m_s.supervisor.label();
     });
+    connect(&m_s.link, &THidLink::OnConnectionEvent, this, &HistoryRecorder::connectionChanged);
     connect(&m_s.supervisor, &TransferSupervisor::closed, this, &HistoryRecorder::finishLater);
 }
 
@@ -142,14 +149,45 @@ void HistoryRecorder::finishLater()
         return;
     const quint64 transfer = m_transfer;
     QTimer::singleShot(0, this, [this, transfer] {
-        if (m_pending && m_transfer == transfer)
+        // A verified read that is saved next waits for the save's outcome.
+        if (m_pending && m_transfer == transfer &&
+            !(m_awaitingSave && m_lastOutcome == HistoryOutcome::Verified))
             finishPending();
     });
 }
 
 void HistoryRecorder::finishPending()
 {
-    finish(m_lastOutcome.isEmpty() ? QStringLiteral("abandoned") : m_lastOutcome);
+    finish(m_lastOutcome.isEmpty() ? QString(HistoryOutcome::Abandoned) : m_lastOutcome);
+}
+
+void HistoryRecorder::connectionChanged(bool connected)
+{
+    if (connected)
+        m_product = m_s.link.GetProductString();
+    // Cut off while the transmitter had the command (perhaps resent): it may have applied it.
+    // After the verified answer an unplug changes nothing.
+    if (connected || !m_pending || m_lastOutcome == HistoryOutcome::Verified)
+        return;
+    m_lastOutcome = HistoryOutcome::Interrupted;
+    m_lastMessage = disconnectedText(m_s.texts);
+}
+
+void HistoryRecorder::setNextReadFile(const QString& path)
+{
+    m_nextReadFile = absoluteFile(path);
+}
+
+void HistoryRecorder::readSaved(const QString& path, bool saved, const QString& reason)
+{
+    if (!m_pending || m_pending->action != QLatin1String("read"))
+        return;
+    m_awaitingSave = false;
+    m_pending->file = absoluteFile(path);
+    m_pending->fileOutcome = saved ? HistoryOutcome::Saved : HistoryOutcome::SaveFailed;
+    if (!saved)
+        m_pending->message = reason;
+    finishPending();
 }
 
 HistoryRecorder::~HistoryRecorder()
@@ -161,6 +199,7 @@ void HistoryRecorder::askEveryText(const Texts& texts)
 {
     unavailableText(texts);
     damagedText(texts);
+    disconnectedText(texts);
 }
 
 void HistoryRecorder::frameSent(const QByteArray& frame)
@@ -176,23 +215,29 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
     finishPending();
 
     HistoryEntry e;
-    e.user = userName();
+    e.user = AccountName();
     e.host = QSysInfo::machineHostName();
     e.version = GetFileVersion();
     e.typeCode = static_cast<quint8>(frame.at(kFrameTypeByte));
     const DeviceType* type = DeviceCatalog::byCode(e.typeCode);
     e.typeName = type ? QString::fromUtf8(type->listEntry) : QString();
+    // An unplug by the command itself leaves no product string to ask for: the one of the
+    // transmitter connected is kept.
     e.product = m_s.link.GetProductString();
+    if (e.product.isEmpty())
+        e.product = m_product;
     e.action = action;
     if (action != QLatin1String("read"))
         e.block = payload;
+    m_awaitingSave = false;
     if (action == QLatin1String("read")) {
         e.file = m_nextReadFile;
+        m_awaitingSave = !m_nextReadFile.isEmpty();
         m_nextReadFile.clear();
     }
     if (action == QLatin1String("write")) {
         e.checksum = blockChecksum(payload);
-        e.file = m_s.workingCopy.fileName();
+        e.file = absoluteFile(m_s.workingCopy.fileName());
         e.changed = changedSinceLastRead(e.typeCode);
     }
     m_pending = e;
@@ -244,12 +289,14 @@ void HistoryRecorder::finish(const QString& outcome)
     HistoryEntry e = *m_pending;
     m_pending.reset();
     m_pendingFrame.clear();
+    m_awaitingSave = false;
     e.timeUtc = QDateTime::currentDateTimeUtc();
     e.outcome = outcome;
-    if (outcome != QLatin1String("verified"))
+    if (outcome != HistoryOutcome::Verified)
         e.message = m_lastMessage;
     if (!m_store.add(e)) {
         unavailable(m_store.error());
+        emit notRecorded(m_store.error());
         return;
     }
     emit added(e.id);

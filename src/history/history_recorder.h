@@ -25,8 +25,10 @@ class UserMessages;
                                      QString* error);
 
 /// Watches every supervised transfer (configuration read and write, trim writes, output tests)
-/// and adds one history entry when it ends. The history never holds a transfer up: when the
-/// file cannot be opened or written, MemoLog says so once and the work goes on.
+/// and adds one history entry when it ends; a transfer cut off by an unplug is kept as
+/// interrupted, since the transmitter may have applied it. The history never holds a transfer
+/// up: when the file cannot be opened or written, MemoLog says so once, notRecorded() says it
+/// for every entry lost, and the work goes on.
 class HistoryRecorder : public QObject
 {
     Q_OBJECT
@@ -49,21 +51,29 @@ class HistoryRecorder : public QObject
     ~HistoryRecorder() override;
 
     TransferHistory& store() { return m_store; }
-    /// The file the next read is saved to (the command line's read -o); the window's "Lesen"
-    /// involves no file.
-    void setNextReadFile(const QString& path) { m_nextReadFile = path; }
+    /// The next read is saved to a file (the command line's read -o; the window's "Lesen"
+    /// involves none): its entry names `path` and, once readSaved() says so, whether the save
+    /// worked. Until then a verified read's entry waits.
+    void setNextReadFile(const QString& path);
+    /// The read's file was saved as `path` or not (`reason` says why); writes the read's entry.
+    void readSaved(const QString& path, bool saved, const QString& reason = QString());
+    /// Writes an entry still waiting for its outcome as it stands (as the destructor does).
+    void flush() { finishPending(); }
     /// Asks the texts for every message the history shows (for the translation template).
     static void askEveryText(const Texts& texts);
 
   signals:
     /// An entry was added.
     void added(qint64 id);
+    /// An entry could not be written; `reason` says why.
+    void notRecorded(const QString& reason);
 
   private:
     void frameSent(const QByteArray& frame);
     void configReply(const QByteArray& report);
     void readApplied(EditorModel& model, const QByteArray& block);
     void finish(const QString& outcome);
+    void connectionChanged(bool connected);
     void finishLater();
     void finishPending();
     void unavailable(const QString& reason);
@@ -79,4 +89,6 @@ class HistoryRecorder : public QObject
     QHash<int, QHash<QString, QString>> m_lastRead; ///< per type: sent fields as the file writes
     bool m_warned = false;
     QString m_nextReadFile;
+    bool m_awaitingSave = false; ///< the pending read's entry waits for readSaved()
+    QString m_product;           ///< of the transmitter last connected
 };

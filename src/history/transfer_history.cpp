@@ -1,33 +1,39 @@
 #include "history/transfer_history.h"
 
+#include "base/csv_text.h"
 #include "base/data_folders.h"
+#include "base/safe_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <atomic>
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
+// SQLite's primary result codes (the driver reports extended ones; their low byte is the
+// primary code).
+constexpr int kSqlitePerm = 3;
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteAuth = 23;
+constexpr int kSqliteNotADatabase = 26;
 
-// Each step takes the schema from its index to the next version.
-const QStringList kMigrations[] = {
+/// What each schema version adds besides its columns (history_columns.cpp); index n takes the
+/// schema to version n + 1.
+const QStringList kSchemaExtras[] = {
+    {QStringLiteral("CREATE INDEX entries_time ON entries(time_utc)")},
     {
-        QStringLiteral("CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "time_utc TEXT NOT NULL, user TEXT, host TEXT, version TEXT, "
-                       "type_code INTEGER, type_name TEXT, action TEXT, file TEXT, block BLOB, "
-                       "checksum TEXT, outcome TEXT, message TEXT)"),
-        QStringLiteral("CREATE INDEX entries_time ON entries(time_utc)"),
-    },
-    {
-        QStringLiteral("ALTER TABLE entries ADD COLUMN product TEXT NOT NULL DEFAULT ''"),
-        QStringLiteral("ALTER TABLE entries ADD COLUMN changed TEXT NOT NULL DEFAULT ''"),
         QStringLiteral("CREATE INDEX entries_type ON entries(type_code)"),
         // An audit trail: what was written stays as it was written.
         QStringLiteral("CREATE TRIGGER entries_no_update BEFORE UPDATE ON entries "
@@ -35,8 +41,32 @@ const QStringList kMigrations[] = {
         QStringLiteral("CREATE TRIGGER entries_no_delete BEFORE DELETE ON entries "
                        "BEGIN SELECT RAISE(ABORT, 'history entries are never deleted'); END"),
     },
+    // The window's filters find their first page without reading the whole file.
+    {QStringLiteral("CREATE INDEX entries_action ON entries(action)"),
+     QStringLiteral("CREATE INDEX entries_outcome ON entries(outcome)")},
 };
-static_assert(std::size(kMigrations) == TransferHistory::kSchemaVersion);
+static_assert(std::size(kSchemaExtras) == TransferHistory::kSchemaVersion);
+
+/// The statements that take the schema from `version` to the next.
+QStringList migrationStep(int version)
+{
+    const int next = version + 1;
+    QStringList columns;
+    QStringList statements;
+    for (const HistoryColumnInfo& c : HistoryColumns()) {
+        if (c.schema != next)
+            continue;
+        const QString column =
+            QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.declaration));
+        if (next == 1)
+            columns << column;
+        else
+            statements << QStringLiteral("ALTER TABLE entries ADD COLUMN ") + column;
+    }
+    if (next == 1)
+        statements << QStringLiteral("CREATE TABLE entries (%1)").arg(columns.join(", "));
+    return statements + kSchemaExtras[version];
+}
 
 QString nextConnectionName()
 {
@@ -44,45 +74,94 @@ QString nextConnectionName()
     return QStringLiteral("konfig_history_%1").arg(++counter);
 }
 
-QString csvField(QString text)
+int codeOf(const QSqlError& error)
 {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xFF) : -1;
 }
 
-HistoryEntry fromQuery(const QSqlQuery& q)
+bool isBusy(const QSqlError& error)
 {
-    HistoryEntry e;
-    e.id = q.value(0).toLongLong();
-    e.timeUtc = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs);
-    e.user = q.value(2).toString();
-    e.host = q.value(3).toString();
-    e.version = q.value(4).toString();
-    e.typeCode = q.value(5).toInt();
-    e.typeName = q.value(6).toString();
-    e.action = q.value(7).toString();
-    e.file = q.value(8).toString();
-    e.block = q.value(9).toByteArray();
-    e.checksum = q.value(10).toString();
-    e.outcome = q.value(11).toString();
-    e.message = q.value(12).toString();
-    e.product = q.value(13).toString();
-    e.changed = q.value(14).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return e;
+    const int code = codeOf(error);
+    return code == kSqliteBusy || code == kSqliteLocked;
 }
 
-/// SQLite takes a null QString as NULL; the history keeps empty texts instead.
-QVariant text(const QString& s)
+bool isDamage(const QSqlError& error)
 {
-    return QVariant(s.isNull() ? QString(QLatin1String("")) : s);
+    const int code = codeOf(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
 }
 
-const QString kColumns =
-    QStringLiteral("id, time_utc, user, host, version, type_code, type_name, action, file, "
-                   "block, checksum, outcome, message, product, changed");
+/// SQLite's own words for an error (the driver's text adds only "Unable to fetch row").
+QString reasonOf(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+/// Runs `exec` until it works, fails for another reason than a lock, or the deadline passed.
+/// SQLite's busy handler already waits inside each statement; this covers the waits it does
+/// not (a lock taken while the file changes its journal mode, a snapshot that went stale).
+bool retrying(QSqlQuery& q, const QDeadlineTimer& deadline, const std::function<bool()>& exec)
+{
+    for (;;) {
+        if (exec())
+            return true;
+        if (!isBusy(q.lastError()) || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+bool execRetrying(QSqlQuery& q, const QString& sql, const QDeadlineTimer& deadline)
+{
+    return retrying(q, deadline, [&q, &sql] { return q.exec(sql); });
+}
+
+/// The WHERE clause of a filter (with a leading blank) and its bound values.
+QString whereOf(const HistoryFilter& filter, QVariantList& values)
+{
+    QStringList where;
+    if (filter.typeCode) {
+        where << QStringLiteral("type_code = ?");
+        values << *filter.typeCode;
+    }
+    if (!filter.action.isEmpty()) {
+        where << QStringLiteral("action = ?");
+        values << filter.action;
+    }
+    if (!filter.outcome.isEmpty()) {
+        where << QStringLiteral("outcome = ?");
+        values << filter.outcome;
+    }
+    if (filter.since.isValid()) {
+        where << QStringLiteral("time_utc >= ?");
+        values << HistoryTimeText(filter.since);
+    }
+    if (filter.until.isValid()) {
+        where << QStringLiteral("time_utc < ?");
+        values << HistoryTimeText(filter.until);
+    }
+    if (filter.beforeId > 0) {
+        where << QStringLiteral("id < ?");
+        values << filter.beforeId;
+    }
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(" AND ");
+}
+
+QString insertStatement()
+{
+    QStringList names;
+    QStringList marks;
+    for (const HistoryColumnInfo& c : HistoryColumns()) {
+        if (c.givenByStore)
+            continue;
+        names << QLatin1String(c.name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO entries (%1) VALUES (%2)")
+        .arg(names.join(", "), marks.join(", "));
+}
 
 } // namespace
 
@@ -98,13 +177,22 @@ QString TransferHistory::defaultPath()
     return QDir(UserHistoryFolder()).filePath(QStringLiteral("history.sqlite"));
 }
 
+void TransferHistory::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_open)
+        QSqlQuery(QSqlDatabase::database(m_connection, false))
+            .exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(ms));
+}
+
 void TransferHistory::close()
 {
+    m_open = false;
+    m_writable = false;
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
-    m_open = false;
 }
 
 bool TransferHistory::open(const QString& path)
@@ -113,184 +201,399 @@ bool TransferHistory::open(const QString& path)
     m_path = path;
     m_movedAside.clear();
     m_error.clear();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (openDatabase(path))
-        return true;
-    if (!QFileInfo(path).isFile())
+    m_problem = HistoryProblem::None;
+    const auto refuse = [this](HistoryProblem problem, const QString& reason) {
+        m_problem = problem;
+        m_error = QStringLiteral("the history %1 cannot be opened: %2")
+                      .arg(QDir::toNativeSeparators(m_path), reason);
         return false;
-    // Not a database we can read: keep it for whoever wants to look, start a new one.
-    const QString aside =
-        path + QStringLiteral(".damaged-") +
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString reason = m_error;
-    close();
-    if (!QFile::rename(path, aside)) {
-        m_error = reason;
-        return false;
+    };
+    QString folderError;
+    if (!CreateUserFolder(QFileInfo(path).absolutePath(), &folderError))
+        return refuse(HistoryProblem::Unreadable, folderError);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refuse(HistoryProblem::Unreadable, QStringLiteral("it is not a file"));
+    if (info.exists()) {
+        // The system's reason (permission denied), which SQLite would only call "unable to
+        // open database file".
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            return refuse(HistoryProblem::Unreadable, probe.errorString());
     }
-    m_movedAside = aside;
-    return openDatabase(path);
+
+    Step step = openDatabase();
+    if (step == Step::Damaged) {
+        if (!moveAside())
+            return false;
+        step = openDatabase();
+    }
+    if (step != Step::Done)
+        close();
+    return step == Step::Done;
 }
 
-bool TransferHistory::openDatabase(const QString& path)
+TransferHistory::Step TransferHistory::openDatabase()
 {
+    close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     if (!db.open()) {
-        m_error = db.lastError().text();
-        return false;
+        const Step step = fail(QStringLiteral("cannot be opened"), db.lastError());
+        db = QSqlDatabase();
+        if (step == Step::Stop)
+            close();
+        return step;
     }
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
-        check.value(0).toString() != QLatin1String("ok")) {
-        m_error = check.lastError().isValid() ? check.lastError().text()
-                                              : QStringLiteral("the history file is damaged");
-        return false;
-    }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!migrate())
-        return false;
-    m_open = true;
-    return true;
+    db = QSqlDatabase();
+    // Closed once the queries of the steps are gone; a damaged file stays open for
+    // moveAside(), since closing it removes its write-ahead log.
+    const Step step = prepare();
+    if (step == Step::Stop)
+        close();
+    return step;
 }
 
-bool TransferHistory::migrate()
+TransferHistory::Step TransferHistory::prepare()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QDeadlineTimer deadline(m_busyTimeoutMs);
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        m_error = q.lastError().text();
-        return false;
-    }
+    // The first read of the file: here SQLite tells a database from anything else. No
+    // integrity check over the whole file: damage that lies deeper shows when it is read.
+    if (!execRetrying(q, QStringLiteral("PRAGMA user_version"), deadline) || !q.next())
+        return fail(QStringLiteral("cannot be read"), q.lastError());
     const int version = q.value(0).toInt();
+    q.finish();
     if (version > kSchemaVersion) {
+        m_problem = HistoryProblem::Newer;
+        m_error = QStringLiteral("the history %1 was written by a newer program (schema %2, this "
+                                 "program knows %3); it is left as it is")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(version)
+                      .arg(kSchemaVersion);
+        return Step::Stop;
+    }
+    // In WAL mode a reader never holds the writer up, and a commit needs one sync instead of
+    // the rollback journal's three; both stay in the file for every later open.
+    if (!execRetrying(q, QStringLiteral("PRAGMA journal_mode=WAL"), deadline)) {
+        const int code = codeOf(q.lastError());
+        if ((code != kSqliteReadOnly && code != kSqliteCantOpen) || version != kSchemaVersion)
+            return fail(QStringLiteral("cannot be prepared"), q.lastError());
+        // A file this user may read but not write: it can still be listed.
+        m_error = QStringLiteral("the history %1 cannot be written: %2")
+                      .arg(QDir::toNativeSeparators(m_path), reasonOf(q.lastError()));
+        m_open = true;
+        return Step::Done;
+    }
+    q.finish();
+    // Each entry is on the disk before the command that made it ends, like the file it names.
+    if (!execRetrying(q, QStringLiteral("PRAGMA synchronous=FULL"), deadline))
+        return fail(QStringLiteral("cannot be prepared"), q.lastError());
+    if (version < kSchemaVersion) {
+        if (const Step migrated = migrate(version); migrated != Step::Done)
+            return migrated;
+    }
+    m_open = true;
+    m_writable = true;
+    return Step::Done;
+}
+
+TransferHistory::Step TransferHistory::migrate(int version)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QDeadlineTimer deadline(m_busyTimeoutMs);
+    QSqlQuery q(db);
+    // Several programs may open a new file at once: the first to hold the write lock migrates,
+    // the others find the schema done.
+    if (!execRetrying(q, QStringLiteral("BEGIN IMMEDIATE"), deadline))
+        return fail(QStringLiteral("cannot be migrated"), q.lastError());
+    const auto rollBack = [&q, this] {
+        const QSqlError error = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return fail(QStringLiteral("cannot be migrated"), error);
+    };
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return rollBack();
+    const int now = q.value(0).toInt();
+    q.finish();
+    for (int step = std::max(now, version); step < kSchemaVersion; ++step) {
+        for (const QString& statement : migrationStep(step))
+            if (!q.exec(statement))
+                return rollBack();
+    }
+    if (now < kSchemaVersion &&
+        !q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)))
+        return rollBack();
+    if (!execRetrying(q, QStringLiteral("COMMIT"), deadline))
+        return rollBack();
+    return Step::Done;
+}
+
+void TransferHistory::describe(const QString& what, const QSqlError& error)
+{
+    const QString path = QDir::toNativeSeparators(m_path);
+    const QString reason = reasonOf(error);
+    const int code = codeOf(error);
+    if (isDamage(error)) {
+        m_problem = HistoryProblem::Failed;
+        m_error = QStringLiteral("the history %1 is damaged: %2").arg(path, reason);
+    } else if (isBusy(error)) {
+        m_problem = HistoryProblem::Busy;
+        m_error = QStringLiteral("the history %1 is in use by another program and was not free "
+                                 "within %2 s; try again")
+                      .arg(path)
+                      .arg(m_busyTimeoutMs / 1000.0);
+    } else if (code == kSqliteCantOpen || code == kSqlitePerm || code == kSqliteAuth) {
+        m_problem = HistoryProblem::Unreadable;
+        // SQLite says "unable to open database file" also when it could not make the journal
+        // files beside it.
+        const QString folder = QFileInfo(m_path).absolutePath();
+        m_error = QStringLiteral("the history %1 cannot be opened: %2")
+                      .arg(path, QFileInfo(folder).isWritable()
+                                     ? reason
+                                     : QStringLiteral("its folder %1 cannot be written")
+                                           .arg(QDir::toNativeSeparators(folder)));
+    } else if (code == kSqliteReadOnly) {
+        m_problem = HistoryProblem::ReadOnly;
+        m_error = QStringLiteral("the history %1 cannot be written: %2").arg(path, reason);
+    } else {
+        m_problem = HistoryProblem::Failed;
+        m_error = QStringLiteral("the history %1 %2: %3").arg(path, what, reason);
+    }
+}
+
+TransferHistory::Step TransferHistory::fail(const QString& what, const QSqlError& error)
+{
+    describe(what, error);
+    return isDamage(error) ? Step::Damaged : Step::Stop;
+}
+
+bool TransferHistory::failQuery(const QSqlError& error)
+{
+    describe(QStringLiteral("cannot be used"), error);
+    return false;
+}
+
+bool TransferHistory::moveAside()
+{
+    const QString reason = m_error;
+    const QString dated =
+        m_path + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = dated;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = dated + QStringLiteral("-%1").arg(n);
+    // The write-ahead log may hold the newest entries, and SQLite removes it when the damaged
+    // file is closed: it is copied first. Left behind, it would be played into the new file.
+    const QString wal = m_path + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal))
+        QFile::copy(wal, aside + QStringLiteral("-wal"));
+    close();
+    QFile file(m_path);
+    if (!file.rename(aside)) {
+        m_problem = HistoryProblem::Failed;
         m_error =
-            QStringLiteral("the history was written by a newer program (schema %1)").arg(version);
+            QStringLiteral("%1, and it cannot be moved aside: %2").arg(reason, file.errorString());
         return false;
     }
-    for (int step = version; step < kSchemaVersion; ++step) {
-        db.transaction();
-        for (const QString& statement : kMigrations[step]) {
-            if (!q.exec(statement)) {
-                m_error = q.lastError().text();
-                db.rollback();
-                return false;
-            }
-        }
-        q.exec(QStringLiteral("PRAGMA user_version=%1").arg(step + 1));
-        if (!db.commit()) {
-            m_error = db.lastError().text();
-            return false;
-        }
-    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(m_path + QLatin1String(suffix));
+    m_movedAside = aside;
+    m_error.clear();
+    m_problem = HistoryProblem::None;
     return true;
 }
 
 bool TransferHistory::add(HistoryEntry& e)
 {
+    // A lock that outlasted the wait at open may be gone by the next entry.
+    if (!m_open && m_problem == HistoryProblem::Busy && !m_path.isEmpty())
+        static_cast<void>(open(m_path));
     if (!m_open) {
-        m_error = m_error.isEmpty() ? QStringLiteral("the history is not open") : m_error;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the history is not open");
+        return false;
+    }
+    if (!m_writable) {
+        m_problem = HistoryProblem::ReadOnly;
         return false;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO entries (time_utc, user, host, version, type_code, "
-                             "type_name, action, file, block, checksum, outcome, message, product, "
-                             "changed) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v :
-         {text(e.timeUtc.toUTC().toString(kTimeFormat)), text(e.user), text(e.host),
-          text(e.version), QVariant(e.typeCode), text(e.typeName), text(e.action), text(e.file),
-          QVariant(e.block), text(e.checksum), text(e.outcome), text(e.message), text(e.product),
-          text(e.changed.join(QLatin1Char(' ')))})
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
+    q.prepare(insertStatement());
+    for (const HistoryColumnInfo& c : HistoryColumns())
+        if (!c.givenByStore)
+            q.addBindValue(c.toSql(e));
+    if (retrying(q, QDeadlineTimer(m_busyTimeoutMs), [&q] { return q.exec(); })) {
+        e.id = q.lastInsertId().toLongLong();
+        return true;
+    }
+    const QSqlError error = q.lastError();
+    if (!isDamage(error) || !m_movedAside.isEmpty())
+        return failQuery(error);
+    // Damage that lay deeper than the first page: the file is moved aside and the entry kept
+    // in a new one, once.
+    q = QSqlQuery();
+    describe(QString(), error);
+    if (!moveAside())
+        return false;
+    if (openDatabase() != Step::Done) {
+        close();
         return false;
     }
-    e.id = q.lastInsertId().toLongLong();
-    return true;
+    return add(e);
 }
 
-std::vector<HistoryEntry> TransferHistory::list(const HistoryFilter& filter)
+bool TransferHistory::forEach(const HistoryFilter& filter,
+                              const std::function<bool(const HistoryEntry&)>& row,
+                              std::span<const HistoryColumn> columns)
 {
-    std::vector<HistoryEntry> result;
-    if (!m_open)
-        return result;
-    QStringList where;
+    if (!m_open) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the history is not open");
+        return false;
+    }
+    std::vector<const HistoryColumnInfo*> read;
+    if (columns.empty()) {
+        for (const HistoryColumnInfo& c : HistoryColumns())
+            read.push_back(&c);
+    } else {
+        for (const HistoryColumn c : columns)
+            read.push_back(&HistoryColumnOf(c));
+    }
+    QStringList names;
+    for (const HistoryColumnInfo* c : read)
+        names << QLatin1String(c->name);
     QVariantList values;
-    if (filter.typeCode) {
-        where << QStringLiteral("type_code = ?");
-        values << *filter.typeCode;
-    }
-    if (!filter.action.isEmpty()) {
-        where << QStringLiteral("action = ?");
-        values << filter.action;
-    }
-    if (!filter.outcome.isEmpty()) {
-        where << QStringLiteral("outcome = ?");
-        values << filter.outcome;
-    }
-    if (filter.since.isValid()) {
-        where << QStringLiteral("time_utc >= ?");
-        values << filter.since.toUTC().toString(kTimeFormat);
-    }
-    if (filter.until.isValid()) {
-        where << QStringLiteral("time_utc < ?");
-        values << filter.until.toUTC().toString(kTimeFormat);
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM entries").arg(kColumns);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY id DESC");
+    QString sql = QStringLiteral("SELECT %1 FROM entries").arg(names.join(", ")) +
+                  whereOf(filter, values) + QStringLiteral(" ORDER BY id DESC");
     if (filter.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
+
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(sql);
-    for (const QVariant& v : values)
+    for (const QVariant& v : std::as_const(values))
         q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return result;
+    if (!retrying(q, QDeadlineTimer(m_busyTimeoutMs), [&q] { return q.exec(); }))
+        return failQuery(q.lastError());
+    while (q.next()) {
+        HistoryEntry e;
+        for (std::size_t i = 0; i < read.size(); ++i)
+            read[i]->fromSql(e, q.value(static_cast<int>(i)));
+        if (!row(e))
+            return true;
     }
-    while (q.next())
-        result.push_back(fromQuery(q));
-    return result;
+    if (q.lastError().isValid())
+        return failQuery(q.lastError());
+    return true;
 }
 
-std::optional<HistoryEntry> TransferHistory::entry(qint64 id)
+std::optional<std::vector<HistoryEntry>> TransferHistory::list(const HistoryFilter& filter)
 {
-    if (!m_open)
+    std::vector<HistoryEntry> entries;
+    if (!forEach(filter, [&entries](const HistoryEntry& e) {
+            entries.push_back(e);
+            return true;
+        }))
         return std::nullopt;
+    return entries;
+}
+
+std::optional<qint64> TransferHistory::count(const HistoryFilter& filter, qint64 atMost)
+{
+    if (!m_open) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the history is not open");
+        return std::nullopt;
+    }
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM entries%1 LIMIT %2)")
+                            .arg(whereOf(filter, values))
+                            .arg(atMost);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT %1 FROM entries WHERE id = ?").arg(kColumns));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : std::as_const(values))
+        q.addBindValue(v);
+    if (!retrying(q, QDeadlineTimer(m_busyTimeoutMs), [&q] { return q.exec(); }) || !q.next()) {
+        failQuery(q.lastError());
         return std::nullopt;
-    return fromQuery(q);
+    }
+    return q.value(0).toLongLong();
+}
+
+HistoryLookup TransferHistory::entry(qint64 id, HistoryEntry& out)
+{
+    bool found = false;
+    HistoryFilter one;
+    one.beforeId = id + 1;
+    one.limit = 1;
+    if (!forEach(one, [&](const HistoryEntry& e) {
+            found = e.id == id;
+            if (found)
+                out = e;
+            return false;
+        }))
+        return HistoryLookup::Failed;
+    return found ? HistoryLookup::Found : HistoryLookup::Missing;
+}
+
+QString TransferHistory::csvHeader()
+{
+    QStringList names;
+    for (const HistoryColumnInfo& c : HistoryColumns())
+        names << QLatin1String(c.name);
+    return CsvLine(names);
+}
+
+QString TransferHistory::csvLine(const HistoryEntry& e)
+{
+    QStringList fields;
+    for (const HistoryColumnInfo& c : HistoryColumns())
+        fields << c.toCsv(e);
+    return CsvLine(fields);
 }
 
 QString TransferHistory::csv(const std::vector<HistoryEntry>& entries)
 {
-    QStringList lines = {QStringLiteral("id;time_utc;user;host;version;type_code;type_name;"
-                                        "product;action;file;outcome;message;checksum;changed;"
-                                        "block")};
+    QString text = csvHeader() + QLatin1Char('\n');
     for (const HistoryEntry& e : entries)
-        lines << QStringList{QString::number(e.id),
-                             e.timeUtc.toUTC().toString(kTimeFormat),
-                             csvField(e.user),
-                             csvField(e.host),
-                             csvField(e.version),
-                             QString::number(e.typeCode),
-                             csvField(e.typeName),
-                             csvField(e.product),
-                             e.action,
-                             csvField(e.file),
-                             e.outcome,
-                             csvField(e.message),
-                             e.checksum,
-                             e.changed.join(QLatin1Char(' ')),
-                             QString::fromLatin1(e.block.toHex(' ').toUpper())}
-                     .join(QLatin1Char(';'));
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        text += csvLine(e) + QLatin1Char('\n');
+    return text;
+}
+
+bool TransferHistory::saveCsv(const HistoryFilter& filter, const QString& path, QString* error)
+{
+    constexpr int kPage = 1000;
+    HistoryFilter page = filter;
+    page.limit = kPage;
+    bool header = true;
+    QString readError;
+    const PartsOutcome outcome = WriteFileInParts(
+        path,
+        [&](QByteArray& part) {
+            if (header) {
+                header = false;
+                part = (csvHeader() + QLatin1Char('\n')).toUtf8();
+                return PartStep::More;
+            }
+            int rows = 0;
+            const bool read = forEach(page, [&](const HistoryEntry& e) {
+                part += (csvLine(e) + QLatin1Char('\n')).toUtf8();
+                page.beforeId = e.id;
+                ++rows;
+                return true;
+            });
+            if (!read) {
+                readError = m_error;
+                return PartStep::Cancel;
+            }
+            return rows < kPage ? PartStep::Last : PartStep::More;
+        },
+        error);
+    if (outcome == PartsOutcome::Cancelled)
+        *error = readError;
+    return outcome == PartsOutcome::Written;
 }

@@ -1,52 +1,44 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
-#include <QStringList>
+#include "history/history_columns.h"
+#include "history/history_entry.h"
 
+#include <QString>
+
+class QSqlError;
+
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
-/// One transfer as the history keeps it. Entries are only ever added.
-struct HistoryEntry
-{
-    qint64 id = 0;       ///< given by the store
-    QDateTime timeUtc;   ///< when the transfer ended
-    QString user;        ///< login name
-    QString host;        ///< computer name
-    QString version;     ///< program version
-    int typeCode = 0;    ///< device type code
-    QString typeName;    ///< "VKT-LED"
-    QString product;     ///< the transmitter's product string
-    QString action;      ///< "read", "write", "trim-write", "output-test"
-    QString file;        ///< a file involved, else empty
-    QByteArray block;    ///< the configuration block (read: 0x52 first, write: 0x57), or payload
-    QString checksum;    ///< the block checksum as four hex digits; empty for other actions
-    QString outcome;     ///< "verified", "failed", "timed-out", "abandoned"
-    QString message;     ///< the failure message
-    QStringList changed; ///< write: fields that differ from the last read of this run
+/// Why the history cannot be used; each asks for something else of the caller.
+enum class HistoryProblem {
+    None,
+    Busy,       ///< another program held the file longer than the busy time-out
+    Newer,      ///< written by a newer program: left as it is
+    Unreadable, ///< cannot be opened (no permission, a folder in its place): left as it is
+    ReadOnly,   ///< can be listed, not written
+    Failed,     ///< any other error of the database or the disk (a full disk, an I/O error)
 };
 
-/// What a history listing is limited to; unset members do not filter.
-struct HistoryFilter
-{
-    std::optional<int> typeCode;
-    QString action;
-    QString outcome;
-    QDateTime since; ///< invalid: no lower bound
-    QDateTime until; ///< invalid: no upper bound
-    int limit = 0;   ///< 0: all
-};
+/// Whether HistoryEntry lookups found the entry.
+enum class HistoryLookup { Found, Missing, Failed };
 
-/// The history of transfers in an SQLite file (through Qt SQL). The schema carries its version
-/// (PRAGMA user_version) and is migrated forward when opened; a file that is not a readable
-/// database is moved aside under a dated name and a new one is started. Nothing here throws or
-/// blocks for long: every call says whether it worked, and error() says why not.
+/// The history of transfers in an SQLite file (through Qt SQL), shared by every instance of the
+/// program and the command-line tool at once. The file is in WAL mode, so a listing never holds
+/// a writer up; a writer that finds the file locked waits up to the busy time-out, then says so.
+/// Commits are synced before add() returns (synchronous=FULL). The schema carries its version
+/// (PRAGMA user_version) and is migrated forward when opened. Only a file that SQLite finds to
+/// be no database or damaged is moved aside under a dated name (and a new one started); a busy,
+/// newer or unreadable file is named in error() and left alone. Every call says whether it
+/// worked, and error() says why not.
 class TransferHistory
 {
   public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
+    /// How long a locked file is waited for before a call gives up.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     TransferHistory();
     ~TransferHistory();
@@ -56,30 +48,68 @@ class TransferHistory
     /// The history file in the user's data folder.
     static QString defaultPath();
 
-    /// Opens (or creates) the file. False when it cannot be used; error() says why.
-    bool open(const QString& path);
+    /// How long the next calls wait for a locked file (tests shorten it).
+    void setBusyTimeout(int ms);
+
+    /// Opens (or creates, with its folder for the user alone) the file. False when it cannot be
+    /// used; problem() and error() say why. A read-only file opens for listing (add() fails).
+    [[nodiscard]] bool open(const QString& path);
     bool isOpen() const { return m_open; }
-    /// Where a damaged file was moved by the last open(); empty when none was.
+    QString path() const { return m_path; }
+    /// Where a damaged file was moved by the last open() or add(); empty when none was.
     QString movedAside() const { return m_movedAside; }
+    HistoryProblem problem() const { return m_problem; }
     QString error() const { return m_error; }
 
-    /// Adds an entry; its id is set on success.
-    bool add(HistoryEntry& entry);
-    /// Entries newest first.
-    std::vector<HistoryEntry> list(const HistoryFilter& filter = {});
-    std::optional<HistoryEntry> entry(qint64 id);
+    /// Adds an entry; its id is set on success. A file that was busy at open is opened again
+    /// first; a file found damaged on the way is moved aside and the entry goes into a new one.
+    [[nodiscard]] bool add(HistoryEntry& entry);
 
-    /// The CSV of a list: header and one line per entry, semicolon-separated.
+    /// Calls `row` for each entry the filter lets through, newest first, as it is read: nothing
+    /// is collected. `row` returns false to stop. Only `columns` are read (every one when
+    /// empty); the other members keep their defaults. False when the query failed.
+    [[nodiscard]] bool forEach(const HistoryFilter& filter,
+                               const std::function<bool(const HistoryEntry&)>& row,
+                               std::span<const HistoryColumn> columns = {});
+    /// The entries newest first; nothing when the query failed.
+    [[nodiscard]] std::optional<std::vector<HistoryEntry>> list(const HistoryFilter& filter = {});
+    /// The number of entries the filter lets through, counted up to `atMost` (a count that
+    /// reaches it means "at least"); nothing when the query failed.
+    [[nodiscard]] std::optional<qint64> count(const HistoryFilter& filter, qint64 atMost);
+    /// Every column of the entry `id`.
+    [[nodiscard]] HistoryLookup entry(qint64 id, HistoryEntry& out);
+
+    /// The CSV header line and one entry's line (without line ends), semicolon-separated, in
+    /// the columns' order.
+    static QString csvHeader();
+    static QString csvLine(const HistoryEntry& entry);
+    /// Header and one line per entry, each ending in a line break.
     static QString csv(const std::vector<HistoryEntry>& entries);
+    /// Writes what the filter lets through (newest first; its limit is not used) as CSV to
+    /// `path`, a page of entries at a time; the file is replaced as a whole or left as it was.
+    /// False with the reason.
+    [[nodiscard]] bool saveCsv(const HistoryFilter& filter, const QString& path, QString* error);
 
   private:
-    bool openDatabase(const QString& path);
-    bool migrate();
+    enum class Step { Done, Damaged, Stop };
+
+    Step openDatabase();
+    Step prepare();
+    Step migrate(int version);
+    [[nodiscard]] bool moveAside();
     void close();
+    /// Sets problem() and error() from an error of SQLite; `what` says what failed.
+    void describe(const QString& what, const QSqlError& error);
+    /// describe(), then closes; Damaged when SQLite found the file damaged.
+    Step fail(const QString& what, const QSqlError& error);
+    bool failQuery(const QSqlError& error);
 
     QString m_connection;
     QString m_path;
     QString m_error;
     QString m_movedAside;
+    HistoryProblem m_problem = HistoryProblem::None;
+    int m_busyTimeoutMs = kBusyTimeoutMs;
     bool m_open = false;
+    bool m_writable = false;
 };

@@ -1,57 +1,134 @@
-// konfig-cli keeps a history of its transfers: listed, filtered and exported again.
+// konfig-cli keeps a history of its transfers: listed, filtered and exported again; it records
+// what really happened and says when it cannot record it; a busy, newer or unreadable history
+// is named and left alone.
 
+#include "base/account_name.h"
 #include "support/cli_run.h"
+#include "support/file_faults.h"
+#include "support/history_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
+using historyfiles::contents;
+
 namespace {
 
-QByteArray contents(const QString& path)
+/// A history of its own for each test: XDG_DATA_HOME in a temporary folder.
+class CliHistoryTest : public ::testing::Test
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  protected:
+    CliRun run(const QStringList& arguments, const QHash<QString, QString>& more = {})
+    {
+        QHash<QString, QString> environment = more;
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path());
+        return runCli(arguments, environment);
+    }
+    QString historyPath() const
+    {
+        return m_dir.filePath(QStringLiteral("KEZ/Konfigsoftware/history.sqlite"));
+    }
+    QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    /// A configuration read from a simulated transmitter of `type`, saved in `name`.
+    QString readFile(const char* name, int type = 9)
+    {
+        const CliRun read =
+            run({QStringLiteral("--simulate=%1").arg(type), "read", "-o", file(name)});
+        EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+        return file(name);
+    }
+    QStringList asideFiles() const
+    {
+        return QDir(QFileInfo(historyPath()).path()).entryList({QStringLiteral("*.damaged-*")});
+    }
+
+    QTemporaryDir m_dir;
+};
+
+/// The fields of CSV text, record by record, with quoted fields as a spreadsheet reads them.
+QList<QStringList> csvRecords(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text.at(i + 1) == '"') {
+                field += c;
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            fields << field;
+            field.clear();
+        } else if (c == '\n') {
+            fields << field;
+            records << fields;
+            fields.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return records;
 }
 
 } // namespace
 
-TEST(CliHistory, TransfersAreListedFilteredAndExported)
+TEST_F(CliHistoryTest, TransfersAreListedFilteredAndExported)
 {
-    QTemporaryDir dir;
-    const QHash<QString, QString> data = {{QStringLiteral("XDG_DATA_HOME"), dir.path()}};
-    const auto run = [&](const QStringList& arguments) { return runCli(arguments, data); };
-    const QString first = dir.filePath(QStringLiteral("first.kez"));
-    ASSERT_EQ(run({"--simulate=8", "read", "-o", first}).exitCode, 0);
+    const QString first = readFile("first.kez", 8);
     ASSERT_EQ(run({"--simulate=8", "write", first}).exitCode, 0);
     ASSERT_EQ(run({"--simulate=8", "--timeout", "500", "read", "--simulate-drop", "1", "-o",
-                   dir.filePath(QStringLiteral("lost.kez"))})
+                   file("lost.kez")})
                   .exitCode,
               1);
     ASSERT_EQ(run({"--simulate=9", "test-analog", "2", "20"}).exitCode, 0);
+    // A write whose echo never came: its block is kept, but it is no configuration the
+    // transmitter is known to have.
+    ASSERT_EQ(
+        run({"--simulate=8", "--timeout", "500", "write", "--simulate-drop", "1", first}).exitCode,
+        1);
 
     const CliRun all = run({"history"});
     ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
-    ASSERT_EQ(all.out.size(), 4) << all.text.toStdString();
-    EXPECT_TRUE(all.out.at(0).startsWith(QStringLiteral("4 ")));
-    EXPECT_TRUE(all.out.at(0).contains(QStringLiteral(" output-test 9 verified")));
-    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral(" read 8 timed-out")));
-    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral(" write 8 verified ")));
-    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral("file=") + first));
-    // A read names the file it was read into, also when it timed out.
-    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral(" read 8 verified ")));
-    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral("file=") + first)) << all.text.toStdString();
-    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral("file=") + dir.filePath("lost.kez")));
+    ASSERT_EQ(all.out.size(), 5) << all.text.toStdString();
+    EXPECT_TRUE(all.out.at(0).startsWith(QStringLiteral("5 ")));
+    EXPECT_TRUE(all.out.at(0).contains(QStringLiteral(" write 8 timed-out ")));
+    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral(" output-test 9 verified")));
+    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral(" read 8 timed-out")));
+    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral(" write 8 verified ")));
+    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral("file=") + first));
+    // A read names the file it was read into and whether it was saved, also when it timed out.
+    EXPECT_TRUE(all.out.at(4).contains(QStringLiteral(" read 8 verified ")));
+    EXPECT_TRUE(all.out.at(4).contains(QStringLiteral("file=") + first + QStringLiteral(" saved")))
+        << all.text.toStdString();
+    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral("file=") + file("lost.kez")));
+    EXPECT_FALSE(all.out.at(2).contains(QStringLiteral(" saved")));
 
     EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 2);
+    EXPECT_EQ(run({"history", "--outcome", "timed-out"}).out.size(), 2);
     EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 0);
     const CliRun csv = run({"history", "--csv", "--action", "write"});
-    ASSERT_EQ(csv.out.size(), 2);
+    ASSERT_EQ(csv.out.size(), 3);
     EXPECT_TRUE(csv.out.at(0).startsWith(QStringLiteral("id;time_utc;")));
 
     // The written configuration comes back as the file it was written from.
-    const QString back = dir.filePath(QStringLiteral("back.kez"));
+    const QString back = file("back.kez");
     const CliRun exported = run({"history", "export", "2", "-o", back});
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     EXPECT_EQ(contents(back), contents(first));
@@ -62,11 +139,248 @@ TEST(CliHistory, TransfersAreListedFilteredAndExported)
         int exitCode;
     } refused[] = {
         {{"history", "export", "3", "-o", back}, 1}, // a timed-out read holds no configuration
-        {{"history", "export", "99", "-o", back}, 1}, {{"history", "export", "2"}, 2},
-        {{"history", "--action", "erase"}, 2},        {{"history", "--since", "yesterday"}, 2},
+        {{"history", "export", "5", "-o", back}, 1}, // nor does a write that was not verified
+        {{"history", "export", "99", "-o", back}, 1},  {{"history", "export", "2"}, 2},
+        {{"history", "export", "abc", "-o", back}, 2}, {{"history", "export", "2x", "-o", back}, 2},
+        {{"history", "export", "0", "-o", back}, 2},   {{"history", "export", "-1", "-o", back}, 2},
+        {{"history", "--action", "erase"}, 2},         {{"history", "--outcome", "fine"}, 2},
+        {{"history", "--since", "yesterday"}, 2},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        QFile::remove(back);
         EXPECT_EQ(run(r.arguments).exitCode, r.exitCode);
+        EXPECT_FALSE(QFile::exists(back));
+    }
+}
+
+TEST_F(CliHistoryTest, SinceCountsFromTheStartOfThatDay)
+{
+    const QDateTime midnight(QDate(2026, 12, 20), QTime(0, 0), Qt::UTC);
+    std::vector<HistoryEntry> entries;
+    for (const qint64 seconds : {-1LL, 0LL, 8 * 3600LL, 24 * 3600LL}) {
+        HistoryEntry e = historyfiles::sampleEntry(0);
+        e.timeUtc = midnight.addSecs(seconds);
+        entries.push_back(e);
+    }
+    ASSERT_TRUE(historyfiles::addInOneGo(historyPath(), entries));
+    const struct
+    {
+        const char* since;
+        int entries;
+    } cases[] = {{"2026-12-19", 4}, {"2026-12-20", 3}, {"2026-12-21", 1}, {"2026-12-22", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.since);
+        const CliRun listed = run({"history", "--since", c.since});
+        EXPECT_EQ(listed.exitCode, 0);
+        EXPECT_EQ(listed.out.size(), c.entries) << listed.text.toStdString();
+    }
+}
+
+TEST_F(CliHistoryTest, EachEntryStaysOneLineAndOneCsvRecord)
+{
+    HistoryEntry e = historyfiles::sampleEntry(0);
+    e.outcome = QStringLiteral("failed");
+    e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E\nEmpfangen: \"1234\"; so");
+    e.file = QStringLiteral("/tmp/eine;datei.kez");
+    ASSERT_TRUE(historyfiles::addInOneGo(historyPath(), {e, historyfiles::sampleEntry(1)}));
+
+    const CliRun lines = run({"history"});
+    ASSERT_EQ(lines.exitCode, 0);
+    ASSERT_EQ(lines.out.size(), 2) << lines.text.toStdString();
+    EXPECT_TRUE(lines.out.at(1).contains(QStringLiteral("message=CRC Fehler.\\nErwartet")));
+
+    const CliRun csv = run({"history", "--csv"});
+    ASSERT_EQ(csv.exitCode, 0);
+    const QList<QStringList> records = csvRecords(csv.text);
+    ASSERT_EQ(records.size(), 3) << csv.text.toStdString();
+    const QStringList header = records.at(0);
+    for (const QStringList& record : records)
+        ASSERT_EQ(record.size(), header.size());
+    EXPECT_EQ(records.at(2).at(header.indexOf("message")), e.message);
+    EXPECT_EQ(records.at(2).at(header.indexOf("file")), e.file);
+    EXPECT_EQ(records.at(2).at(header.indexOf("outcome")), QStringLiteral("failed"));
+}
+
+// Cut off by an unplug after the transmitter received it: the transmitter may have applied
+// the command, so it is kept, as interrupted.
+TEST_F(CliHistoryTest, ACommandCutOffByAnUnplugIsKeptAsInterrupted)
+{
+    const QString kez = readFile("a.kez");
+    const QString unplug = QStringLiteral("--simulate-unplug=0");
+    const struct
+    {
+        QStringList arguments;
+        const char* action;
+        int type;
+    } cases[] = {
+        {{"--simulate=9", unplug, "--type", "9", "read", "-o", file("b.kez")}, "read", 9},
+        {{"--simulate=9", unplug, "--type", "9", "write", kez}, "write", 9},
+        {{"--simulate=9", unplug, "--type", "9", "trim-zk", "--set", "1.5"}, "trim-write", 9},
+        {{"--simulate=9", unplug, "--type", "9", "trim-temp", "--set", "-3"}, "trim-write", 9},
+        {{"--simulate=9", unplug, "--type", "9", "test-analog", "1", "20"}, "output-test", 9},
+        {{"--simulate=1", unplug, "--type", "1", "test-freq", "50"}, "output-test", 1},
+        // The second of two transmitters, chosen by its path.
+        {{"--simulate=1,9", "--simulate-unplug=1", "--device", "sim:1", "--type", "9", "write",
+          kez},
+         "write",
+         9},
+    };
+    int entries = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun cut = run(c.arguments);
+        EXPECT_EQ(cut.exitCode, 1);
+        EXPECT_TRUE(cut.err.contains(QStringLiteral("disconnected"))) << cut.err.toStdString();
+        EXPECT_FALSE(cut.err.contains(QStringLiteral("not kept"))) << cut.err.toStdString();
+        const CliRun listed = run({"history"});
+        ASSERT_EQ(listed.out.size(), ++entries) << listed.text.toStdString();
+        EXPECT_TRUE(listed.out.first().contains(
+            QStringLiteral(" %1 %2 interrupted ").arg(QLatin1String(c.action)).arg(c.type)))
+            << listed.out.first().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file("b.kez")));
+}
+
+TEST_F(CliHistoryTest, AReadWhoseSaveFailedIsKeptAsVerifiedAndNotSaved)
+{
+    // Below a file, where no folder can be made (whoever runs the test).
+    QFile blocker(file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString nowhere = file("blocker/x.kez");
+    const CliRun read = run({"--simulate=9", "read", "-o", nowhere});
+    EXPECT_EQ(read.exitCode, 1);
+    const CliRun listed = run({"history"});
+    ASSERT_EQ(listed.out.size(), 1);
+    const QString line = listed.out.first();
+    EXPECT_TRUE(line.contains(QStringLiteral(" read 9 verified ")));
+    EXPECT_TRUE(line.contains(QStringLiteral("file=") + nowhere + QStringLiteral(" save-failed")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("message="))) << line.toStdString();
+}
+
+TEST_F(CliHistoryTest, PathsAreAbsoluteTheUserIsTheAccountAndTheFolderPrivate)
+{
+    const QString kez = readFile("a.kez");
+    // Relative to where the tool runs, with a $USER that says anything.
+    const CliRun write = runProgram(
+        QStringLiteral(KONFIG_CLI_PATH), {"--simulate=9", "write", "a.kez"},
+        [this](QProcess& p) { p.setWorkingDirectory(m_dir.path()); }, 60000,
+        {{QStringLiteral("XDG_DATA_HOME"), m_dir.path()}, {QStringLiteral("USER"), "mallory"}});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    const QList<QStringList> records = csvRecords(run({"history", "--csv"}).text);
+    ASSERT_EQ(records.size(), 3);
+    const QStringList& header = records.at(0);
+    EXPECT_EQ(records.at(1).at(header.indexOf("file")), kez);
+    EXPECT_EQ(records.at(1).at(header.indexOf("user")), AccountName());
+    EXPECT_NE(records.at(1).at(header.indexOf("user")), QStringLiteral("mallory"));
+#ifndef Q_OS_WIN
+    for (const QString& folder : {m_dir.filePath("KEZ"), m_dir.filePath("KEZ/Konfigsoftware")}) {
+        struct stat info = {};
+        ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder.toStdString();
+    }
+#endif
+}
+
+// A history that cannot take the entry: the transfer's own outcome and exit code stay, and the
+// tool says on stderr that this transfer is not kept; the file is left as it was.
+TEST_F(CliHistoryTest, AnEntryThatCannotBeKeptIsSaidAndTheFileLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(historyPath()).path()));
+    {
+        historyfiles::RawConnection raw(historyPath());
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TABLE entries (id INTEGER PRIMARY KEY)")));
+        ASSERT_TRUE(raw.exec(QStringLiteral("PRAGMA user_version=99")));
+    }
+    const QByteArray newer = contents(historyPath());
+    const CliRun read = run({"--simulate=9", "read", "-o", file("a.kez")});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_TRUE(read.err.contains(QStringLiteral("not kept in the history")));
+    EXPECT_TRUE(read.err.contains(QStringLiteral("written by a newer program")))
+        << read.err.toStdString();
+    const CliRun listed = run({"history"});
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_TRUE(listed.err.contains(QStringLiteral("written by a newer program")));
+    EXPECT_EQ(contents(historyPath()), newer);
+    EXPECT_TRUE(asideFiles().isEmpty());
+
+    // A file that can be read but not written: listed; a transfer goes on and says so.
+    ASSERT_TRUE(QFile::remove(historyPath()));
+    ASSERT_EQ(run({"--simulate=9", "read", "-o", file("a.kez")}).exitCode, 0);
+    {
+        ReadOnlyFile locked(historyPath());
+        if (locked.active()) {
+            const CliRun write = run({"--simulate=9", "write", file("a.kez")});
+            EXPECT_EQ(write.exitCode, 0);
+            EXPECT_TRUE(write.text.contains(QStringLiteral("OK")));
+            EXPECT_TRUE(write.err.contains(QStringLiteral("not kept in the history")))
+                << write.err.toStdString();
+            EXPECT_EQ(run({"history"}).out.size(), 1);
+        }
+    }
+}
+
+// Another program holding the history's write lock makes a transfer wait for it, then say the
+// entry is not kept; it never moves the live history aside. A file of the old journal mode
+// locked that way cannot even be listed: an error, not an empty list.
+TEST_F(CliHistoryTest, ABusyHistoryIsWaitedForNeverListedAsEmptyNorMovedAside)
+{
+    ASSERT_EQ(run({"--simulate=9", "read", "-o", file("a.kez")}).exitCode, 0);
+    const QString old = m_dir.filePath(QStringLiteral("old/KEZ/Konfigsoftware/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(old).path()));
+    {
+        historyfiles::RawConnection raw(old);
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TABLE t (x)")));
+    }
+    const QByteArray oldBytes = contents(old);
+    historyfiles::LockHolder live(historyPath());
+    historyfiles::LockHolder oldLock(old);
+    ASSERT_TRUE(live.locked() && oldLock.locked());
+
+    QProcess write, list;
+    for (QProcess* p : {&write, &list}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   p == &write ? m_dir.path() : m_dir.filePath(QStringLiteral("old")));
+        p->setProcessEnvironment(env);
+    }
+    write.start(QStringLiteral(KONFIG_CLI_PATH), {"--simulate=9", "write", file("a.kez")});
+    list.start(QStringLiteral(KONFIG_CLI_PATH), {"history"});
+    ASSERT_TRUE(write.waitForFinished(30000));
+    ASSERT_TRUE(list.waitForFinished(30000));
+    const QString writeErr = QString::fromUtf8(write.readAllStandardError());
+    EXPECT_EQ(write.exitCode(), 0) << writeErr.toStdString();
+    EXPECT_TRUE(writeErr.contains(QStringLiteral("in use by another program")))
+        << writeErr.toStdString();
+    EXPECT_EQ(list.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(list.readAllStandardError())
+                    .contains(QStringLiteral("in use by another program")));
+    EXPECT_TRUE(list.readAllStandardOutput().isEmpty());
+    live.release();
+    oldLock.release();
+
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(old).path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+    EXPECT_EQ(contents(old), oldBytes);
+    // The live history goes on where it was.
+    ASSERT_EQ(run({"--simulate=9", "write", file("a.kez")}).exitCode, 0);
+    const CliRun listed = run({"history"});
+    ASSERT_EQ(listed.out.size(), 2) << listed.text.toStdString();
+    EXPECT_TRUE(listed.out.at(0).startsWith(QStringLiteral("2 ")));
+}
+
+TEST_F(CliHistoryTest, AHistoryThatCannotBeReadExitsWithOne)
+{
+    ASSERT_TRUE(historyfiles::fill(historyPath(), 2000));
+    ASSERT_TRUE(historyfiles::damageBeyondTheFirstPage(historyPath()));
+    for (const QStringList& arguments : {QStringList{"history"}, QStringList{"history", "--csv"},
+                                         QStringList{"history", "export", "5", "-o", "x.kez"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliRun listed = run(arguments);
+        EXPECT_EQ(listed.exitCode, 1);
+        EXPECT_TRUE(listed.err.contains(QStringLiteral("damaged"))) << listed.err.toStdString();
     }
 }

@@ -1,6 +1,7 @@
 // The history of transfers on the simulated transmitter: one entry per read, write, trim write
 // and output test, whatever their outcome, and a history that cannot be kept never stops one.
 
+#include "base/account_name.h"
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
@@ -8,6 +9,7 @@
 #include "config/config_compare.h"
 #include "dialogs/dialog_actions.h"
 #include "editor/editor_actions.h"
+#include "history/history_details.h"
 #include "history/history_recorder.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,9 +66,11 @@ class HistoryRecorderTest : public ::testing::Test
         begin();
         EXPECT_TRUE(added.wait(kWaitMs))
             << bench->logs().lines(LogList::MemoLog).join('\n').toStdString();
-        if (added.isEmpty())
-            return {};
-        return *bench->history()->store().entry(added.first().at(0).toLongLong());
+        HistoryEntry e;
+        if (added.isEmpty() || bench->history()->store().entry(added.first().at(0).toLongLong(),
+                                                               e) != HistoryLookup::Found)
+            ADD_FAILURE() << "no entry";
+        return e;
     }
 
     /// Lets the progress dialog run into its time-out without waiting three seconds.
@@ -92,6 +97,9 @@ TEST_F(HistoryRecorderTest, EveryKindOfTransferLeavesOneEntry)
     EXPECT_EQ(read.typeCode, 1);
     EXPECT_EQ(read.typeName, QStringLiteral("VKT-LED"));
     EXPECT_EQ(read.version, QStringLiteral("0.0.0.7"));
+    // The account's name from the system, whatever the environment says.
+    EXPECT_EQ(read.user, AccountName());
+    EXPECT_FALSE(read.user.isEmpty());
     EXPECT_FALSE(read.host.isEmpty());
     EXPECT_FALSE(read.product.isEmpty());
     EXPECT_EQ(read.block.at(0), 'R');
@@ -104,7 +112,8 @@ TEST_F(HistoryRecorderTest, EveryKindOfTransferLeavesOneEntry)
     const HistoryEntry write = transfer([&] { bench->editorActions().BtnSchreibenClick(1); });
     EXPECT_EQ(write.action, QStringLiteral("write"));
     EXPECT_EQ(write.outcome, QStringLiteral("verified"));
-    EXPECT_EQ(write.file, QStringLiteral("anlage.kez"));
+    // Named absolutely: the entry means the same file wherever the history is read.
+    EXPECT_EQ(write.file, QDir::current().absoluteFilePath(QStringLiteral("anlage.kez")));
     EXPECT_EQ(write.changed, QStringList{QStringLiteral("LED.rot_von")});
     EXPECT_EQ(write.block.at(0), 'W');
     EXPECT_EQ(write.block.mid(1), bench->simulator()->block().mid(1));
@@ -113,12 +122,15 @@ TEST_F(HistoryRecorderTest, EveryKindOfTransferLeavesOneEntry)
     EXPECT_EQ(test.action, QStringLiteral("output-test"));
     EXPECT_EQ(test.outcome, QStringLiteral("verified"));
     EXPECT_TRUE(test.checksum.isEmpty());
+    EXPECT_EQ(test.block, QByteArray("TA\x01\x28", 4));
+    EXPECT_EQ(HistoryCommandText(test, bench->texts()),
+              QString::fromUtf8("Analogausgang 1 → 4 mA"));
 
     const HistoryEntry trim = transfer([&] { bench->dialogActions().writeCellTrim(); });
     EXPECT_EQ(trim.action, QStringLiteral("trim-write"));
 
     // The poll and the checksum query are not transfers of a configuration.
-    EXPECT_EQ(bench->history()->store().list().size(), 4u);
+    EXPECT_EQ(bench->history()->store().list().value().size(), 4u);
 }
 
 TEST_F(HistoryRecorderTest, FailuresAreKeptWithTheirOutcome)
@@ -132,8 +144,10 @@ TEST_F(HistoryRecorderTest, FailuresAreKeptWithTheirOutcome)
     EXPECT_EQ(timedOut.outcome, QStringLiteral("timed-out"));
     EXPECT_EQ(timedOut.message, bench->texts().rs(u"rstimeout"));
 
+    // The checksum bytes of the code 9 block replaced by 34 12 (low byte first): "1234".
     QByteArray broken = bench->simulator()->block();
-    broken[broken.size() - 1] = static_cast<char>(broken.at(broken.size() - 1) ^ 0xFF);
+    broken[broken.size() - 2] = '\x34';
+    broken[broken.size() - 1] = '\x12';
     ASSERT_TRUE(bench->simulator()->setBlock(broken));
     const HistoryEntry crc = transfer([&] {
         QSignalSpy failed(&bench->supervisor(), &TransferSupervisor::failed);
@@ -144,6 +158,7 @@ TEST_F(HistoryRecorderTest, FailuresAreKeptWithTheirOutcome)
     EXPECT_EQ(crc.outcome, QStringLiteral("failed"));
     EXPECT_TRUE(crc.message.startsWith(bench->texts().rs(u"rscrc1"))) << crc.message.toStdString();
     EXPECT_EQ(crc.block.mid(1), broken.mid(1));
+    EXPECT_EQ(crc.checksum, QStringLiteral("1234"));
 
     // Closed before anything came: abandoned.
     bench->simulator()->dropReplies(1);
@@ -190,6 +205,12 @@ TEST_F(HistoryRecorderTest, AHistoryThatCannotBeWrittenNeverStopsATransfer)
         bench->logs().lines(LogList::MemoLog).filter(QStringLiteral("Verlauf nicht verfügbar"));
     EXPECT_EQ(said.size(), 1) << bench->logs().lines(LogList::MemoLog).join('\n').toStdString();
     EXPECT_TRUE(messages.messages.isEmpty());
+    // Each entry that was not kept is said to whoever listens (the command-line tool).
+    QSignalSpy lost(bench->history(), &HistoryRecorder::notRecorded);
+    bench->editorActions().BtnLesenClick();
+    ASSERT_TRUE(done.wait(kWaitMs));
+    ASSERT_TRUE(lost.wait(kWaitMs));
+    EXPECT_TRUE(lost.first().at(0).toString().contains(QStringLiteral("cannot be opened")));
 }
 
 TEST_F(HistoryRecorderTest, ADamagedHistoryIsKeptAsideAndTheTechnicianTold)
@@ -206,4 +227,80 @@ TEST_F(HistoryRecorderTest, ADamagedHistoryIsKeptAsideAndTheTechnicianTold)
     ASSERT_EQ(aside.size(), 1);
     const HistoryEntry read = transfer([&] { bench->editorActions().BtnLesenClick(); });
     EXPECT_EQ(read.outcome, QStringLiteral("verified"));
+}
+
+TEST_F(HistoryRecorderTest, AResendBelongsToTheTransferItRepeats)
+{
+    start(9);
+    bench->simulator()->dropReplies(1);
+    const HistoryEntry read = transfer([&] {
+        bench->editorActions().BtnLesenClick();
+        for (int i = 0; i <= TransferSupervisor::kMaxTicks; ++i)
+            bench->supervisor().Timer1Timer();
+        ASSERT_TRUE(bench->supervisor().resendEnabled());
+        bench->supervisor().ResendButtonClick();
+    });
+    EXPECT_EQ(read.outcome, QStringLiteral("verified"));
+    EXPECT_EQ(read.action, QStringLiteral("read"));
+    // Another command is another transfer.
+    transfer([&] { bench->editorActions().BtnLesenClick(); });
+    EXPECT_EQ(bench->history()->store().list().value().size(), 2u);
+}
+
+// Cut off by an unplug once the transmitter had the command: it may have applied it.
+TEST_F(HistoryRecorderTest, AnUnplugDuringATransferIsKeptAsInterrupted)
+{
+    const struct
+    {
+        const char* action;
+        std::function<void(Workbench&)> begin;
+    } transfers[] = {
+        {"read", [](Workbench& w) { w.editorActions().BtnLesenClick(); }},
+        {"write", [](Workbench& w) { w.editorActions().BtnSchreibenClick(9); }},
+        {"trim-write", [](Workbench& w) { w.dialogActions().writeCellTrim(); }},
+        {"output-test", [](Workbench& w) { w.editorActions().outputTest("Btn20mA"); }},
+    };
+    start(9);
+    for (const auto& t : transfers) {
+        SCOPED_TRACE(t.action);
+        if (!bench->link().IsConnected()) {
+            QSignalSpy connected(&bench->link(), &THidLink::OnConnectionEvent);
+            bench->simulator()->replug();
+            ASSERT_TRUE(connected.wait(kWaitMs));
+        }
+        bench->simulator()->unplugOnNextCommand();
+        const HistoryEntry cut = transfer([&] {
+            QSignalSpy lost(&bench->link(), &THidLink::OnConnectionEvent);
+            t.begin(*bench);
+            ASSERT_TRUE(lost.wait(kWaitMs));
+            timeOut();
+        });
+        EXPECT_EQ(cut.action, QLatin1String(t.action));
+        EXPECT_EQ(cut.outcome, QStringLiteral("interrupted"));
+        EXPECT_TRUE(cut.message.contains(QStringLiteral("getrennt"))) << cut.message.toStdString();
+        EXPECT_FALSE(cut.product.isEmpty());
+    }
+}
+
+TEST_F(HistoryRecorderTest, AReadSavedToAFileWaitsForTheSaveAndSaysHowItWent)
+{
+    start(9);
+    const QString file = m_dir.filePath(QStringLiteral("nowhere/read.kez"));
+    QSignalSpy added(bench->history(), &HistoryRecorder::added);
+    QSignalSpy done(&bench->supervisor(), &TransferSupervisor::done);
+    bench->history()->setNextReadFile(file);
+    bench->editorActions().BtnLesenClick();
+    ASSERT_TRUE(done.wait(kWaitMs));
+    // The verified read is not written before its file was saved (or not).
+    QTest::qWait(50);
+    EXPECT_TRUE(added.isEmpty());
+    bench->history()->readSaved(file, false, QStringLiteral("the folder does not exist"));
+    ASSERT_EQ(added.size(), 1);
+    HistoryEntry e;
+    ASSERT_EQ(bench->history()->store().entry(added.first().at(0).toLongLong(), e),
+              HistoryLookup::Found);
+    EXPECT_EQ(e.outcome, QStringLiteral("verified"));
+    EXPECT_EQ(e.file, file);
+    EXPECT_EQ(e.fileOutcome, QStringLiteral("save-failed"));
+    EXPECT_EQ(e.message, QStringLiteral("the folder does not exist"));
 }

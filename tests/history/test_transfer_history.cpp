@@ -1,12 +1,28 @@
 #include "history/transfer_history.h"
 
+#include "support/file_faults.h"
+#include "support/history_files.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using historyfiles::contents;
+using historyfiles::LockHolder;
+using historyfiles::RawConnection;
 
 namespace {
 
@@ -37,8 +53,26 @@ class TransferHistoryTest : public ::testing::Test
     {
         return m_dir.filePath(QLatin1String(name));
     }
+    QStringList asideFiles() const
+    {
+        // The damaged files, without the copies of their write-ahead logs.
+        QStringList files;
+        for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("*.damaged-*")}))
+            if (!name.endsWith(QStringLiteral("-wal")))
+                files << name;
+        return files;
+    }
     QTemporaryDir m_dir;
 };
+
+std::vector<qint64> idsOf(const std::optional<std::vector<HistoryEntry>>& entries)
+{
+    std::vector<qint64> ids;
+    if (entries)
+        for (const HistoryEntry& e : *entries)
+            ids.push_back(e.id);
+    return ids;
+}
 
 } // namespace
 
@@ -65,41 +99,115 @@ TEST_F(TransferHistoryTest, KeepsEveryFieldAndListsNewestFirstWithFilters)
     }
     TransferHistory history;
     ASSERT_TRUE(history.open(path()));
-    const auto ids = [&](const HistoryFilter& f) {
-        std::vector<qint64> list;
-        for (const HistoryEntry& e : history.list(f))
-            list.push_back(e.id);
-        return list;
-    };
-    EXPECT_EQ(ids({}), (std::vector<qint64>{4, 3, 2, 1}));
+    EXPECT_EQ(idsOf(history.list()), (std::vector<qint64>{4, 3, 2, 1}));
     HistoryFilter byType;
     byType.typeCode = 1;
-    EXPECT_EQ(ids(byType), (std::vector<qint64>{4, 2, 1}));
+    EXPECT_EQ(idsOf(history.list(byType)), (std::vector<qint64>{4, 2, 1}));
     HistoryFilter writes;
     writes.action = QStringLiteral("write");
     writes.outcome = QStringLiteral("verified");
-    EXPECT_EQ(ids(writes), std::vector<qint64>{3});
+    EXPECT_EQ(idsOf(history.list(writes)), std::vector<qint64>{3});
     HistoryFilter day;
     day.since = kMorning.addSecs(3600);
     day.until = kMorning.addDays(1);
-    EXPECT_EQ(ids(day), (std::vector<qint64>{3, 2}));
+    EXPECT_EQ(idsOf(history.list(day)), (std::vector<qint64>{3, 2}));
+    HistoryFilter page;
+    page.beforeId = 4;
+    page.limit = 2;
+    EXPECT_EQ(idsOf(history.list(page)), (std::vector<qint64>{3, 2}));
+    EXPECT_EQ(history.count(byType, 100), 3);
+    EXPECT_EQ(history.count({}, 2), 2); // counted no further than asked
 
-    const std::optional<HistoryEntry> e = history.entry(2);
-    ASSERT_TRUE(e);
+    HistoryEntry e;
+    ASSERT_EQ(history.entry(2, e), HistoryLookup::Found);
     const HistoryEntry expected = entryOf("write", 1, "failed", kMorning.addSecs(3600));
-    EXPECT_EQ(e->timeUtc, expected.timeUtc);
-    EXPECT_EQ(e->user, expected.user);
-    EXPECT_EQ(e->host, expected.host);
-    EXPECT_EQ(e->product, expected.product);
-    EXPECT_EQ(e->block, expected.block);
-    EXPECT_EQ(e->checksum, expected.checksum);
-    EXPECT_EQ(e->changed, expected.changed);
-    EXPECT_FALSE(history.entry(99));
-    const QStringList csv = TransferHistory::csv({*e}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(e.timeUtc, expected.timeUtc);
+    EXPECT_EQ(e.user, expected.user);
+    EXPECT_EQ(e.host, expected.host);
+    EXPECT_EQ(e.product, expected.product);
+    EXPECT_EQ(e.block, expected.block);
+    EXPECT_EQ(e.checksum, expected.checksum);
+    EXPECT_EQ(e.changed, expected.changed);
+    HistoryEntry none;
+    EXPECT_EQ(history.entry(99, none), HistoryLookup::Missing);
+    EXPECT_EQ(history.entry(0, none), HistoryLookup::Missing);
+    const QStringList csv = TransferHistory::csv({e}).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(csv.size(), 2);
     EXPECT_EQ(csv.at(1), QStringLiteral("2;2026-12-20T09:00:00.000Z;anna;werkstatt;0.0.0.7;1;"
                                         "VKT-LED;WOX40;write;;failed;;0302;LED.rot_von "
-                                        "RELAIS1.VerzEin;52 01 02 03"));
+                                        "RELAIS1.VerzEin;52 01 02 03;"));
+}
+
+// The one column table: whatever column a value goes into, it comes back from the same one, in
+// the file, in the row reader and in the CSV, whose header names the file's columns in order.
+TEST_F(TransferHistoryTest, EveryColumnKeepsItsOwnValueInTheFileAndTheCsv)
+{
+    HistoryEntry e;
+    e.timeUtc = kMorning;
+    e.user = QStringLiteral("u-user");
+    e.host = QStringLiteral("u-host");
+    e.version = QStringLiteral("u-version");
+    e.typeCode = 7;
+    e.typeName = QStringLiteral("u-type_name");
+    e.product = QStringLiteral("u-product");
+    e.action = QStringLiteral("u-action");
+    e.file = QStringLiteral("u-file");
+    e.outcome = QStringLiteral("u-outcome");
+    e.message = QStringLiteral("u-message");
+    e.checksum = QStringLiteral("u-checksum");
+    e.changed = {QStringLiteral("u-changed")};
+    e.block = QByteArray("\x01\x02", 2);
+    e.fileOutcome = QStringLiteral("u-file_outcome");
+    TransferHistory history;
+    ASSERT_TRUE(history.open(path()));
+    ASSERT_TRUE(history.add(e));
+    HistoryEntry back;
+    ASSERT_EQ(history.entry(e.id, back), HistoryLookup::Found);
+    EXPECT_EQ(TransferHistory::csvLine(back), TransferHistory::csvLine(e));
+
+    const QStringList header = TransferHistory::csvHeader().split(';');
+    const QStringList line = TransferHistory::csvLine(back).split(';');
+    ASSERT_EQ(header.size(), line.size());
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        SCOPED_TRACE(header.at(i).toStdString());
+        if (line.at(i).startsWith(QStringLiteral("u-"))) {
+            EXPECT_EQ(line.at(i), QStringLiteral("u-") + header.at(i));
+        }
+    }
+    EXPECT_EQ(line.at(header.indexOf("id")), QString::number(e.id));
+    EXPECT_EQ(line.at(header.indexOf("type_code")), QStringLiteral("7"));
+    EXPECT_EQ(line.at(header.indexOf("time_utc")), QStringLiteral("2026-12-20T08:00:00.000Z"));
+    EXPECT_EQ(line.at(header.indexOf("block")), QStringLiteral("01 02"));
+
+    RawConnection raw(path());
+    QStringList columns = raw.columns();
+    QStringList sorted = header;
+    columns.sort();
+    sorted.sort();
+    EXPECT_EQ(columns, sorted);
+}
+
+TEST_F(TransferHistoryTest, CsvQuotesWhatWouldBreakItsLinesOrFields)
+{
+    HistoryEntry e = entryOf("write", 1, "failed", kMorning);
+    e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E\r\nEmpfangen: \"1234\"; neu");
+    e.file = QStringLiteral("/tmp/a;b.kez");
+    const QString line = TransferHistory::csvLine(e);
+    EXPECT_TRUE(line.contains(
+        QStringLiteral("\"CRC Fehler.\nErwartet: EF9E\r\nEmpfangen: \"\"1234\"\"; neu\"")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(";\"/tmp/a;b.kez\";")));
+    // Outside the quotes, the line has exactly the header's separators.
+    int separators = 0;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ';' && !quoted)
+            ++separators;
+        EXPECT_FALSE(!quoted && (c == '\n' || c == '\r'));
+    }
+    EXPECT_EQ(separators, TransferHistory::csvHeader().count(';'));
 }
 
 TEST_F(TransferHistoryTest, EntriesCannotBeEditedOrDeleted)
@@ -108,81 +216,259 @@ TEST_F(TransferHistoryTest, EntriesCannotBeEditedOrDeleted)
     ASSERT_TRUE(history.open(path()));
     HistoryEntry e = entryOf("read", 1, "verified", kMorning);
     ASSERT_TRUE(history.add(e));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
     {
-        db.setDatabaseName(path());
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_FALSE(q.exec(QStringLiteral("UPDATE entries SET outcome = 'failed'")));
-        EXPECT_FALSE(q.exec(QStringLiteral("DELETE FROM entries")));
-        db.close();
+        RawConnection raw(path());
+        EXPECT_FALSE(raw.exec(QStringLiteral("UPDATE entries SET outcome = 'failed'")));
+        EXPECT_FALSE(raw.exec(QStringLiteral("DELETE FROM entries")));
     }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    EXPECT_EQ(history.entry(e.id)->outcome, QStringLiteral("verified"));
+    HistoryEntry back;
+    ASSERT_EQ(history.entry(e.id, back), HistoryLookup::Found);
+    EXPECT_EQ(back.outcome, QStringLiteral("verified"));
 }
 
-TEST_F(TransferHistoryTest, AVersionOneFileIsMigratedAndKeepsItsEntries)
+TEST_F(TransferHistoryTest, OlderFilesAreMigratedAndKeepTheirEntries)
 {
+    const QString v1 = QStringLiteral(
+        "CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, time_utc TEXT NOT NULL, "
+        "user TEXT, host TEXT, version TEXT, type_code INTEGER, type_name TEXT, action TEXT, "
+        "file TEXT, block BLOB, checksum TEXT, outcome TEXT, message TEXT)");
+    const QString row = QStringLiteral(
+        "INSERT INTO entries (time_utc, user, host, version, type_code, type_name, action, "
+        "file, block, checksum, outcome, message) VALUES ('2026-01-02T03:04:05.000Z', 'u', "
+        "'h', '0.0.0.6', 8, 'VKT-2x Analog', 'read', '', x'52', '', 'verified', '')");
+    const struct
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
-        db.setDatabaseName(path());
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                  "time_utc TEXT NOT NULL, user TEXT, host TEXT, version TEXT, "
-                                  "type_code INTEGER, type_name TEXT, action TEXT, file TEXT, "
-                                  "block BLOB, checksum TEXT, outcome TEXT, message TEXT)")));
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "INSERT INTO entries (time_utc, user, host, version, type_code, type_name, action, "
-            "file, block, checksum, outcome, message) VALUES ('2026-01-02T03:04:05.000Z', 'u', "
-            "'h', '0.0.0.6', 8, 'VKT-2x Analog', 'read', '', x'52', '', 'verified', '')")));
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version=1")));
-        db.close();
+        const char* name;
+        QStringList statements;
+    } files[] = {
+        {"v1.sqlite", {v1, row, QStringLiteral("PRAGMA user_version=1")}},
+        {"v2.sqlite",
+         {v1, QStringLiteral("ALTER TABLE entries ADD COLUMN product TEXT NOT NULL DEFAULT ''"),
+          QStringLiteral("ALTER TABLE entries ADD COLUMN changed TEXT NOT NULL DEFAULT ''"), row,
+          QStringLiteral("PRAGMA user_version=2")}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        {
+            RawConnection raw(path(f.name));
+            for (const QString& statement : f.statements)
+                ASSERT_TRUE(raw.exec(statement)) << statement.toStdString();
+        }
+        TransferHistory history;
+        ASSERT_TRUE(history.open(path(f.name))) << history.error().toStdString();
+        const std::optional<std::vector<HistoryEntry>> old = history.list();
+        ASSERT_TRUE(old && old->size() == 1u) << history.error().toStdString();
+        EXPECT_EQ(old->front().typeCode, 8);
+        EXPECT_EQ(old->front().product, QString());
+        EXPECT_EQ(old->front().fileOutcome, QString());
+        EXPECT_EQ(old->front().version, QStringLiteral("0.0.0.6"));
+        HistoryEntry e = entryOf("read", 8, "verified", kMorning);
+        e.file = QStringLiteral("/tmp/a.kez");
+        e.fileOutcome = QStringLiteral("saved");
+        ASSERT_TRUE(history.add(e)) << history.error().toStdString();
+        HistoryEntry back;
+        ASSERT_EQ(history.entry(e.id, back), HistoryLookup::Found);
+        EXPECT_EQ(back.changed, e.changed);
+        EXPECT_EQ(back.fileOutcome, e.fileOutcome);
+        EXPECT_TRUE(history.movedAside().isEmpty());
+        // The filters' indexes came with the migration.
+        HistoryFilter reads;
+        reads.action = QStringLiteral("read");
+        EXPECT_EQ(history.count(reads, 10), 2);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
-
-    TransferHistory history;
-    ASSERT_TRUE(history.open(path())) << history.error().toStdString();
-    const std::vector<HistoryEntry> old = history.list();
-    ASSERT_EQ(old.size(), 1u);
-    EXPECT_EQ(old.front().typeCode, 8);
-    EXPECT_EQ(old.front().product, QString());
-    EXPECT_EQ(old.front().version, QStringLiteral("0.0.0.6"));
-    HistoryEntry e = entryOf("write", 8, "verified", kMorning);
-    ASSERT_TRUE(history.add(e));
-    EXPECT_EQ(history.entry(e.id)->changed, e.changed);
-    EXPECT_TRUE(history.movedAside().isEmpty());
 }
 
-TEST_F(TransferHistoryTest, ADamagedFileIsMovedAsideAndANewOneStarted)
+TEST_F(TransferHistoryTest, ADamagedFileIsMovedAsideWithItsJournalAndANewOneStarted)
 {
     QFile damaged(path());
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write(QByteArray(4096, 'x'));
     damaged.close();
+    QFile wal(path() + QStringLiteral("-wal"));
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    wal.write(QByteArray(100, 'w'));
+    wal.close();
 
     TransferHistory history;
     ASSERT_TRUE(history.open(path())) << history.error().toStdString();
     ASSERT_FALSE(history.movedAside().isEmpty());
     EXPECT_TRUE(history.movedAside().startsWith(path() + QStringLiteral(".damaged-")));
-    QFile kept(history.movedAside());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray(4096, 'x'));
+    EXPECT_EQ(contents(history.movedAside()), QByteArray(4096, 'x'));
+    EXPECT_EQ(contents(history.movedAside() + QStringLiteral("-wal")), QByteArray(100, 'w'));
     HistoryEntry e = entryOf("read", 1, "verified", kMorning);
     EXPECT_TRUE(history.add(e));
+    EXPECT_EQ(e.id, 1);
 }
 
-TEST_F(TransferHistoryTest, AFileThatCannotBeWrittenSaysWhy)
+// Damage below the first page shows only when entries are read: a listing says so instead of
+// listing nothing, and the next entry goes into a new file, the damaged one kept aside.
+TEST_F(TransferHistoryTest, DamageFoundLaterIsReportedAndTheNextEntryKept)
+{
+    ASSERT_TRUE(historyfiles::fill(path(), 2000));
+    ASSERT_TRUE(historyfiles::damageBeyondTheFirstPage(path()));
+    TransferHistory history;
+    ASSERT_TRUE(history.open(path())) << history.error().toStdString();
+    EXPECT_FALSE(history.list());
+    EXPECT_TRUE(history.error().contains(QStringLiteral("damaged")))
+        << history.error().toStdString();
+    EXPECT_FALSE(history.count({}, 10));
+    HistoryEntry none;
+    EXPECT_EQ(history.entry(5, none), HistoryLookup::Failed);
+    const bool stopped = history.forEach({}, [](const HistoryEntry&) { return true; });
+    EXPECT_FALSE(stopped);
+
+    HistoryEntry e = entryOf("read", 1, "verified", kMorning);
+    ASSERT_TRUE(history.add(e)) << history.error().toStdString();
+    EXPECT_EQ(asideFiles().size(), 1);
+    EXPECT_EQ(idsOf(history.list()), std::vector<qint64>{e.id});
+}
+
+TEST_F(TransferHistoryTest, ABusyFileIsWaitedForAndNeverTakenForDamage)
 {
     TransferHistory history;
-    // A folder where the file should be: neither opened nor moved aside.
-    ASSERT_TRUE(QDir().mkpath(path()));
+    ASSERT_TRUE(history.open(path()));
+    HistoryEntry first = entryOf("read", 1, "verified", kMorning);
+    ASSERT_TRUE(history.add(first));
+
+    // Held for a moment: the entry waits for it and lands.
+    {
+        LockHolder lock(path());
+        ASSERT_TRUE(lock.locked());
+        std::thread release([&lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lock.release();
+        });
+        HistoryEntry e = entryOf("write", 1, "verified", kMorning);
+        EXPECT_TRUE(history.add(e)) << history.error().toStdString();
+        release.join();
+    }
+    // Held beyond the busy time-out: a clear error, the file as it was.
+    {
+        LockHolder lock(path());
+        ASSERT_TRUE(lock.locked());
+        // A listing reads beside the writer's lock (WAL).
+        EXPECT_EQ(idsOf(history.list()), (std::vector<qint64>{2, 1}));
+        history.setBusyTimeout(200);
+        HistoryEntry e = entryOf("write", 1, "verified", kMorning);
+        EXPECT_FALSE(history.add(e));
+        EXPECT_EQ(history.problem(), HistoryProblem::Busy);
+        EXPECT_TRUE(history.error().contains(QStringLiteral("in use by another program")))
+            << history.error().toStdString();
+    }
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_EQ(idsOf(history.list()), (std::vector<qint64>{2, 1}));
+}
+
+TEST_F(TransferHistoryTest, ABusyFileAtOpenIsNotMovedAside)
+{
+    // A file of another journal mode (as an older program left it), locked by another program:
+    // even its first read has to wait.
+    {
+        RawConnection raw(path());
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TABLE t (x)")));
+    }
+    const QByteArray before = contents(path());
+    RawConnection other(path());
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    TransferHistory history;
+    history.setBusyTimeout(200);
     EXPECT_FALSE(history.open(path()));
-    EXPECT_FALSE(history.error().isEmpty());
+    EXPECT_EQ(history.problem(), HistoryProblem::Busy);
+    EXPECT_TRUE(history.error().contains(QStringLiteral("in use by another program")));
+    EXPECT_TRUE(history.movedAside().isEmpty());
+    EXPECT_TRUE(asideFiles().isEmpty());
+    ASSERT_TRUE(other.exec(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(contents(path()), before);
+    // Free again: the next entry opens it and lands.
+    HistoryEntry e = entryOf("read", 1, "verified", kMorning);
+    EXPECT_TRUE(history.add(e)) << history.error().toStdString();
+    EXPECT_TRUE(history.isOpen());
+}
+
+TEST_F(TransferHistoryTest, NewerUnreadableAndReadOnlyFilesAreNamedAndLeftAlone)
+{
+    TransferHistory history;
+    // Written by a newer program.
+    {
+        RawConnection raw(path("newer.sqlite"));
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TABLE entries (id INTEGER PRIMARY KEY)")));
+        ASSERT_TRUE(raw.exec(QStringLiteral("PRAGMA user_version=99")));
+    }
+    const QByteArray newer = contents(path("newer.sqlite"));
+    EXPECT_FALSE(history.open(path("newer.sqlite")));
+    EXPECT_EQ(history.problem(), HistoryProblem::Newer);
+    EXPECT_TRUE(history.error().contains(QStringLiteral("written by a newer program")))
+        << history.error().toStdString();
+    EXPECT_EQ(contents(path("newer.sqlite")), newer);
     HistoryEntry e = entryOf("read", 1, "verified", kMorning);
     EXPECT_FALSE(history.add(e));
-    EXPECT_TRUE(history.list().empty());
+    EXPECT_FALSE(history.list());
+
+    // A folder where the file should be.
+    ASSERT_TRUE(QDir().mkpath(path("folder.sqlite")));
+    EXPECT_FALSE(history.open(path("folder.sqlite")));
+    EXPECT_EQ(history.problem(), HistoryProblem::Unreadable);
+    EXPECT_TRUE(history.error().contains(QStringLiteral("cannot be opened")));
+#ifndef Q_OS_WIN
+    // Not this user's to read (root reads everything).
+    ASSERT_TRUE(historyfiles::fill(path("private.sqlite"), 3));
+    const QByteArray private_ = contents(path("private.sqlite"));
+    chmod(QFile::encodeName(path("private.sqlite")).constData(), 0);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(history.open(path("private.sqlite")));
+        EXPECT_EQ(history.problem(), HistoryProblem::Unreadable);
+        EXPECT_TRUE(history.error().contains(QStringLiteral("cannot be opened: ")));
+        EXPECT_TRUE(history.error().contains(QStringLiteral("ermission"))) // the system's reason
+            << history.error().toStdString();
+    }
+    chmod(QFile::encodeName(path("private.sqlite")).constData(), 0600);
+    EXPECT_EQ(contents(path("private.sqlite")), private_);
+
+    // A folder this user may not write in (made immutable for root): the journal files cannot
+    // be made beside the file, which is named and left as it was.
+    ASSERT_TRUE(historyfiles::fill(path("shared.sqlite"), 3));
+    const QByteArray shared = contents(path("shared.sqlite"));
+    {
+        ReadOnlyFolder locked(m_dir.path());
+        if (locked.active()) {
+            EXPECT_FALSE(history.open(path("shared.sqlite")));
+            EXPECT_EQ(history.problem(), HistoryProblem::Unreadable);
+            EXPECT_TRUE(history.error().contains(QStringLiteral("cannot be written")))
+                << history.error().toStdString();
+            EXPECT_FALSE(history.add(e));
+        }
+    }
+    EXPECT_EQ(contents(path("shared.sqlite")), shared);
+
+    // A file this user may read but not write: listed, and an entry refused with the reason.
+    {
+        ReadOnlyFile locked(path("shared.sqlite"));
+        if (locked.active()) {
+            ASSERT_TRUE(history.open(path("shared.sqlite"))) << history.error().toStdString();
+            EXPECT_EQ(idsOf(history.list()), (std::vector<qint64>{3, 2, 1}));
+            EXPECT_FALSE(history.add(e));
+            EXPECT_EQ(history.problem(), HistoryProblem::ReadOnly);
+            EXPECT_TRUE(history.error().contains(QStringLiteral("cannot be written")))
+                << history.error().toStdString();
+        }
+    }
+    EXPECT_EQ(contents(path("shared.sqlite")), shared);
+#endif
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
+TEST_F(TransferHistoryTest, ItsFolderIsMadeForTheUserAlone)
+{
+    const QString file = m_dir.filePath(QStringLiteral("new/KEZ/Konfigsoftware/history.sqlite"));
+    TransferHistory history;
+    ASSERT_TRUE(history.open(file)) << history.error().toStdString();
+#ifndef Q_OS_WIN
+    for (const char* folder : {"new", "new/KEZ", "new/KEZ/Konfigsoftware"}) {
+        SCOPED_TRACE(folder);
+        struct stat info = {};
+        ASSERT_EQ(stat(QFile::encodeName(m_dir.filePath(QLatin1String(folder))).constData(), &info),
+                  0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+#endif
 }

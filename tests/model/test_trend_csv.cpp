@@ -1,6 +1,7 @@
 #include "base/version.h"
 #include "model/sample_times.h"
 #include "model/trend_csv.h"
+#include "support/local_zone.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -12,30 +13,6 @@
 #include <map>
 
 namespace {
-
-/// Runs the test body in another local time zone and restores the old one after.
-class LocalZone
-{
-  public:
-    explicit LocalZone(const char* zone)
-        : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_hadOld)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    QByteArray m_old;
-    bool m_hadOld;
-};
 
 qint64 utcMs(const char* iso)
 {

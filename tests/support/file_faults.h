@@ -45,6 +45,13 @@ class UnansweredFifo
     bool made() const { return false; }
 };
 
+class ReadOnlyFile
+{
+  public:
+    explicit ReadOnlyFile(const QString&) {}
+    bool active() const { return false; }
+};
+
 #else
 
 #include <condition_variable>
@@ -98,38 +105,62 @@ class FileSizeLimit
     void (*m_oldHandler)(int) = nullptr;
 };
 
-/// A folder in which no file can be created while files in it stay writable. Root ignores
-/// permissions, so for root the folder is made immutable (chattr +i); otherwise mode 0555.
-/// active() is false where neither works (skip the test then).
-class ReadOnlyFolder
+/// Makes a file or folder unwritable for the guard's lifetime. Root ignores permissions, so
+/// for root it is made immutable (chattr +i); otherwise it gets `mode`. Derived guards say
+/// whether it worked.
+class Unwritable
 {
   public:
-    explicit ReadOnlyFolder(const QString& path) : m_path(path)
+    Unwritable(const QString& path, mode_t mode, mode_t restore) : m_path(path), m_restore(restore)
     {
         if (geteuid() == 0)
             m_chattr = QProcess::execute(QStringLiteral("chattr"), {"+i", path}) == 0;
         else
-            chmod(QFile::encodeName(path).constData(), 0555);
+            chmod(QFile::encodeName(path).constData(), mode);
+    }
+    ~Unwritable()
+    {
+        if (m_chattr)
+            QProcess::execute(QStringLiteral("chattr"), {"-i", m_path});
+        chmod(QFile::encodeName(m_path).constData(), m_restore);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    /// false where neither works (skip the test then).
+    bool active() const { return m_active; }
+
+  protected:
+    bool m_active = false;
+
+  private:
+    QString m_path;
+    mode_t m_restore;
+    bool m_chattr = false;
+};
+
+/// A folder in which no file can be created while files in it stay writable (mode 0555).
+class ReadOnlyFolder : public Unwritable
+{
+  public:
+    explicit ReadOnlyFolder(const QString& path) : Unwritable(path, 0555, 0755)
+    {
         QFile probe(QDir(path).filePath(QStringLiteral("probe")));
         m_active = !probe.open(QIODevice::WriteOnly);
         if (!m_active)
             probe.remove();
     }
-    ~ReadOnlyFolder()
+};
+
+/// A file that can be read but not written (mode 0444).
+class ReadOnlyFile : public Unwritable
+{
+  public:
+    explicit ReadOnlyFile(const QString& path) : Unwritable(path, 0444, 0644)
     {
-        if (m_chattr)
-            QProcess::execute(QStringLiteral("chattr"), {"-i", m_path});
-        chmod(QFile::encodeName(m_path).constData(), 0755);
+        QFile probe(path);
+        m_active = !probe.open(QIODevice::ReadWrite);
     }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-    bool active() const { return m_active; }
-
-  private:
-    QString m_path;
-    bool m_chattr = false;
-    bool m_active = false;
 };
 
 /// A FIFO without a writer. Should the code under test open and block on it, a writer opens

@@ -2,8 +2,14 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "config/kez_file.h"
+#include "editor/config_file_actions.h"
+#include "editor/recent_files.h"
 #include "gui/widgets/plain_text.h"
+#include "history/history_configuration.h"
+#include "history/history_details.h"
 #include "history/history_recorder.h"
+#include "history/history_table_model.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 
@@ -11,37 +17,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-struct Choice
-{
-    const char* value;
-    const char* key;
-    const char* german;
-};
-
-constexpr Choice kActions[] = {
-    {"read", "ActionRead", "Lesen"},
-    {"write", "ActionWrite", "Schreiben"},
-    {"trim-write", "ActionTrim", "Abgleich schreiben"},
-    {"output-test", "ActionTest", "Ausgangstest"},
-};
-constexpr Choice kOutcomes[] = {
-    {"verified", "OutcomeVerified", "bestätigt"},
-    {"failed", "OutcomeFailed", "fehlgeschlagen"},
-    {"timed-out", "OutcomeTimedOut", "Zeit abgelaufen"},
-    {"abandoned", "OutcomeAbandoned", "abgebrochen"},
-};
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -49,21 +38,16 @@ template <typename T> T* named(T* widget, const char* name)
     return widget;
 }
 
-QString choiceText(const WindowTexts& texts, const Choice* begin, const Choice* end,
-                   const QString& value)
-{
-    for (const Choice* c = begin; c != end; ++c)
-        if (value == QLatin1String(c->value))
-            return texts.caption(QLatin1String(c->key), QString::fromUtf8(c->german));
-    return value;
-}
+/// How many rows the column widths are measured on: the first page, not the whole history.
+constexpr int kWidthSampleRows = 100;
 
 } // namespace
 
 HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, EditorModel& working,
                          const Texts& texts, UserMessages& messages, QWidget* parent)
     : QWidget(parent, Qt::Window), m_history(history), m_receiver(receiver), m_working(working),
-      m_texts(texts, QStringLiteral("THistoryForm")), m_messages(messages)
+      m_textsSource(texts), m_texts(texts, QStringLiteral("THistoryForm")), m_messages(messages),
+      m_model(new HistoryTableModel(history, texts, this))
 {
     setObjectName(QStringLiteral("HistoryForm"));
     m_type = named(new QComboBox(this), "CB_Type");
@@ -76,17 +60,23 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
         edit->setCalendarPopup(true);
         edit->setEnabled(false);
     }
-    m_table = named(new QTableWidget(0, 5, this), "HistoryTable");
+    m_table = named(new QTableView(this), "HistoryTable");
+    m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setResizeContentsPrecision(kWidthSampleRows);
+    // Rows of one text line, all alike: nothing is measured per row.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_details = named(new QPlainTextEdit(this), "MemoDetails");
     m_details->setReadOnly(true);
     m_status = named(new QLabel(this), "LabelStatus");
     MakePlainText(*m_status);
     m_csv = named(new QPushButton(this), "BtnExportCsv");
+    m_saveKez = named(new QPushButton(this), "BtnSaveKez");
     m_takeOver = named(new QPushButton(this), "BtnTakeOver");
     m_close = named(new QPushButton(this), "BtnClose");
 
@@ -112,10 +102,11 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     split->addWidget(m_table);
     split->addWidget(m_details);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_takeOver);
+    buttons->addWidget(m_saveKez);
     buttons->addWidget(m_status, 1);
     buttons->addWidget(m_csv);
     buttons->addWidget(m_close);
@@ -128,6 +119,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_csv, &QPushButton::clicked, this, &HistoryForm::exportCsv);
     connect(m_takeOver, &QPushButton::clicked, this, &HistoryForm::takeOver);
+    connect(m_saveKez, &QPushButton::clicked, this, &HistoryForm::saveConfiguration);
     for (QComboBox* combo : {m_type, m_action, m_outcome})
         connect(combo, &QComboBox::currentIndexChanged, this, &HistoryForm::refresh);
     connect(m_dates, &QCheckBox::toggled, this, [this](bool on) {
@@ -137,13 +129,18 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     });
     connect(m_from, &QDateEdit::dateChanged, this, &HistoryForm::refresh);
     connect(m_to, &QDateEdit::dateChanged, this, &HistoryForm::refresh);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, &HistoryForm::showDetails);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryForm::showDetails);
+    connect(m_model, &HistoryTableModel::readFailed, this, &HistoryForm::showStatus);
     connect(&texts, &Texts::changed, this, &HistoryForm::retranslate);
 
     HistoryRecorder::askEveryText(texts);
+    AskHistoryDetailTexts(texts);
     retranslate();
     resize(820, 560);
 }
+
+HistoryForm::~HistoryForm() = default;
 
 void HistoryForm::retranslate()
 {
@@ -158,13 +155,9 @@ void HistoryForm::retranslate()
         m_texts.caption(QStringLiteral("BtnExportCsv"), QStringLiteral("Als CSV speichern…")));
     m_takeOver->setText(m_texts.caption(QStringLiteral("BtnTakeOver"),
                                         QString::fromUtf8("Konfiguration übernehmen")));
+    m_saveKez->setText(
+        m_texts.caption(QStringLiteral("BtnSaveKez"), QString::fromUtf8("Als .kez speichern…")));
     m_close->setText(m_texts.caption(QStringLiteral("BtnClose"), QStringLiteral("Schließen")));
-    m_table->setHorizontalHeaderLabels(
-        {m_texts.caption(QStringLiteral("ColumnTime"), QStringLiteral("Zeit (UTC)")),
-         m_texts.caption(QStringLiteral("ColumnAction"), QStringLiteral("Aktion")),
-         m_texts.caption(QStringLiteral("ColumnType"), QStringLiteral("Gerät")),
-         m_texts.caption(QStringLiteral("ColumnOutcome"), QStringLiteral("Ergebnis")),
-         m_texts.caption(QStringLiteral("ColumnFile"), QStringLiteral("Datei"))});
 
     const QString all = m_texts.caption(QStringLiteral("All"), QStringLiteral("alle"));
     const QSignalBlocker b1(m_type), b2(m_action), b3(m_outcome);
@@ -181,14 +174,14 @@ void HistoryForm::retranslate()
         types << qMakePair(QString::fromUtf8(t.listEntry), QVariant(t.code));
     refill(m_type, types);
     QList<QPair<QString, QVariant>> actions, outcomes;
-    for (const Choice& c : kActions)
-        actions << qMakePair(actionText(QLatin1String(c.value)), QVariant(QLatin1String(c.value)));
-    for (const Choice& c : kOutcomes)
-        outcomes << qMakePair(outcomeText(QLatin1String(c.value)),
-                              QVariant(QLatin1String(c.value)));
+    for (const HistoryChoice& c : HistoryActions())
+        actions << qMakePair(HistoryActionText(c.value, m_textsSource), QVariant(c.value));
+    for (const HistoryChoice& c : HistoryOutcomes())
+        outcomes << qMakePair(HistoryOutcomeText(c.value, m_textsSource), QVariant(c.value));
     refill(m_action, actions);
     refill(m_outcome, outcomes);
     m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge"));
+    m_texts.caption(QStringLiteral("CountMore"), QStringLiteral("mehr als %1 Einträge"));
     m_texts.caption(QStringLiteral("NoHistory"), QStringLiteral("Es wird kein Verlauf geführt."));
     m_texts.caption(QStringLiteral("OtherType"),
                     QStringLiteral("Der Eintrag gehört zu Gerätetyp %1; das Fenster ist für %2 "
@@ -196,16 +189,6 @@ void HistoryForm::retranslate()
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
     if (isVisible())
         refresh();
-}
-
-QString HistoryForm::actionText(const QString& action) const
-{
-    return choiceText(m_texts, std::begin(kActions), std::end(kActions), action);
-}
-
-QString HistoryForm::outcomeText(const QString& outcome) const
-{
-    return choiceText(m_texts, std::begin(kOutcomes), std::end(kOutcomes), outcome);
 }
 
 void HistoryForm::showEvent(QShowEvent* event)
@@ -221,95 +204,124 @@ HistoryFilter HistoryForm::filter() const
         f.typeCode = m_type->currentData().toInt();
     f.action = m_action->currentData().toString();
     f.outcome = m_outcome->currentData().toString();
+    // The days of the local calendar, as the list shows its times.
     if (m_dates->isChecked()) {
-        f.since = QDateTime(m_from->date(), QTime(0, 0), Qt::UTC);
-        f.until = QDateTime(m_to->date().addDays(1), QTime(0, 0), Qt::UTC);
+        f.since = QDateTime(m_from->date(), QTime(0, 0)).toUTC();
+        f.until = QDateTime(m_to->date().addDays(1), QTime(0, 0)).toUTC();
     }
     return f;
 }
 
 void HistoryForm::refresh()
 {
-    m_entries = m_history ? m_history->list(filter()) : std::vector<HistoryEntry>{};
-    m_table->clearContents();
-    m_table->setRowCount(static_cast<int>(m_entries.size()));
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const HistoryEntry& e = m_entries[static_cast<std::size_t>(row)];
-        const QStringList cells = {
-            e.timeUtc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), actionText(e.action),
-            e.typeName, outcomeText(e.outcome), e.file};
-        for (int c = 0; c < cells.size(); ++c)
-            m_table->setItem(row, c, new QTableWidgetItem(cells.at(c)));
-    }
-    m_table->resizeColumnsToContents();
-    m_status->setText(m_history
-                          ? m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge"))
-                                .arg(m_entries.size())
-                          : m_texts.caption(QStringLiteral("NoHistory"),
-                                            QStringLiteral("Es wird kein Verlauf geführt.")));
+    static_cast<void>(m_model->setFilter(filter())); // a failure shows in the status line
+    // The last column (the file) takes what is left.
+    if (m_model->rowCount() > 0)
+        for (int column = 0; column + 1 < m_model->columnCount(); ++column)
+            m_table->resizeColumnToContents(column);
+    showStatus();
     showDetails();
 }
 
-const HistoryEntry* HistoryForm::selected() const
+void HistoryForm::showStatus()
+{
+    if (!m_history) {
+        m_status->setText(m_texts.caption(QStringLiteral("NoHistory"),
+                                          QStringLiteral("Es wird kein Verlauf geführt.")));
+        return;
+    }
+    if (!m_model->error().isEmpty()) {
+        m_status->setText(m_model->error());
+        return;
+    }
+    const qint64 matching = m_model->matching().value_or(m_model->rowCount());
+    if (matching >= HistoryTableModel::kCountLimit)
+        m_status->setText(
+            m_texts.caption(QStringLiteral("CountMore"), QStringLiteral("mehr als %1 Einträge"))
+                .arg(QLocale().toString(HistoryTableModel::kCountLimit)));
+    else
+        m_status->setText(
+            m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge")).arg(matching));
+}
+
+std::optional<HistoryEntry> HistoryForm::selected()
 {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     if (rows.isEmpty())
-        return nullptr;
-    return &m_entries[static_cast<std::size_t>(rows.first().row())];
+        return std::nullopt;
+    HistoryEntry entry;
+    if (m_model->entry(rows.first().row(), entry) != HistoryLookup::Found) {
+        showStatus();
+        return std::nullopt;
+    }
+    return entry;
 }
 
 void HistoryForm::showDetails()
 {
-    const HistoryEntry* e = selected();
-    m_takeOver->setEnabled(
-        e && e->outcome == QLatin1String("verified") && !e->block.isEmpty() &&
-        (e->action == QLatin1String("read") || e->action == QLatin1String("write")));
-    if (!e) {
+    m_selected = selected();
+    const bool configuration = m_selected && HistoryConfiguration::holdsConfiguration(*m_selected);
+    m_takeOver->setEnabled(configuration);
+    m_saveKez->setEnabled(configuration);
+    if (!m_selected) {
         m_details->clear();
         return;
     }
-    QStringList lines = {
-        QStringLiteral("#%1  %2 UTC").arg(e->id).arg(e->timeUtc.toUTC().toString(Qt::ISODate)),
-        QStringLiteral("%1 / %2  (%3 %4)")
-            .arg(actionText(e->action), outcomeText(e->outcome), QString::number(e->typeCode),
-                 e->typeName),
-        e->product, QStringLiteral("%1@%2, %3").arg(e->user, e->host, e->version)};
-    if (!e->file.isEmpty())
-        lines << e->file;
-    if (!e->message.isEmpty())
-        lines << e->message;
-    if (!e->checksum.isEmpty())
-        lines << QStringLiteral("CRC %1").arg(e->checksum);
-    if (!e->changed.isEmpty())
-        lines << e->changed.join(QStringLiteral(", "));
-    if (!e->block.isEmpty())
-        lines << QString::fromLatin1(e->block.toHex(' ').toUpper());
-    m_details->setPlainText(lines.join(QLatin1Char('\n')));
+    m_details->setPlainText(HistoryDetailLines(*m_selected, m_textsSource).join(QLatin1Char('\n')));
 }
 
 void HistoryForm::exportCsv()
 {
-    saveThroughDialog(
-        m_messages, m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")),
-        TransferHistory::csv(m_entries).toUtf8());
+    if (!m_history)
+        return;
+    const QString path = m_messages.chooseSaveFile(
+        m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!m_history->saveCsv(filter(), path, &error))
+        m_messages.showMessage(error);
+}
+
+void HistoryForm::saveConfiguration()
+{
+    if (!m_selected)
+        return;
+    HistoryConfiguration configuration(m_textsSource);
+    QString error;
+    if (!configuration.decode(*m_selected, &error)) {
+        m_messages.showMessage(error);
+        return;
+    }
+    // Named after the entry's type and day, as "Speichern unter" names a new file.
+    m_messages.setFileDialogStart(
+        SuggestedFileName(m_selected->typeCode, m_selected->timeUtc.toLocalTime().date()));
+    const QString chosen = m_messages.chooseSaveFile(KezFileFilter(m_textsSource));
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo::exists(WithKezExtension(chosen)) &&
+        !m_messages.askYesNo(m_textsSource.rs(u"rsoverride"), m_textsSource.rs(u"rsfileexist")))
+        return;
+    if (!configuration.save(chosen, &error))
+        m_messages.showMessage(error);
 }
 
 void HistoryForm::takeOver()
 {
-    const HistoryEntry* e = selected();
-    if (!e)
+    if (!m_selected)
         return;
-    if (e->typeCode != m_working.deviceType()) {
+    const HistoryEntry& e = *m_selected;
+    if (e.typeCode != m_working.deviceType()) {
         m_messages.showMessage(
             m_texts
                 .caption(QStringLiteral("OtherType"),
                          QStringLiteral("Der Eintrag gehört zu Gerätetyp %1; das Fenster ist für "
                                         "%2 eingerichtet."))
-                .arg(e->typeCode)
+                .arg(e.typeCode)
                 .arg(m_working.deviceType()));
         return;
     }
     QString error;
-    if (!ApplyHistoryBlock(m_receiver, *e, &error))
+    if (!ApplyHistoryBlock(m_receiver, e, &error))
         m_messages.showMessage(error);
 }

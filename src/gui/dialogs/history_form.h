@@ -5,24 +5,24 @@
 
 #include <QWidget>
 
-#include <vector>
-
 class ConfigReceiver;
 class EditorModel;
+class HistoryTableModel;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class Texts;
 class UserMessages;
 
-/// The history window "Verlauf": the kept transfers newest first, filtered by device type,
-/// action, outcome and date range, the details of one entry, the filtered list as CSV, and
-/// "Konfiguration übernehmen", which decodes a stored block into the working copy the way a
-/// read answer is.
+/// The history window "Verlauf": the kept transfers newest first (local time), filtered by
+/// device type, action, outcome and date range, listed a page at a time; the details of one
+/// entry in plain words; the filtered list as CSV; the selected entry's configuration saved as
+/// a .kez file; and "Konfiguration übernehmen", which decodes a stored block into the working
+/// copy the way a read answer is.
 class HistoryForm : public QWidget
 {
     Q_OBJECT
@@ -30,36 +30,39 @@ class HistoryForm : public QWidget
     /// `history` may be nullptr when no history is kept; the window then lists nothing.
     HistoryForm(TransferHistory* history, ConfigReceiver& receiver, EditorModel& working,
                 const Texts& texts, UserMessages& messages, QWidget* parent = nullptr);
+    ~HistoryForm() override;
 
-    /// Lists the entries the filters let through.
+    /// Lists the entries the filters let through, from the newest.
     void refresh();
     /// The entries as listed now.
-    const std::vector<HistoryEntry>& entries() const { return m_entries; }
+    HistoryTableModel& model() { return *m_model; }
     HistoryFilter filter() const;
 
     void exportCsv();
+    /// Saves the selected entry's configuration as a .kez file chosen in the save dialog.
+    void saveConfiguration();
     /// Takes the selected entry's configuration into the working copy.
     void takeOver();
 
     void retranslate();
-
-    /// The texts of an action and an outcome as the window shows them.
-    QString actionText(const QString& action) const;
-    QString outcomeText(const QString& outcome) const;
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void showDetails();
-    const HistoryEntry* selected() const;
+    void showStatus();
+    /// The whole selected entry, read from the history; nothing when none is selected.
+    std::optional<HistoryEntry> selected();
 
     TransferHistory* m_history;
     ConfigReceiver& m_receiver;
     EditorModel& m_working;
+    const Texts& m_textsSource;
     WindowTexts m_texts;
     UserMessages& m_messages;
-    std::vector<HistoryEntry> m_entries;
+    HistoryTableModel* m_model = nullptr;
+    std::optional<HistoryEntry> m_selected;
 
     QComboBox* m_type = nullptr;
     QComboBox* m_action = nullptr;
@@ -67,10 +70,11 @@ class HistoryForm : public QWidget
     QCheckBox* m_dates = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
     QPlainTextEdit* m_details = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_csv = nullptr;
+    QPushButton* m_saveKez = nullptr;
     QPushButton* m_takeOver = nullptr;
     QPushButton* m_close = nullptr;
     std::vector<QLabel*> m_labels;
