@@ -1,3 +1,5 @@
+#include "bench_process.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,27 +13,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-/// konfig-cli beside the benchmark's folder, as the build lays them out.
-QString cliPath()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -3) +
-           QStringLiteral("/konfig-cli");
-}
+using benchprocess::cliPath;
+using benchprocess::Clock;
 
 // `konfig-cli --simulate=9 read -o FILE`: from the moment the saved file is in place (the end
-// of its work) until the process has exited, in milliseconds.
+// of its work) until the process has exited, in milliseconds; the counter is the median run.
 void BM_CliReadTimeAfterTheTransfer(benchmark::State& state)
 {
     const QByteArray cli = cliPath().toLocal8Bit();
     QTemporaryDir dir;
     const QByteArray out = dir.filePath(QStringLiteral("read.kez")).toLocal8Bit();
-    double lastMs = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         QFile::remove(QString::fromLocal8Bit(out));
         const int watch = inotify_init1(IN_CLOEXEC);
@@ -68,10 +62,10 @@ void BM_CliReadTimeAfterTheTransfer(benchmark::State& state)
             state.SkipWithError("konfig-cli read did not save its file");
             return;
         }
-        lastMs = std::chrono::duration<double, std::milli>(exited - saved).count();
-        state.SetIterationTime(lastMs / 1000.0);
+        runs.push_back(std::chrono::duration<double, std::milli>(exited - saved).count());
+        state.SetIterationTime(runs.back() / 1000.0);
     }
-    state.counters["after_transfer_ms"] = lastMs;
+    state.counters["after_transfer_ms"] = benchprocess::median(runs);
 }
 BENCHMARK(BM_CliReadTimeAfterTheTransfer)
     ->UseManualTime()

@@ -11,16 +11,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <unistd.h>
 
 namespace {
 
-/// Voluntary context switches (sleeps that ended) of every thread but the calling one.
-double otherThreadsWakeups()
+/// Voluntary context switches (sleeps that ended) of every thread but the calling one, by
+/// thread id.
+std::map<QString, double> otherThreadsWakeups()
 {
-    double total = 0;
+    std::map<QString, double> counts;
     const QString self = QString::number(gettid());
     for (const QString& task :
          QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -31,7 +33,21 @@ double otherThreadsWakeups()
             continue;
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("voluntary_ctxt_switches:"))
-                total += line.mid(24).trimmed().toDouble();
+                counts[task] = line.mid(24).trimmed().toDouble();
+    }
+    return counts;
+}
+
+/// The wake-ups between two samples, of the threads present in both: a thread that ended or
+/// began in between would count its whole life (or its absence) as a change.
+double wakeupsBetween(const std::map<QString, double>& before,
+                      const std::map<QString, double>& after)
+{
+    double total = 0;
+    for (const auto& [task, count] : after) {
+        const auto then = before.find(task);
+        if (then != before.end())
+            total += count - then->second;
     }
     return total;
 }
@@ -64,9 +80,9 @@ void BM_IdleReaderWakeupsPerSecond(benchmark::State& state)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     double perSecond = 0;
     for (auto _ : state) {
-        const double before = otherThreadsWakeups();
+        const std::map<QString, double> before = otherThreadsWakeups();
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        perSecond = (otherThreadsWakeups() - before) / 2.0;
+        perSecond = wakeupsBetween(before, otherThreadsWakeups()) / 2.0;
     }
     state.counters["wakeups_per_s"] = perSecond;
 }

@@ -1,5 +1,6 @@
 #include "base/user_messages.h"
 #include "bench_memory.h"
+#include "bench_process.h"
 #include "editor/editor_actions.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/editor/main_form.h"
@@ -98,8 +99,10 @@ class PollBench
     void roundTrip()
     {
         m_bench.sender().SendCommand("M");
+        ++m_pollsSent;
         m_answered.exec();
     }
+    qint64 pollsSent() const { return m_pollsSent; }
 
     /// The answer handling alone, fed as fast as the program takes it: a recorded answer to
     /// the dispatcher and, with `events`, one pass of the event loop (redraws, timers).
@@ -130,6 +133,7 @@ class PollBench
     QList<QByteArray> m_answers;
     qsizetype m_next = 0;
     qint64 m_simulatedMs = 0;
+    qint64 m_pollsSent = 0;
 };
 
 /// A bench past the start (every log list at its cap, the chart with history), or nothing
@@ -179,8 +183,9 @@ void BM_PollRoundTripCpu(benchmark::State& state)
 BENCHMARK(BM_PollRoundTripCpu)->ArgName("windows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Heap and resident growth over a day of polls at 1 Hz (86,400 reports) and from there to
-// 500,000, beyond what the samples' history holds (the chart's points and pyramids, the
-// samples' times).
+// 200,000, beyond what the samples' history holds (the chart's points and pyramids, the
+// samples' times). Every report is a real poll: "M" sent through SendCommand to the simulated
+// transmitter and its answer handed over by the link's reader, as in the program.
 void BM_PollMemoryOverADay(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -190,17 +195,17 @@ void BM_PollMemoryOverADay(benchmark::State& state)
             return;
         }
         for (int i = 0; i < 100; ++i)
-            bench.dispatch();
+            bench.roundTrip();
         malloc_trim(0);
         const double heap0 = heapInUse() - bench.sampleBytes();
         const double rss0 = residentBytes() - bench.sampleBytes();
         double heapDay = 0;
         double rssDay = 0;
         int done = 100;
-        // The curve: heap beyond the samples' history at a day and every 100,000 reports.
-        for (const int until : {86400, 100000, 200000, 300000, 400000, 500000}) {
+        // The curve: heap beyond the samples' history at a day and on to 200,000 reports.
+        for (const int until : {86400, 150000, 200000}) {
             for (; done < until; ++done)
-                bench.dispatch();
+                bench.roundTrip();
             malloc_trim(0);
             const double heap = heapInUse() - bench.sampleBytes();
             const double rss = residentBytes() - bench.sampleBytes();
@@ -213,10 +218,11 @@ void BM_PollMemoryOverADay(benchmark::State& state)
                 heapDay = heap;
                 rssDay = rss;
             }
-            if (until == 500000) {
-                state.counters["samples_MB_at_500k"] = bench.sampleBytes() / 1e6;
-                state.counters["heap_B_per_report_after_day"] = (heap - heapDay) / (500000 - 86400);
-                state.counters["rss_B_per_report_after_day"] = (rss - rssDay) / (500000 - 86400);
+            if (until == 200000) {
+                state.counters["samples_MB_at_200k"] = bench.sampleBytes() / 1e6;
+                state.counters["heap_B_per_report_after_day"] = (heap - heapDay) / (200000 - 86400);
+                state.counters["rss_B_per_report_after_day"] = (rss - rssDay) / (200000 - 86400);
+                state.counters["polls_sent"] = static_cast<double>(bench.pollsSent());
             }
         }
     }
@@ -266,14 +272,6 @@ class HideWatch : public QObject
   private:
     QEventLoop& m_loop;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // "Lesen" with every window built and the history kept, as the program runs: from the moment
 // the transmitter's final answer left the simulated device (the end of the reader's read)
@@ -325,9 +323,9 @@ void BM_FinalAnswerToProgressDialogHidden(benchmark::State& state)
         handoffMs.push_back(Ms(watch.handedOver - answered).count());
         state.SetIterationTime(wallMs.back() / 1000.0);
     }
-    state.counters["answer_to_hidden_ms"] = median(wallMs);
-    state.counters["own_cpu_ms"] = median(ownMs);
-    state.counters["handoff_ms"] = median(handoffMs);
+    state.counters["answer_to_hidden_ms"] = benchprocess::median(wallMs);
+    state.counters["own_cpu_ms"] = benchprocess::median(ownMs);
+    state.counters["handoff_ms"] = benchprocess::median(handoffMs);
 }
 BENCHMARK(BM_FinalAnswerToProgressDialogHidden)
     ->Arg(1)
