@@ -181,7 +181,8 @@ TEST_F(CliHistoryTest, EachEntryStaysOneLineAndOneCsvRecord)
 {
     HistoryEntry e = historyfiles::sampleEntry(0);
     e.outcome = QStringLiteral("failed");
-    e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E\nEmpfangen: \"1234\"; so");
+    // The failure message as the progress dialog gives it: lines, nothing else to quote.
+    e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E\nEmpfangen: 1234");
     e.file = QStringLiteral("/tmp/eine;datei.kez");
     ASSERT_TRUE(historyfiles::addInOneGo(historyPath(), {e, historyfiles::sampleEntry(1)}));
 
@@ -374,6 +375,18 @@ TEST_F(CliHistoryTest, ABusyHistoryIsWaitedForNeverListedAsEmptyNorMovedAside)
 
 TEST_F(CliHistoryTest, AHistoryThatCannotBeReadExitsWithOne)
 {
+    // Damaged half-way: the newest entries are listed, then the error ends the listing.
+    ASSERT_TRUE(historyfiles::fill(file("middle.sqlite"), 2000));
+    ASSERT_TRUE(historyfiles::damageTheMiddle(file("middle.sqlite")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(historyPath()).path()));
+    ASSERT_TRUE(QFile::rename(file("middle.sqlite"), historyPath()));
+    const CliRun partial = run({"history"});
+    EXPECT_EQ(partial.exitCode, 1);
+    EXPECT_GT(partial.out.size(), 0);
+    EXPECT_LT(partial.out.size(), 2000);
+    EXPECT_TRUE(partial.err.contains(QStringLiteral("damaged"))) << partial.err.toStdString();
+    ASSERT_TRUE(QFile::remove(historyPath()));
+
     ASSERT_TRUE(historyfiles::fill(historyPath(), 2000));
     ASSERT_TRUE(historyfiles::damageBeyondTheFirstPage(historyPath()));
     for (const QStringList& arguments : {QStringList{"history"}, QStringList{"history", "--csv"},

@@ -20,8 +20,8 @@ namespace {
 constexpr int kWriters = 4;
 constexpr int kWritesEach = 10;
 
-/// Runs `arguments` again and again in one process slot until `times` runs are done (0: until
-/// stop()), counting what went wrong.
+/// Runs `arguments` again and again in one process slot until `times` runs are done or stop()
+/// (0: until stop() alone), counting what went wrong.
 class Slot
 {
   public:
@@ -38,7 +38,8 @@ class Slot
         ++m_running;
         next();
     }
-    void stop() { m_times = m_runs; }
+    /// Ends the runs after the one under way.
+    void stop() { m_stopped = true; }
 
     int runs() const { return m_runs; }
     int failures() const { return m_failures; }
@@ -57,7 +58,7 @@ class Slot
             ++m_failures;
         if (!err.isEmpty())
             m_notes << err;
-        if (m_times == 0 || m_runs < m_times) {
+        if (!m_stopped && (m_times == 0 || m_runs < m_times)) {
             next();
             return;
         }
@@ -71,14 +72,15 @@ class Slot
     int& m_running;
     QProcess m_process;
     int m_runs = 0;
+    bool m_stopped = false;
     int m_failures = 0;
     QStringList m_notes;
     std::vector<int> m_lines;
 };
 
-} // namespace
-
-TEST(CliHistoryConcurrency, EveryWritersEntryLandsWhileOthersWriteAndList)
+/// kWriters writer processes of kWritesEach writes each, a listing process all the while and
+/// this process holding the history open, on a history of `before` entries (0: none yet).
+void everyEntryLands(int before)
 {
     QTemporaryDir dir;
     const QString kez = dir.filePath(QStringLiteral("a.kez"));
@@ -92,6 +94,8 @@ TEST(CliHistoryConcurrency, EveryWritersEntryLandsWhileOthersWriteAndList)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
     const QString history = dir.filePath(QStringLiteral("KEZ/Konfigsoftware/history.sqlite"));
+    if (before > 0)
+        ASSERT_TRUE(historyfiles::fill(history, before));
 
     QEventLoop loop;
     int running = 0;
@@ -135,12 +139,26 @@ TEST(CliHistoryConcurrency, EveryWritersEntryLandsWhileOthersWriteAndList)
     ASSERT_TRUE(window);
     const std::optional<std::vector<HistoryEntry>> entries = window->list();
     ASSERT_TRUE(entries) << window->error().toStdString();
-    std::cout << "[ recorded ] " << entries->size() << " of " << writes << " entries\n";
-    EXPECT_EQ(static_cast<int>(entries->size()), kWriters * kWritesEach);
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-        EXPECT_EQ(entries->at(i).id, static_cast<qint64>(entries->size() - i));
-        EXPECT_EQ(entries->at(i).outcome, QStringLiteral("verified"));
-    }
+    const int recorded = static_cast<int>(entries->size()) - before;
+    std::cout << "[ recorded ] " << recorded << " of " << writes << " entries\n";
+    EXPECT_EQ(recorded, kWriters * kWritesEach);
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        ASSERT_EQ(entries->at(i).id, static_cast<qint64>(entries->size() - i));
+    for (int i = 0; i < recorded && i < static_cast<int>(entries->size()); ++i)
+        EXPECT_EQ(entries->at(static_cast<std::size_t>(i)).outcome, QStringLiteral("verified"));
     EXPECT_TRUE(
         QDir(QFileInfo(history).path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+}
+
+} // namespace
+
+TEST(CliHistoryConcurrency, EveryEntryLandsFromTheFirstUseOn)
+{
+    everyEntryLands(0);
+}
+
+// A long history: each listing reads for a while, and no writer waits for it.
+TEST(CliHistoryConcurrency, EveryEntryLandsBesideLongListings)
+{
+    everyEntryLands(100000);
 }

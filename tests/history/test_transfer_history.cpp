@@ -191,12 +191,15 @@ TEST_F(TransferHistoryTest, CsvQuotesWhatWouldBreakItsLinesOrFields)
 {
     HistoryEntry e = entryOf("write", 1, "failed", kMorning);
     e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E\r\nEmpfangen: \"1234\"; neu");
+    // A line break alone is reason enough for the quotes.
+    e.product = QStringLiteral("Zeile 1\nZeile 2");
     e.file = QStringLiteral("/tmp/a;b.kez");
     const QString line = TransferHistory::csvLine(e);
     EXPECT_TRUE(line.contains(
         QStringLiteral("\"CRC Fehler.\nErwartet: EF9E\r\nEmpfangen: \"\"1234\"\"; neu\"")))
         << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral(";\"/tmp/a;b.kez\";")));
+    EXPECT_TRUE(line.contains(QStringLiteral(";\"Zeile 1\nZeile 2\";")));
     // Outside the quotes, the line has exactly the header's separators.
     int separators = 0;
     bool quoted = false;
@@ -321,6 +324,26 @@ TEST_F(TransferHistoryTest, DamageFoundLaterIsReportedAndTheNextEntryKept)
     ASSERT_TRUE(history.add(e)) << history.error().toStdString();
     EXPECT_EQ(asideFiles().size(), 1);
     EXPECT_EQ(idsOf(history.list()), std::vector<qint64>{e.id});
+}
+
+// Damage met half-way through a listing ends it with the error, not as if the list were done.
+TEST_F(TransferHistoryTest, DamageMetWhileListingEndsTheListingWithTheError)
+{
+    ASSERT_TRUE(historyfiles::fill(path(), 2000));
+    ASSERT_TRUE(historyfiles::damageTheMiddle(path()));
+    TransferHistory history;
+    ASSERT_TRUE(history.open(path())) << history.error().toStdString();
+    int rows = 0;
+    EXPECT_FALSE(history.forEach({}, [&rows](const HistoryEntry&) {
+        ++rows;
+        return true;
+    }));
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 2000);
+    EXPECT_TRUE(history.error().contains(QStringLiteral("damaged")))
+        << history.error().toStdString();
+    EXPECT_FALSE(history.list());
+    EXPECT_TRUE(asideFiles().isEmpty());
 }
 
 TEST_F(TransferHistoryTest, ABusyFileIsWaitedForAndNeverTakenForDamage)

@@ -101,6 +101,18 @@ inline bool damageBeyondTheFirstPage(const QString& path)
     return file.seek(4096) && file.write(QByteArray(size - 4096, '\xA5')) == size - 4096;
 }
 
+/// Overwrites four pages in the middle of the file: a listing reads the newest entries, then
+/// finds the file damaged on its way.
+inline bool damageTheMiddle(const QString& path)
+{
+    constexpr qint64 kPage = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 16 * kPage)
+        return false;
+    const qint64 middle = file.size() / kPage / 2 * kPage;
+    return file.seek(middle) && file.write(QByteArray(4 * kPage, '\xA5')) == 4 * kPage;
+}
+
 /// The bytes of a file, to show that something left it alone.
 inline QByteArray contents(const QString& path)
 {
