@@ -8,6 +8,8 @@
 #include "history/history_details.h"
 #include "history/transfer_history.h"
 
+#include <QTextStream>
+
 #include <tuple>
 
 namespace {
@@ -17,6 +19,8 @@ QString onOneLine(const QString& text)
 {
     return OneLine(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
 }
+
+constexpr qint64 kLinesPerWrite = 256;
 
 /// The columns a listing line shows.
 constexpr HistoryColumn kLineColumns[] = {HistoryColumn::Id,      HistoryColumn::TimeUtc,
@@ -114,16 +118,24 @@ int RunHistory(const CommandLine& line)
         filter.since = QDateTime(date, QTime(0, 0), Qt::UTC);
     }
     // Each entry is printed as it is read: the first line comes at once and memory stays the
-    // same however long the history is.
+    // same however long the history is. Later lines go out in blocks, not a write each.
+    QTextStream out(stdout);
+    qint64 lines = 0;
+    const auto print = [&out, &lines](const QString& line) {
+        out << line << '\n';
+        if (++lines == 1 || lines % kLinesPerWrite == 0)
+            out.flush();
+    };
     if (asCsv)
-        printLine(TransferHistory::csvHeader());
+        print(TransferHistory::csvHeader());
     const bool read = store.forEach(
         filter,
-        [asCsv](const HistoryEntry& e) {
-            printLine(asCsv ? TransferHistory::csvLine(e) : lineOf(e));
+        [asCsv, &print](const HistoryEntry& e) {
+            print(asCsv ? TransferHistory::csvLine(e) : lineOf(e));
             return true;
         },
         asCsv ? std::span<const HistoryColumn>() : std::span<const HistoryColumn>(kLineColumns));
+    out.flush();
     if (!read) {
         printError(store.error());
         return CliExit::Failed;
