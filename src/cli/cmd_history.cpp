@@ -8,8 +8,6 @@
 #include "history/history_details.h"
 #include "history/transfer_history.h"
 
-#include <QTextStream>
-
 #include <tuple>
 
 namespace {
@@ -119,12 +117,14 @@ int RunHistory(const CommandLine& line)
     }
     // Each entry is printed as it is read: the first line comes at once and memory stays the
     // same however long the history is. Later lines go out in blocks, not a write each.
-    QTextStream out(stdout);
+    QString block;
     qint64 lines = 0;
-    const auto print = [&out, &lines](const QString& line) {
-        out << line << '\n';
-        if (++lines == 1 || lines % kLinesPerWrite == 0)
-            out.flush();
+    const auto print = [&block, &lines](const QString& text) {
+        block += text + QLatin1Char('\n');
+        if (++lines == 1 || lines % kLinesPerWrite == 0) {
+            printText(block);
+            block.clear();
+        }
     };
     if (asCsv)
         print(TransferHistory::csvHeader());
@@ -135,7 +135,7 @@ int RunHistory(const CommandLine& line)
             return true;
         },
         asCsv ? std::span<const HistoryColumn>() : std::span<const HistoryColumn>(kLineColumns));
-    out.flush();
+    printText(block);
     if (!read) {
         printError(store.error());
         return CliExit::Failed;

@@ -345,19 +345,20 @@ void TransferHistory::describe(const QString& what, const QSqlError& error)
                                  "within %2 s; try again")
                       .arg(path)
                       .arg(m_busyTimeoutMs / 1000.0);
-    } else if (code == kSqliteCantOpen || code == kSqlitePerm || code == kSqliteAuth) {
-        m_problem = HistoryProblem::Unreadable;
-        // SQLite says "unable to open database file" also when it could not make the journal
-        // files beside it.
+    } else if (code == kSqliteCantOpen || code == kSqlitePerm || code == kSqliteAuth ||
+               code == kSqliteReadOnly) {
+        // SQLite's words are "unable to open database file" or "attempt to write a readonly
+        // database" also when it could not make the journal files beside the file.
         const QString folder = QFileInfo(m_path).absolutePath();
-        m_error = QStringLiteral("the history %1 cannot be opened: %2")
-                      .arg(path, QFileInfo(folder).isWritable()
-                                     ? reason
-                                     : QStringLiteral("its folder %1 cannot be written")
-                                           .arg(QDir::toNativeSeparators(folder)));
-    } else if (code == kSqliteReadOnly) {
-        m_problem = HistoryProblem::ReadOnly;
-        m_error = QStringLiteral("the history %1 cannot be written: %2").arg(path, reason);
+        const QString why = QFileInfo(folder).isWritable()
+                                ? reason
+                                : QStringLiteral("its folder %1 cannot be written")
+                                      .arg(QDir::toNativeSeparators(folder));
+        const bool readOnly = code == kSqliteReadOnly;
+        m_problem = readOnly ? HistoryProblem::ReadOnly : HistoryProblem::Unreadable;
+        m_error =
+            QStringLiteral("the history %1 cannot be %2: %3")
+                .arg(path, readOnly ? QStringLiteral("written") : QStringLiteral("opened"), why);
     } else {
         m_problem = HistoryProblem::Failed;
         m_error = QStringLiteral("the history %1 %2: %3").arg(path, what, reason);

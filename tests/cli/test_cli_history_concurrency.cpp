@@ -94,8 +94,9 @@ void everyEntryLands(int before)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
     const QString history = dir.filePath(QStringLiteral("KEZ/Konfigsoftware/history.sqlite"));
-    if (before > 0)
+    if (before > 0) {
         ASSERT_TRUE(historyfiles::fill(history, before));
+    }
 
     QEventLoop loop;
     int running = 0;

@@ -454,9 +454,13 @@ TEST_F(TransferHistoryTest, NewerUnreadableAndReadOnlyFilesAreNamedAndLeftAlone)
     {
         ReadOnlyFolder locked(m_dir.path());
         if (locked.active()) {
+            // Root meets the folder as immutable (the file cannot be opened), a user as one
+            // without write permission (the file cannot be written); the folder is named.
             EXPECT_FALSE(history.open(path("shared.sqlite")));
-            EXPECT_EQ(history.problem(), HistoryProblem::Unreadable);
-            EXPECT_TRUE(history.error().contains(QStringLiteral("cannot be written")))
+            EXPECT_TRUE(history.problem() == HistoryProblem::Unreadable ||
+                        history.problem() == HistoryProblem::ReadOnly);
+            EXPECT_TRUE(history.error().contains(
+                QStringLiteral("its folder %1 cannot be written").arg(m_dir.path())))
                 << history.error().toStdString();
             EXPECT_FALSE(history.add(e));
         }
