@@ -266,17 +266,11 @@ TransferHistory::Step TransferHistory::prepare()
         return fail(QStringLiteral("cannot be read"), q.lastError());
     const int version = q.value(0).toInt();
     q.finish();
-    if (version > kSchemaVersion) {
-        m_problem = HistoryProblem::Newer;
-        m_error = QStringLiteral("the history %1 was written by a newer program (schema %2, this "
-                                 "program knows %3); it is left as it is")
-                      .arg(QDir::toNativeSeparators(m_path))
-                      .arg(version)
-                      .arg(kSchemaVersion);
-        return Step::Stop;
-    }
-    // In WAL mode a reader never holds the writer up, and a commit needs one sync instead of
-    // the rollback journal's three; both stay in the file for every later open.
+    if (version > kSchemaVersion)
+        return newer(version);
+    // In WAL mode a reader never holds a writer up (a listing of a million entries takes
+    // seconds), and the program's commits need one sync each instead of the rollback
+    // journal's three. The mode stays in the file for every later open.
     if (!execRetrying(q, QStringLiteral("PRAGMA journal_mode=WAL"), deadline)) {
         const int code = codeOf(q.lastError());
         if ((code != kSqliteReadOnly && code != kSqliteCantOpen) || version != kSchemaVersion)
@@ -292,7 +286,7 @@ TransferHistory::Step TransferHistory::prepare()
     if (!execRetrying(q, QStringLiteral("PRAGMA synchronous=FULL"), deadline))
         return fail(QStringLiteral("cannot be prepared"), q.lastError());
     if (version < kSchemaVersion) {
-        if (const Step migrated = migrate(version); migrated != Step::Done)
+        if (const Step migrated = migrate(); migrated != Step::Done)
             return migrated;
     }
     m_open = true;
@@ -300,7 +294,18 @@ TransferHistory::Step TransferHistory::prepare()
     return Step::Done;
 }
 
-TransferHistory::Step TransferHistory::migrate(int version)
+TransferHistory::Step TransferHistory::newer(int version)
+{
+    m_problem = HistoryProblem::Newer;
+    m_error = QStringLiteral("the history %1 was written by a newer program (schema %2, this "
+                             "program knows %3); it is left as it is")
+                  .arg(QDir::toNativeSeparators(m_path))
+                  .arg(version)
+                  .arg(kSchemaVersion);
+    return Step::Stop;
+}
+
+TransferHistory::Step TransferHistory::migrate()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const QDeadlineTimer deadline(m_busyTimeoutMs);
@@ -318,7 +323,11 @@ TransferHistory::Step TransferHistory::migrate(int version)
         return rollBack();
     const int now = q.value(0).toInt();
     q.finish();
-    for (int step = std::max(now, version); step < kSchemaVersion; ++step) {
+    if (now > kSchemaVersion) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return newer(now);
+    }
+    for (int step = now; step < kSchemaVersion; ++step) {
         for (const QString& statement : migrationStep(step))
             if (!q.exec(statement))
                 return rollBack();

@@ -95,7 +95,10 @@ class TransferHistory
 
     Step openDatabase();
     Step prepare();
-    Step migrate(int version);
+    /// Takes the schema to kSchemaVersion under the write lock.
+    Step migrate();
+    /// Names a newer program's file; nothing else is done with it.
+    Step newer(int version);
     [[nodiscard]] bool moveAside();
     void close();
     /// Sets problem() and error() from an error of SQLite; `what` says what failed.
