@@ -3,6 +3,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_session.h"
 
+#include "base/display_text.h"
 #include "base/texts.h"
 #include "history/history_configuration.h"
 #include "history/history_details.h"
@@ -11,12 +12,6 @@
 #include <tuple>
 
 namespace {
-
-/// A text of an entry on its one line: line breaks written as \n and \r.
-QString onOneLine(const QString& text)
-{
-    return OneLine(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
-}
 
 constexpr qint64 kLinesPerWrite = 256;
 
@@ -35,13 +30,13 @@ QString lineOf(const HistoryEntry& e)
                        .arg(e.typeCode)
                        .arg(e.outcome, e.checksum.isEmpty() ? QStringLiteral("-") : e.checksum);
     if (!e.file.isEmpty())
-        line += QStringLiteral(" file=") + onOneLine(e.file);
+        line += QStringLiteral(" file=") + EscapeControlCharacters(e.file);
     if (!e.fileOutcome.isEmpty())
         line += QLatin1Char(' ') + e.fileOutcome;
     if (!e.changed.isEmpty())
         line += QStringLiteral(" changed=") + e.changed.join(QLatin1Char(','));
     if (!e.message.isEmpty())
-        line += QStringLiteral(" message=") + onOneLine(e.message);
+        line += QStringLiteral(" message=") + EscapeControlCharacters(e.message);
     return line;
 }
 
@@ -116,7 +111,8 @@ int RunHistory(const CommandLine& line)
         filter.since = QDateTime(date, QTime(0, 0), Qt::UTC);
     }
     // Each entry is printed as it is read: the first line comes at once and memory stays the
-    // same however long the history is. Later lines go out in blocks, not a write each.
+    // same however long the history is. Later lines go out in blocks, not a write each. A
+    // line's texts from outside (file, message) are escaped in lineOf, each on its one line.
     QString block;
     qint64 lines = 0;
     const auto print = [&block, &lines](const QString& text) {

@@ -1,5 +1,6 @@
 #include "history/history_details.h"
 
+#include "base/display_text.h"
 #include "base/texts.h"
 #include "config/config_compare.h"
 #include "config/konfig_fields.h"
@@ -189,19 +190,22 @@ QStringList HistoryDetailLines(const HistoryEntry& e, const Texts& texts)
                                       HistoryOutcomeText(e.outcome, texts)),
         word(texts, kDevice).arg(e.typeName).arg(e.typeCode),
     };
+    // What came from outside (the transmitter, the system, a file name) is shown as text.
+    const auto shown = [](const QString& text) { return EscapeControlCharacters(text); };
     if (!e.product.isEmpty())
-        lines << word(texts, kProduct).arg(e.product);
-    lines << word(texts, kUser).arg(e.user, e.host, e.version);
+        lines << word(texts, kProduct).arg(shown(e.product));
+    lines << word(texts, kUser).arg(shown(e.user), shown(e.host), shown(e.version));
     if (!e.file.isEmpty()) {
         if (e.fileOutcome == HistoryOutcome::Saved)
-            lines << word(texts, kSaved).arg(e.file);
+            lines << word(texts, kSaved).arg(shown(e.file));
         else if (e.fileOutcome == HistoryOutcome::SaveFailed)
-            lines << word(texts, kSaveFailed).arg(e.file);
+            lines << word(texts, kSaveFailed).arg(shown(e.file));
         else
-            lines << word(texts, kFile).arg(e.file);
+            lines << word(texts, kFile).arg(shown(e.file));
     }
+    // A message keeps its lines (the checksum error has three).
     if (!e.message.isEmpty())
-        lines << word(texts, kMessage).arg(e.message);
+        lines << word(texts, kMessage).arg(EscapeControlCharacters(e.message, LineBreaks::Keep));
     if (!e.checksum.isEmpty())
         lines << word(texts, kChecksum).arg(e.checksum);
     const QString command = HistoryCommandText(e, texts);

@@ -1,5 +1,6 @@
 #include "history/history_table_model.h"
 
+#include "base/display_text.h"
 #include "base/texts.h"
 #include "history/history_details.h"
 
@@ -119,7 +120,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
     case Outcome:
         return HistoryOutcomeText(e.outcome, m_texts);
     case File:
-        return e.file;
+        return EscapeControlCharacters(e.file);
     default:
         return {};
     }

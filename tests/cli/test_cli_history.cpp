@@ -184,12 +184,18 @@ TEST_F(CliHistoryTest, EachEntryStaysOneLineAndOneCsvRecord)
     // The failure message as the progress dialog gives it: lines, nothing else to quote.
     e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E\nEmpfangen: 1234");
     e.file = QStringLiteral("/tmp/eine;datei.kez");
-    ASSERT_TRUE(historyfiles::addInOneGo(historyPath(), {e, historyfiles::sampleEntry(1)}));
+    HistoryEntry hostile = historyfiles::sampleEntry(1);
+    hostile.file = QStringLiteral("/tmp/\x1B[2Jweg.kez");
+    ASSERT_TRUE(historyfiles::addInOneGo(historyPath(), {e, hostile}));
 
     const CliRun lines = run({"history"});
     ASSERT_EQ(lines.exitCode, 0);
     ASSERT_EQ(lines.out.size(), 2) << lines.text.toStdString();
     EXPECT_TRUE(lines.out.at(1).contains(QStringLiteral("message=CRC Fehler.\\nErwartet")));
+    // A control character from outside reaches the terminal as text, never as a command.
+    EXPECT_TRUE(lines.out.at(0).contains(QStringLiteral("file=/tmp/\\x1B[2Jweg.kez")))
+        << lines.out.at(0).toStdString();
+    EXPECT_FALSE(lines.text.contains(QChar(0x1B)));
 
     const CliRun csv = run({"history", "--csv"});
     ASSERT_EQ(csv.exitCode, 0);

@@ -116,6 +116,19 @@ TEST_F(HistoryDetailsTest, TimesAreLocalWithTheirOffset)
               QStringLiteral("#7  2026-07-01 10:00:00 (UTC+02:00)"));
 }
 
+TEST_F(HistoryDetailsTest, TextsFromOutsideAreShownAsText)
+{
+    HistoryEntry e = entry("read", {});
+    e.file = QStringLiteral("/tmp/\x1B[31mrot.kez");
+    e.product = QStringLiteral("WOX40\r\nGefälscht");
+    e.message = QStringLiteral("CRC Fehler.\nErwartet: EF9E");
+    const QStringList lines = HistoryDetailLines(e, texts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Datei: /tmp/\\x1B[31mrot.kez")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Transmitter: WOX40\\r\\nGefälscht")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Meldung: CRC Fehler.\nErwartet: EF9E")));
+}
+
 TEST_F(HistoryDetailsTest, AReadSaysWhetherItsFileWasSaved)
 {
     HistoryEntry e = entry("read", {});
