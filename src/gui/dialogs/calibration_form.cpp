@@ -47,7 +47,9 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
         m_prompt->setObjectName(QString::fromLatin1(layout.prompt));
         MakePlainText(*m_prompt);
     }
-    m_spin = new LimitedDoubleSpinBox(this);
+    auto* spin = new LimitedDoubleSpinBox(this);
+    spin->setNoteTexts(&texts);
+    m_spin = spin;
     m_spin->setObjectName(m_field);
     const ControlState& state = model.control(m_field);
     m_spin->setDecimals(state.decimals);

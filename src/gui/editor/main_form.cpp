@@ -1,5 +1,6 @@
 #include "gui/editor/main_form.h"
 
+#include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/live_value_label.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/plain_text.h"
@@ -403,6 +404,7 @@ void MainForm::retranslate()
     // Asked here too, so the translation template lists the question and the file filter.
     unsavedQuestion();
     m_fileActions.fileFilter();
+    NumberBoxNotes::askTexts(m_texts);
     for (const LiveLabel& live : kLiveLabels)
         refreshLiveLabel(QString::fromLatin1(live.name));
     updateReportButtons();

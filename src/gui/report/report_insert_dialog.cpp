@@ -1,6 +1,7 @@
 #include "gui/report/report_insert_dialog.h"
 
 #include "base/texts.h"
+#include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 #include "report/report_template.h"
 
@@ -31,9 +32,10 @@ constexpr InsertText kTexts[] = {
     {"table.columns", "Spalten:"},
 };
 
-QDoubleSpinBox* millimetres(double value)
+QDoubleSpinBox* millimetres(double value, const Texts& texts)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new LimitedDoubleSpinBox;
+    box->setNoteTexts(&texts);
     box->setRange(1.0, ReportTemplate::kMaxBoxMm);
     box->setDecimals(1);
     box->setSuffix(QStringLiteral(" mm"));
@@ -81,8 +83,10 @@ void ReportInsertDialog::buildPictureBox()
     m_content->setEditable(true);
     m_content->addItem(QStringLiteral("Chart1"));
     m_content->addItem(QStringLiteral("Chart2"));
-    m_width = millimetres(defaults.widthMm);
-    m_height = millimetres(defaults.heightMm);
+    m_width = millimetres(defaults.widthMm, m_texts);
+    m_width->setObjectName(QStringLiteral("SE_BoxWidth"));
+    m_height = millimetres(defaults.heightMm, m_texts);
+    m_height->setObjectName(QStringLiteral("SE_BoxHeight"));
     addRow("box.content", m_content);
     addRow("box.width", m_width);
     addRow("box.height", m_height);
@@ -93,10 +97,16 @@ void ReportInsertDialog::buildTable()
 {
     setObjectName(QStringLiteral("InsertTableDialog"));
     const TableRequest defaults;
-    m_rows = new QSpinBox;
+    auto* rows = new LimitedSpinBox;
+    rows->setNoteTexts(&m_texts);
+    m_rows = rows;
+    m_rows->setObjectName(QStringLiteral("SE_TableRows"));
     m_rows->setRange(1, 50);
     m_rows->setValue(defaults.rows);
-    m_columns = new QSpinBox;
+    auto* columns = new LimitedSpinBox;
+    columns->setNoteTexts(&m_texts);
+    m_columns = columns;
+    m_columns->setObjectName(QStringLiteral("SE_TableColumns"));
     m_columns->setRange(1, 10);
     m_columns->setValue(defaults.columns);
     addRow("table.rows", m_rows);
