@@ -33,6 +33,13 @@ void EditorActions::sendButtonCommand(const QString& button)
 
 void EditorActions::BtnLesenClick()
 {
+    if (m_mayReplace && !m_mayReplace())
+        return;
+    readConfiguration();
+}
+
+void EditorActions::readConfiguration()
+{
     sendButtonCommand(QStringLiteral("BtnLesen"));
 }
 

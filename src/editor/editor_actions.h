@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class CommandSender;
 class EditorModel;
 class Logs;
@@ -21,8 +23,12 @@ class EditorActions : public QObject
                   Logs& logs, const Texts& texts, UserMessages& messages,
                   QObject* parent = nullptr);
 
-    /// "Lesen": ReadConfig, then the progress dialog "Lese Konfiguration".
+    /// "Lesen": asks the replace guard first, then readConfiguration().
     void BtnLesenClick();
+    /// ReadConfig, then the progress dialog "Lese Konfiguration", without asking.
+    void readConfiguration();
+    /// Asked before a read replaces the working copy (unsaved changes); unset: yes.
+    void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
     /// "Schreiben": builds the block of `selectedType` and sends it, then the progress dialog.
     /// A field that cannot be taken shows its message and nothing is sent; an unknown type
     /// sends nothing and says nothing.
@@ -46,4 +52,5 @@ class EditorActions : public QObject
     Logs& m_logs;
     const Texts& m_texts;
     UserMessages& m_messages;
+    std::function<bool()> m_mayReplace;
 };

@@ -139,6 +139,7 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
                                                       *m_texts, *m_messages);
     m_dialogActions = std::make_unique<DialogActions>(*m_sender, *m_supervisor, *m_calibration,
                                                       *m_state, *m_logs, *m_texts, *m_readings);
+    m_editorActions->setReplaceGuard([this] { return m_fileActions->mayReplaceWorkingCopy(); });
     m_editor->setDeviceType(m_state->selectedDeviceType());
     wire();
 }

@@ -309,6 +309,8 @@ void HistoryForm::takeOver()
                 .arg(m_working.deviceType()));
         return;
     }
+    if (m_mayReplace && !m_mayReplace())
+        return;
     QString error;
     if (!ApplyHistoryBlock(m_receiver, *e, &error))
         m_messages.showMessage(error);

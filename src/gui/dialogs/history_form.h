@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class ConfigReceiver;
@@ -42,6 +43,8 @@ class HistoryForm : public QWidget
     void takeOver();
 
     void retranslate();
+    /// Asked before a take-over replaces values of the working copy; unset: yes.
+    void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
 
     /// The texts of an action and an outcome as the window shows them.
     QString actionText(const QString& action) const;
@@ -59,6 +62,7 @@ class HistoryForm : public QWidget
     EditorModel& m_working;
     WindowTexts m_texts;
     UserMessages& m_messages;
+    std::function<bool()> m_mayReplace;
     std::vector<HistoryEntry> m_entries;
 
     QComboBox* m_type = nullptr;

@@ -204,6 +204,8 @@ void CompareForm::takeOverSelected()
         fields.push_back(m_shown[static_cast<std::size_t>(row)].field);
     if (fields.empty())
         return;
+    if (m_mayReplace && !m_mayReplace())
+        return;
     ConfigCompare::takeOver(m_working, m_other, fields, m_working.deviceType());
     refresh();
 }

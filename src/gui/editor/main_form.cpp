@@ -134,6 +134,7 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
     scheduleChartRedraw(true, true, false);
 
     connect(&m_model, &EditorModel::modifiedChanged, this, &MainForm::updateCaption);
+    m_fileActions.setQuestionTitle([this] { return baseCaption(); });
     connect(&m_texts, &Texts::changed, this, &MainForm::retranslate);
     retranslate();
 }
@@ -142,6 +143,7 @@ MainForm::~MainForm()
 {
     // The owner may already be going away; nothing is announced while the window is torn down.
     blockSignals(true);
+    m_fileActions.setQuestionTitle({});
 }
 
 // construction
@@ -391,18 +393,11 @@ void MainForm::connectLiveValues()
 
 // texts and caption
 
-QString MainForm::unsavedQuestion() const
-{
-    return m_builder->text(kWindow + QStringLiteral(".unsavedchanges.caption"),
-                           "Die Konfiguration wurde geändert. Sollen die Änderungen gespeichert "
-                           "werden?");
-}
-
 void MainForm::retranslate()
 {
     m_builder->retranslate();
     // Asked here too, so the translation template lists the question and the file filter.
-    unsavedQuestion();
+    m_fileActions.unsavedQuestion();
     m_fileActions.fileFilter();
     NumberBoxNotes::askTexts(m_texts);
     for (const LiveLabel& live : kLiveLabels)
@@ -498,19 +493,7 @@ void MainForm::updateReportButtons()
 
 bool MainForm::confirmDiscardChanges()
 {
-    if (!m_model.isModified())
-        return true;
-    switch (m_messages.askSaveDiscardCancel(baseCaption(), unsavedQuestion())) {
-    case UserMessages::UnsavedChoice::Save:
-        m_fileActions.Speichernunter1Click();
-        // A cancelled or failed save keeps the program open.
-        return !m_model.isModified();
-    case UserMessages::UnsavedChoice::Discard:
-        return true;
-    case UserMessages::UnsavedChoice::Cancel:
-        break;
-    }
-    return false;
+    return m_fileActions.mayReplaceWorkingCopy();
 }
 
 QStringList MainForm::unboundControls() const

@@ -54,7 +54,8 @@ class MainForm : public QMainWindow
     void setPrintHandler(std::function<void()> handler);
     void setReportEditHandler(std::function<void()> handler);
 
-    /// Asked before the program ends: true when it may end (no changes, saved or discarded).
+    /// Asked before the program ends or the values are replaced: true when they may go (no
+    /// changes, saved or discarded).
     bool confirmDiscardChanges();
 
     /// Sets every text of the window from the current language.
@@ -108,7 +109,6 @@ class MainForm : public QMainWindow
     void connectLiveValues();
 
     void updateCaption();
-    QString unsavedQuestion() const;
     void updateReportButtons();
     void refreshLiveLabel(const QString& name);
     /// Index of a live label in the window's list, or -1.

@@ -425,6 +425,13 @@ void IntroForm::BitBtn1Click()
         return;
     AppState& state = m_bench.state();
     EditorModel& editor = m_bench.editor();
+    // Another type lays the working copy out anew; its unsaved changes are asked about first.
+    if (editor.isModified() && m_startedType != 0 && m_startedType != state.selectedDeviceType()) {
+        if (m_hooks.mayDropValues && !m_hooks.mayDropValues())
+            return;
+        editor.markUnmodified();
+    }
+    m_startedType = state.selectedDeviceType();
     const QString caption = m_bench.texts().rs(u"rskonfiguration") + QStringLiteral(" - ") +
                             m_deviceList->currentText();
     if (m_hooks.setCaption)
@@ -547,7 +554,7 @@ void IntroForm::onDeviceNotAccessible()
 
 void IntroForm::closeEvent(QCloseEvent* event)
 {
-    if (m_hooks.mayEnd && !m_hooks.mayEnd()) {
+    if (m_hooks.mayDropValues && !m_hooks.mayDropValues()) {
         event->ignore();
         return;
     }

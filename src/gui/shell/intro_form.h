@@ -38,8 +38,9 @@ struct ConfigurationWindowHooks
 {
     /// Sets the window's caption (Start: "Konfiguration - <device>"); empty: the window title.
     std::function<void(const QString&)> setCaption;
-    /// Asked before the program ends (unsaved changes): true when it may end; empty: yes.
-    std::function<bool()> mayEnd;
+    /// Asked before the program ends, and before Start lays the window out for another type,
+    /// while it has unsaved changes: true when they may go; empty: yes.
+    std::function<bool()> mayDropValues;
 };
 
 /// The start window IntroForm: device-type selection, Start, language choice, the live chart and
@@ -137,6 +138,8 @@ class IntroForm : public QMainWindow
     bool m_syncing = false;
 
     QPointer<QWidget> m_configurationWindow;
+    /// The type the configuration window was last started for; 0 before the first Start.
+    int m_startedType = 0;
     ConfigurationWindowHooks m_hooks;
 
     // The timers are its children, found as "StartTimer" and "TimerAutoget".

@@ -88,6 +88,11 @@ void ProgramGui::wire()
     m_intro->setConfigurationWindow(
         mainForm, {[mainForm](const QString& caption) { mainForm->setBaseCaption(caption); },
                    [mainForm] { return mainForm->confirmDiscardChanges(); }});
+    // Whatever replaces the working copy's values asks about unsaved changes first.
+    ConfigFileActions* files = &m_bench.fileActions();
+    const auto mayReplace = [files] { return files->mayReplaceWorkingCopy(); };
+    m_historyForm->setReplaceGuard(mayReplace);
+    m_compareForm->setReplaceGuard(mayReplace);
     connect(m_intro.get(), &IntroForm::programEnding, this, &ProgramGui::endProgram);
     connect(m_intro.get(), &IntroForm::colorSchemeChosen, this,
             [](ProgramSettings::ColorScheme scheme) {
@@ -196,22 +201,23 @@ void ProgramGui::show()
 
 void ProgramGui::openConfigFile(const QString& path)
 {
-    if (m_mainForm->isVisible()) {
-        if (!m_mainForm->confirmDiscardChanges())
-            return;
-    } else {
+    // The window comes first, so the values a question is about are in view.
+    if (!m_mainForm->isVisible()) {
         m_intro->BitBtn1Click();
+        if (!m_mainForm->isVisible())
+            return;
     }
-    ShowWindow(*m_mainForm);
-    m_bench.fileActions().openFile(path);
+    bringForward(*m_mainForm);
+    if (m_mainForm->confirmDiscardChanges())
+        m_bench.fileActions().openFile(path);
 }
 
 void ProgramGui::raiseWithFile(const QString& path)
 {
-    if (m_intro->isMinimized())
-        m_intro->showNormal();
-    ShowWindow(*m_intro);
-    if (!path.isEmpty())
+    // The window that shows the file comes forward; without a file, the start window.
+    if (path.isEmpty())
+        bringForward(*m_intro);
+    else
         openConfigFile(path);
 }
 
@@ -220,6 +226,13 @@ void ProgramGui::takeHandOvers(SingleInstance& instance)
     connect(&instance, &SingleInstance::commandLineReceived, this, [this](const QStringList& line) {
         raiseWithFile(ParseProgramArguments(line.mid(1)).file);
     });
+}
+
+void ProgramGui::bringForward(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    ShowWindow(window);
 }
 
 QList<QWidget*> ProgramGui::windows() const
