@@ -23,28 +23,18 @@ namespace {
 using Choice = UserMessages::UnsavedChoice;
 const QString kRedFrom = QStringLiteral("FloatSpinEdit_r_min");
 
-class UnsavedChangesTest : public ::testing::Test
+class UnsavedChangesTest : public ProgramFixture
 {
   protected:
     void SetUp() override
     {
+        ProgramFixture::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        bench = std::make_unique<Workbench>(simulated(1), messages);
-        bench->keepHistory(m_dir.filePath(QStringLiteral("history.sqlite")));
-        ProgramGuiOptions options;
-        options.intro = {QStringList{shippedLanguages()}, QStringLiteral("konfigsoftware")};
-        gui = std::make_unique<ProgramGui>(*bench, options);
-        bench->state().setPolling(false);
-        gui->show();
+        start(simulated(1), shippedLanguages(), m_dir.filePath(QStringLiteral("history.sqlite")));
         ASSERT_TRUE(waitConnected(*bench));
         gui->intro().StartTimerTimer();
         find<QComboBox>(gui->intro(), "CB_Gereateauswahl")->setCurrentIndex(0);
         gui->intro().BitBtn1Click();
-    }
-    void TearDown() override
-    {
-        gui.reset();
-        bench.reset();
     }
 
     EditorModel& editor() { return bench->editor(); }
@@ -64,11 +54,7 @@ class UnsavedChangesTest : public ::testing::Test
         ASSERT_TRUE(editor().isModified());
     }
 
-    TemporarySettings m_settings;
     QTemporaryDir m_dir;
-    RecordingUserMessages messages;
-    std::unique_ptr<Workbench> bench;
-    std::unique_ptr<ProgramGui> gui;
 };
 
 TEST_F(UnsavedChangesTest, HidingAndStartingAgainKeepTheChangesAndTheirMark)
