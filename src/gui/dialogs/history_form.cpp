@@ -143,6 +143,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     HistoryRecorder::askEveryText(texts);
     retranslate();
     resize(820, 560);
+    placeWhenShown(*this);
 }
 
 void HistoryForm::retranslate()

@@ -91,6 +91,7 @@ CompareForm::CompareForm(EditorModel& working, const Texts& texts, UserMessages&
     ConfigCompare::askEveryText(texts);
     retranslate();
     resize(760, 520);
+    placeWhenShown(*this);
 }
 
 QString CompareForm::workingName() const

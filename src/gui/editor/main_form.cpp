@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -96,21 +97,22 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
     buildMenu();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    auto* pages = new QTabWidget(central);
+    auto* pages = new QTabWidget;
     pages->setObjectName(QStringLiteral("ColorPanelOC1"));
     pages->setUsesScrollButtons(true);
     buildSettingsPages(*m_builder, pages);
-    layout->addWidget(pages);
-    layout->addWidget(buildLiveStrip());
-    layout->addWidget(buildCharts(), 1);
-    layout->addWidget(buildButtonBar());
-    // On a small screen the window scrolls instead of squeezing its controls into each other.
-    auto* scroll = new QScrollArea(this);
+    // On a small screen the settings scroll instead of squeezing their controls into each
+    // other; the live strip, the charts and the buttons stay in view below them.
+    auto* scroll = new QScrollArea(central);
     scroll->setObjectName(QStringLiteral("MainFormScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(central);
-    setCentralWidget(scroll);
+    scroll->setWidget(pages);
+    layout->addWidget(scroll);
+    layout->addWidget(buildLiveStrip());
+    layout->addWidget(buildCharts(), 1);
+    layout->addWidget(buildButtonBar());
+    setCentralWidget(central);
     buildStatusBar();
 
     // Window created: the choice lists in the current language.
@@ -262,15 +264,51 @@ QWidget* MainForm::buildLiveStrip()
         QLabel* value = b.label(new LiveValueLabel(QString::fromUtf8(p.widest)), p.value, "n/a");
         caption->setFont(font);
         value->setFont(font);
+        m_liveCaptions.push_back(caption);
         grid->addWidget(caption, p.row, p.column);
         // Where the column is wider than this value's room, the value keeps to its left.
         grid->addWidget(value, p.row, p.column + 1, Qt::AlignLeft);
     }
     grid->setHorizontalSpacing(10);
     grid->setColumnStretch(4, 1);
-    grid->addWidget(b.label("LabelZKrecv", "ZK: ?"), 0, 5);
-    grid->addWidget(b.label("LabelLFHinweis", "alle Leitwertangaben pro cm"), 1, 5);
+    m_liveGrid = grid;
+    m_liveZK = b.label("LabelZKrecv", "ZK: ?");
+    m_liveNote = b.label("LabelLFHinweis", "alle Leitwertangaben pro cm");
+    arrangeLiveStrip(false);
     return panel;
+}
+
+void MainForm::arrangeLiveStrip(bool narrow)
+{
+    // Beside the readings where the screen has room, else in a row of their own below them.
+    // Long captions (English) take two lines rather than the screen's width.
+    for (QLabel* caption : m_liveCaptions)
+        caption->setWordWrap(narrow);
+    m_liveGrid->removeWidget(m_liveZK);
+    m_liveGrid->removeWidget(m_liveNote);
+    if (narrow) {
+        m_liveGrid->addWidget(m_liveZK, 2, 0);
+        m_liveGrid->addWidget(m_liveNote, 2, 2, 1, 3);
+    } else {
+        m_liveGrid->addWidget(m_liveZK, 0, 5);
+        m_liveGrid->addWidget(m_liveNote, 1, 5);
+    }
+    // The window's minimum follows at once, so a fit to the screen can go below the old one.
+    m_liveGrid->activate();
+    if (QWidget* central = centralWidget()) {
+        central->layout()->activate();
+        layout()->activate();
+    }
+}
+
+void MainForm::fitLiveStripTo(const QRect& available)
+{
+    if (!centralWidget())
+        return;
+    arrangeLiveStrip(false);
+    const int frame = frameGeometry().width() - width();
+    const int wide = minimumSizeHint().width() + std::max(frame, 8);
+    arrangeLiveStrip(wide > available.width());
 }
 
 QWidget* MainForm::buildCharts()
@@ -506,19 +544,21 @@ QStringList MainForm::unboundControls() const
 void MainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        if (const QScreen* s = screen())
+            fitLiveStripTo(s->availableGeometry());
     // Centred on the desktop the first time; later shows keep where the user put it.
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
         // As large as the controls want where the screen has room; centreOnScreen cuts it to
-        // the screen, and the scroll area takes what is left.
-        if (auto* scroll = qobject_cast<QScrollArea*>(centralWidget())) {
-            const QSize around = size() - scroll->viewport()->size();
-            resize(size().expandedTo(scroll->widget()->sizeHint() + around));
-        }
+        // the screen, and the settings' scroll area gives up what is missing.
+        resize(size().expandedTo(sizeHint()));
         centreOnScreen(*this);
     } else if (!event->spontaneous()) {
         fitOnScreen(*this);
     }
+    if (!event->spontaneous())
+        refitWhenFramed(*this);
     // A window restored from the task bar was never hidden for the program.
     if (!event->spontaneous())
         emit shown();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppState;
 class ConfigFileActions;
@@ -17,6 +18,7 @@ class EditorActions;
 class EditorModel;
 class FormBuilder;
 class LogView;
+class QGridLayout;
 class Logs;
 class ModelBinder;
 class QLabel;
@@ -101,6 +103,9 @@ class MainForm : public QMainWindow
     void buildMenu();
     void fillRecentMenu();
     QWidget* buildLiveStrip();
+    /// The ZK reading and the note beside the readings, or below them on a narrow screen.
+    void arrangeLiveStrip(bool narrow);
+    void fitLiveStripTo(const QRect& available);
     QWidget* buildCharts();
     QWidget* buildButtonBar();
     void buildStatusBar();
@@ -138,6 +143,10 @@ class MainForm : public QMainWindow
     QPushButton* m_reportEditButton = nullptr;
     LogView* m_memo1 = nullptr;
     std::array<QLabel*, 5> m_liveLabels{};
+    QGridLayout* m_liveGrid = nullptr;
+    std::vector<QLabel*> m_liveCaptions;
+    QLabel* m_liveZK = nullptr;
+    QLabel* m_liveNote = nullptr;
     QHash<QObject*, QString> m_colorPanels;
 
     SwitchPointCharts m_charts;

@@ -54,6 +54,7 @@ ReportInsertDialog::ReportInsertDialog(Kind kind, const Texts& texts, QWidget* p
     else
         buildTable();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("DialogButtons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     static_cast<QFormLayout*>(layout())->addRow(buttons);

@@ -35,6 +35,7 @@ HelpWindow::HelpWindow(const Texts& texts, QWidget* parent)
     connect(&texts, &Texts::changed, this, &HelpWindow::retranslate);
     retranslate();
     resize(620, 520);
+    placeWhenShown(*this);
 }
 
 void HelpWindow::retranslate()

@@ -4,7 +4,9 @@
 #include "base/user_messages.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <QApplication>
 #include <QEvent>
@@ -101,6 +103,20 @@ void centreOnScreen(QWidget& window)
     fitInto(window, available);
 }
 
+void refitWhenFramed(QWidget& window)
+{
+    // Before the window manager has framed a new window its frame is a guess; once the frame
+    // is known (a moment after showing), the window is fitted again so its title bar is on
+    // the screen too.
+    const QPointer<QWidget> guarded(&window);
+    for (const int ms : {0, 150, 600})
+        QTimer::singleShot(ms, &window, [guarded] {
+            if (guarded && guarded->isVisible() && !guarded->isMaximized() &&
+                !guarded->isFullScreen())
+                fitOnScreen(*guarded);
+        });
+}
+
 namespace {
 
 class ShowPlacer : public QObject
@@ -121,6 +137,7 @@ class ShowPlacer : public QObject
                 m_placed = true;
                 centreOnScreen(m_window);
             }
+            refitWhenFramed(m_window);
         }
         return QObject::eventFilter(watched, event);
     }

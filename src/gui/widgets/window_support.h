@@ -38,6 +38,8 @@ void saveThroughDialog(UserMessages& messages, const QString& filter, const QByt
 void fitInto(QWidget& window, const QRect& available);
 /// fitInto the available area of the window's screen.
 void fitOnScreen(QWidget& window);
+/// Fits the window into its screen again once the window manager has framed it.
+void refitWhenFramed(QWidget& window);
 /// Centres a top-level window on its screen the first time it is shown, and keeps it inside
 /// the screen (no larger than it) every later time.
 void placeWhenShown(QWidget& window);
