@@ -1,4 +1,5 @@
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "base/texts.h"
 #include "gui/editor/main_form.h"
@@ -337,13 +338,13 @@ TEST(EnglishCatalogue, ChangesTheWindowsTexts)
         return button != nullptr ? button->text() : QString();
     };
     for (const Case& c : cases)
-        EXPECT_EQ(buttonText(c), QString::fromUtf8(c.german)) << c.button;
+        EXPECT_EQ(WithoutMnemonic(buttonText(c)), QString::fromUtf8(c.german)) << c.button;
     const QString germanTitle = gui.intro().windowTitle();
     const QString germanCaption = gui.mainForm().windowTitle();
 
     ASSERT_EQ(installCatalogue(bench.texts(), "en"), QString());
     for (const Case& c : cases)
-        EXPECT_EQ(buttonText(c), QString::fromUtf8(c.english)) << c.button;
+        EXPECT_EQ(WithoutMnemonic(buttonText(c)), QString::fromUtf8(c.english)) << c.button;
     EXPECT_NE(gui.intro().windowTitle(), germanTitle);
     EXPECT_TRUE(gui.intro().windowTitle().startsWith(QStringLiteral("Configuration software")))
         << gui.intro().windowTitle().toStdString();
@@ -351,7 +352,7 @@ TEST(EnglishCatalogue, ChangesTheWindowsTexts)
 
     ASSERT_EQ(installCatalogue(bench.texts(), "de"), QString());
     for (const Case& c : cases)
-        EXPECT_EQ(buttonText(c), QString::fromUtf8(c.german)) << c.button;
+        EXPECT_EQ(WithoutMnemonic(buttonText(c)), QString::fromUtf8(c.german)) << c.button;
     EXPECT_EQ(gui.intro().windowTitle(), germanTitle);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "gui/shell/chart_image.h"
 #include "gui/shell/intro_form.h"
@@ -75,7 +76,7 @@ TEST_F(TrendControlsTest, RecordingSwitchWritesEverySampleAndShowsFileAndCount)
 {
     poll();
     const QString path = dir.filePath(QStringLiteral("aufzeichnung.csv"));
-    EXPECT_EQ(recordSwitch()->text(), QStringLiteral("Aufzeichnen"));
+    EXPECT_EQ(WithoutMnemonic(recordSwitch()->text()), QStringLiteral("Aufzeichnen"));
     EXPECT_TRUE(recordSwitch()->isCheckable());
     EXPECT_FALSE(statusShown());
 
@@ -174,7 +175,7 @@ TEST_F(TrendControlsTest, RecordingThatCannotStartSaysWhyAndStaysOff)
 
 TEST_F(TrendControlsTest, SaveAsCsvWritesTheChartsSamples)
 {
-    EXPECT_EQ(find<QPushButton>(gui->intro(), "BtnVerlaufSpeichern")->text(),
+    EXPECT_EQ(WithoutMnemonic(find<QPushButton>(gui->intro(), "BtnVerlaufSpeichern")->text()),
               QStringLiteral("Verlauf speichern"));
     for (int i = 0; i < 4; ++i)
         poll();

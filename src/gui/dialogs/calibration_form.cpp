@@ -1,6 +1,7 @@
 #include "gui/dialogs/calibration_form.h"
 
 #include "base/texts.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 #include "model/calibration_model.h"
@@ -120,4 +121,11 @@ void CalibrationForm::retranslate()
         m_texts.caption(QString::fromLatin1(m_layout.readPanel), QStringLiteral("Lesen")));
     m_write->setText(
         m_texts.caption(QString::fromLatin1(m_layout.writePanel), QStringLiteral("Schreiben")));
+    // Named by its prompt, or by the dialog's caption, with its unit.
+    NameInput(m_spin, (m_prompt ? WithoutMnemonic(m_prompt->text()).remove(QLatin1Char(':'))
+                                : windowTitle()) +
+                          QStringLiteral(" (") + m_unit->text() + QLatin1Char(')'));
+    if (m_prompt)
+        m_prompt->setBuddy(m_spin);
+    AssignMnemonics(*this);
 }

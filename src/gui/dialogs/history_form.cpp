@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "history/history_recorder.h"
 #include "model/device_catalog.h"
@@ -195,8 +196,22 @@ void HistoryForm::retranslate()
                     QStringLiteral("Der Eintrag gehört zu Gerätetyp %1; das Fenster ist für %2 "
                                    "eingerichtet."));
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
+    nameInputs();
     if (isVisible())
         refresh();
+}
+
+void HistoryForm::nameInputs()
+{
+    const std::array<QComboBox*, 3> filters = {m_type, m_action, m_outcome};
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        NameAfterLabel(filters[i], m_labels[i]);
+    NameInput(m_from, m_dates->text());
+    NameAfterLabel(m_to, m_labels[3]);
+    NameInput(m_table, windowTitle());
+    NameInput(m_details, m_texts.caption(QStringLiteral("MemoDetails.accessible"),
+                                         QStringLiteral("Details des Eintrags")));
+    AssignMnemonics(*this);
 }
 
 QString HistoryForm::actionText(const QString& action) const

@@ -55,6 +55,7 @@ class HistoryForm : public QWidget
 
   private:
     void showDetails();
+    void nameInputs();
     const HistoryEntry* selected() const;
 
     TransferHistory* m_history;

@@ -3,6 +3,7 @@
 #include "base/display_text.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 
 #include <QAction>
@@ -119,6 +120,8 @@ void CompareForm::retranslate()
     m_texts.caption(QStringLiteral("Transmitter"), QStringLiteral("Transmitter"));
     m_texts.caption(QStringLiteral("Unreadable"),
                     QStringLiteral("Die Datei kann nicht gelesen werden: %1"));
+    NameInput(m_table, windowTitle());
+    AssignMnemonics(*this);
     if (!m_otherName.isEmpty())
         refresh();
 }

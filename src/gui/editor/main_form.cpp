@@ -1,5 +1,6 @@
 #include "gui/editor/main_form.h"
 
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/live_value_label.h"
 #include "gui/widgets/log_view.h"
@@ -9,6 +10,8 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "config/config_compare.h"
+#include "config/konfig_fields.h"
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
 #include "editor/recent_files.h"
@@ -28,6 +31,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -442,6 +446,28 @@ void MainForm::retranslate()
         refreshLiveLabel(QString::fromLatin1(live.name));
     updateReportButtons();
     updateCaption();
+    nameInputs();
+    AssignMnemonics(*this, menuBar());
+}
+
+void MainForm::nameInputs()
+{
+    // Each configuration field's control is named as the comparison names the field
+    // ("LEDs: rot von"); the 1000 mS page's controls as that page's.
+    for (const KonfigField& f : TKonfig::all()) {
+        for (const auto& [control, code] : {std::pair{f.control, 1}, std::pair{f.control1S, 7}}) {
+            if (!control || !*control)
+                continue;
+            if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(control)))
+                NameInput(w, ConfigCompare::caption(f, code, m_texts));
+        }
+    }
+    NameInput(
+        findChild<QWidget*>(QStringLiteral("SpinEditFreq")),
+        m_builder->text(m_builder->keyOf(QStringLiteral("GroupBoxFrequenz")), "Frequenz Test") +
+            QStringLiteral(" (Hz)"));
+    NameInput(m_memo1, m_builder->text(kWindow + QStringLiteral(".memo1.accessible"),
+                                       "Empfangene Konfiguration"));
 }
 
 int MainForm::liveLabelIndex(const QString& name)
@@ -573,10 +599,31 @@ void MainForm::hideEvent(QHideEvent* event)
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && m_colorPanels.contains(watched)) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pickColor(m_colorPanels.value(watched));
-            return true;
+    if (m_colorPanels.contains(watched)) {
+        auto* panel = static_cast<QFrame*>(watched);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                pickColor(m_colorPanels.value(watched));
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            // A panel with the focus opens the colour dialog from the keyboard, as a button.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pickColor(m_colorPanels.value(watched));
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The focus shows as a heavier frame.
+            panel->setLineWidth(event->type() == QEvent::FocusIn ? 3 : 1);
+            break;
+        default:
+            break;
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -114,6 +114,8 @@ class MainForm : public QMainWindow
     void connectLiveValues();
 
     void updateCaption();
+    /// Names every input for screen readers in the current language.
+    void nameInputs();
     void updateReportButtons();
     void refreshLiveLabel(const QString& name);
     /// Index of a live label in the window's list, or -1.

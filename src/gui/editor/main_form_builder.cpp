@@ -149,6 +149,8 @@ QFrame* FormBuilder::colorPanel(const QString& name)
     w->setFrameShadow(QFrame::Sunken);
     w->setFixedSize(48, 22);
     w->setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; Space or Enter opens the colour dialog.
+    w->setFocusPolicy(Qt::StrongFocus);
     w->setAutoFillBackground(true);
     return w;
 }

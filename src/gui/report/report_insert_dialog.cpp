@@ -1,6 +1,7 @@
 #include "gui/report/report_insert_dialog.h"
 
 #include "base/texts.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 #include "report/report_template.h"
@@ -127,6 +128,16 @@ void ReportInsertDialog::retranslate()
         else if (QLabel* label = m_labels.value(key))
             label->setText(text);
     }
+    // Each field is named by its label in the form.
+    auto* form = static_cast<QFormLayout*>(layout());
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+        auto* label = qobject_cast<QLabel*>(labelItem ? labelItem->widget() : nullptr);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        if (label && field && field->widget())
+            NameAfterLabel(field->widget(), label);
+    }
+    AssignMnemonics(*this);
 }
 
 std::optional<PictureBoxRequest> ReportInsertDialog::pictureBox() const

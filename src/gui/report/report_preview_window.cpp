@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 
@@ -190,6 +191,7 @@ void ReportPreviewWindow::retranslate()
     m_textFilter = text("textfilter", "Textdatei|*.txt");
     m_printError = text("printerror", "Der Bericht konnte nicht gedruckt werden.");
     m_findText->setPlaceholderText(text("editfind.placeholder", "Text im Bericht"));
+    NameInput(m_findText, m_findText->placeholderText());
     m_notFound = text("notfound", "\"%1\" kommt im Bericht nicht vor.");
     m_help = text(
         "help",

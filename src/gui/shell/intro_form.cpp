@@ -9,6 +9,7 @@
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
 #include "gui/shell/trend_controls.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -107,6 +109,7 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
 
     resize(849, 450);
     placeWhenShown(*this);
+    m_pages->setFocus(Qt::OtherFocusReason);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -252,6 +255,11 @@ void IntroForm::wireModels()
     connect(&state, &AppState::selectionEnabledChanged, this, [this](bool enabled) {
         m_deviceList->setEnabled(enabled);
         updateStartButton();
+        // The device list is where the technician begins; while it is locked the focus waits
+        // on the pages, never on the language list, where ↓ would switch the language.
+        QWidget* focused = focusWidget();
+        if (enabled && (!focused || focused == m_pages || focused == m_pages->tabBar()))
+            m_deviceList->setFocus(Qt::OtherFocusReason);
     });
     connect(&state, &AppState::deviceListIndexChanged, this, &IntroForm::syncDeviceList);
     connect(&state, &AppState::transferPauseChanged, this, [this](bool on) {
@@ -344,6 +352,10 @@ void IntroForm::retranslate()
 
     SetPlainWindowTitle(*this, LanguageWindowTitle(texts));
     showConnection();
+    NameAfterLabel(m_deviceList, m_label1);
+    NameInput(m_languageList, m_languageGroup->title());
+    NameInput(m_memoLog, m_pages->tabText(1));
+    AssignMnemonics(*this, menuBar());
 }
 
 void IntroForm::fillLanguageList()

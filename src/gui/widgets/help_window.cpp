@@ -1,6 +1,7 @@
 #include "gui/widgets/help_window.h"
 
 #include "base/texts.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/rich_text_resources.h"
 #include "gui/widgets/window_support.h"
@@ -44,4 +45,5 @@ void HelpWindow::retranslate()
         *this,
         WindowTexts(m_texts, QStringLiteral("THelpWindow")).caption(QStringLiteral("Hilfe")));
     m_text->setHtml(HelpText(m_texts));
+    NameInput(m_text, windowTitle());
 }

@@ -111,9 +111,13 @@ void refitWhenFramed(QWidget& window)
     const QPointer<QWidget> guarded(&window);
     for (const int ms : {0, 150, 600})
         QTimer::singleShot(ms, &window, [guarded] {
-            if (guarded && guarded->isVisible() && !guarded->isMaximized() &&
-                !guarded->isFullScreen())
-                fitOnScreen(*guarded);
+            if (!guarded || !guarded->isVisible() || guarded->isMaximized() ||
+                guarded->isFullScreen())
+                return;
+            // Only a window that does stick out is touched; the others keep their place.
+            if (QScreen* screen = screenOf(*guarded);
+                screen && !screen->availableGeometry().contains(guarded->frameGeometry()))
+                fitInto(*guarded, screen->availableGeometry());
         });
 }
 
