@@ -357,3 +357,12 @@ QString SendConfiguration(const EditorModel& model, int code, Logs& logs,
         send(result.block);
     return result.error;
 }
+
+QString BlockChecksumText(const QByteArray& block)
+{
+    if (block.size() < 3)
+        return {};
+    const int crc = static_cast<quint8>(block.at(block.size() - 2)) |
+                    (static_cast<quint8>(block.at(block.size() - 1)) << 8);
+    return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
+}

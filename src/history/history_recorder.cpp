@@ -1,5 +1,7 @@
 #include "history/history_recorder.h"
 
+#include "config/config_block.h"
+
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
@@ -41,15 +43,6 @@ QString actionOf(QByteArrayView payload)
             return QStringLiteral("output-test");
     }
     return {};
-}
-
-QString blockChecksum(const QByteArray& block)
-{
-    if (block.size() < 3)
-        return {};
-    const int crc = static_cast<quint8>(block.at(block.size() - 2)) |
-                    (static_cast<quint8>(block.at(block.size() - 1)) << 8);
-    return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QString userName()
@@ -191,7 +184,7 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
         m_nextReadFile.clear();
     }
     if (action == QLatin1String("write")) {
-        e.checksum = blockChecksum(payload);
+        e.checksum = BlockChecksumText(payload);
         e.file = m_s.workingCopy.fileName();
         e.changed = changedSinceLastRead(e.typeCode);
     }
@@ -210,7 +203,7 @@ void HistoryRecorder::configReply(const QByteArray& report)
     const DeviceType* type = DeviceCatalog::byCode(m_pending->typeCode);
     // Kept also when its checksum fails, so the entry shows what came.
     m_pending->block = report.mid(kReplyCodeByte, type ? type->blockLength : 0);
-    m_pending->checksum = blockChecksum(m_pending->block);
+    m_pending->checksum = BlockChecksumText(m_pending->block);
 }
 
 void HistoryRecorder::readApplied(EditorModel& model, const QByteArray& block)
@@ -218,7 +211,7 @@ void HistoryRecorder::readApplied(EditorModel& model, const QByteArray& block)
     m_lastRead.insert(model.deviceType(), sentFields(model, model.deviceType()));
     if (m_pending && m_pending->action == QLatin1String("read")) {
         m_pending->block = block;
-        m_pending->checksum = blockChecksum(block);
+        m_pending->checksum = BlockChecksumText(block);
     }
 }
 

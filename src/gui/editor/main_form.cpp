@@ -379,6 +379,35 @@ void MainForm::buildStatusBar()
     panel1->setMinimumWidth(50);
     bar->addWidget(panel0);
     bar->addWidget(panel1, 1);
+    // Which transmitter the window talks to, or that there is none.
+    m_transmitterPanel = new QLabel(bar);
+    m_transmitterPanel->setObjectName(QStringLiteral("StatusTransmitter"));
+    m_transmitterPanel->setTextFormat(Qt::PlainText);
+    bar->addPermanentWidget(m_transmitterPanel);
+}
+
+void MainForm::showTransmitter(Transmitter state, const QString& name)
+{
+    m_transmitter = state;
+    m_transmitterName = name;
+    QString text;
+    switch (state) {
+    case Transmitter::None:
+        text = m_builder->text(kWindow + QStringLiteral(".statustransmitter.none"),
+                               "kein Transmitter");
+        break;
+    case Transmitter::Connected:
+        text =
+            m_builder
+                ->text(kWindow + QStringLiteral(".statustransmitter.connected"), "Transmitter %1")
+                .arg(name);
+        break;
+    case Transmitter::Disconnected:
+        text = m_builder->text(kWindow + QStringLiteral(".statustransmitter.disconnected"),
+                               "getrennt");
+        break;
+    }
+    m_transmitterPanel->setText(text);
 }
 
 void MainForm::connectButtons()
@@ -442,12 +471,19 @@ void MainForm::retranslate()
     m_fileActions.unsavedQuestion();
     m_fileActions.fileFilter();
     NumberBoxNotes::askTexts(m_texts);
+    m_actions.writeVerifiedText();
     for (const LiveLabel& live : kLiveLabels)
         refreshLiveLabel(QString::fromLatin1(live.name));
     updateReportButtons();
     updateCaption();
     nameInputs();
     AssignMnemonics(*this, menuBar());
+    // Each is asked once, so the translation template lists all three.
+    for (const Transmitter state :
+         {Transmitter::Disconnected, Transmitter::Connected, Transmitter::None})
+        if (state != m_transmitter)
+            showTransmitter(state, QString());
+    showTransmitter(m_transmitter, m_transmitterName);
 }
 
 void MainForm::nameInputs()

@@ -73,6 +73,11 @@ class MainForm : public QMainWindow
     SwitchPointChartWidget& conductivityChart() { return *m_chartLF; }
     SwitchPointChartWidget& temperatureChart() { return *m_chartTemp; }
 
+    /// What the status bar says of the transmitter: none since the start, the one connected
+    /// (named by `name`, its serial number or else its path), or that it is gone.
+    enum class Transmitter { None, Connected, Disconnected };
+    void showTransmitter(Transmitter state, const QString& name);
+
     /// Model controls without a widget of their name (empty when the window is complete).
     QStringList unboundControls() const;
 
@@ -149,6 +154,9 @@ class MainForm : public QMainWindow
     std::vector<QLabel*> m_liveCaptions;
     QLabel* m_liveZK = nullptr;
     QLabel* m_liveNote = nullptr;
+    QLabel* m_transmitterPanel = nullptr;
+    Transmitter m_transmitter = Transmitter::None;
+    QString m_transmitterName;
     QHash<QObject*, QString> m_colorPanels;
 
     SwitchPointCharts m_charts;

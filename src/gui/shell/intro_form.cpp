@@ -40,6 +40,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
@@ -48,6 +49,8 @@ namespace {
 
 constexpr int kPanelWidths[IntroForm::kStatusPanelCount] = {100, 100, 150, 150, 50};
 constexpr int kFlagSize = 16;
+/// How often the attached transmitters are listed again, for one plugged in or pulled out.
+constexpr int kTransmitterListMs = 2000;
 
 const char* const kNoAccessText = "USB Gerät gefunden, kein Zugriff";
 const char* const kUdevHint =
@@ -103,6 +106,9 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     syncDeviceList(state.deviceListIndex());
     state.SelectDeviceTypeFromList();
 
+    // The transmitter chosen last time, when it is attached, before the link opens one.
+    m_choice = TransmitterChoice(m_options.rememberedTransmitter);
+
     state.setPolling(true);
     state.setTransferPause(false);
     m_poller->startUnlockCount();
@@ -151,6 +157,20 @@ void IntroForm::buildWidgets()
         m_deviceList->addItem(QString::fromUtf8(type.listEntry));
     m_deviceList->setEnabled(false);
     left->addWidget(m_deviceList);
+
+    m_transmitterLabel = new QLabel(panel4);
+    m_transmitterLabel->setObjectName(QStringLiteral("LabelTransmitter"));
+    left->addWidget(m_transmitterLabel);
+    m_transmitterList = new QComboBox(panel4);
+    m_transmitterList->setObjectName(QStringLiteral("CB_Transmitter"));
+    m_transmitterList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_transmitterList->setMinimumContentsLength(12);
+    left->addWidget(m_transmitterList);
+    auto* transmitterTimer = new QTimer(this);
+    transmitterTimer->setObjectName(QStringLiteral("TransmitterTimer"));
+    transmitterTimer->setInterval(kTransmitterListMs);
+    connect(transmitterTimer, &QTimer::timeout, this, &IntroForm::refreshTransmitters);
+    transmitterTimer->start();
 
     m_startButton = new QPushButton(panel4);
     m_startButton->setObjectName(QStringLiteral("BitBtn1"));
@@ -304,6 +324,8 @@ void IntroForm::wireModels()
         showConnection();
     });
     connect(&link, &THidLink::deviceNotAccessible, this, &IntroForm::onDeviceNotAccessible);
+    connect(&link, &THidLink::OnConnectionEvent, this, &IntroForm::refreshTransmitters);
+    connect(m_transmitterList, &QComboBox::activated, this, &IntroForm::chooseTransmitter);
 
     connect(&m_bench.texts(), &Texts::changed, this, &IntroForm::retranslate);
 }
@@ -319,6 +341,7 @@ void IntroForm::retranslate()
 {
     const Texts& texts = m_bench.texts();
     ShowPlainText(*m_label1, windowText("label1", "Geräteauswahl"));
+    ShowPlainText(*m_transmitterLabel, windowText("labeltransmitter", "Messumformer"));
     m_startButton->setText(windowText("bitbtn1", "Start"));
     ShowPlainText(*m_versionLabel,
                   texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
@@ -353,6 +376,10 @@ void IntroForm::retranslate()
     SetPlainWindowTitle(*this, LanguageWindowTitle(texts));
     showConnection();
     NameAfterLabel(m_deviceList, m_label1);
+    NameAfterLabel(m_transmitterList, m_transmitterLabel);
+    showTransmitters();
+    // Asked once, so the translation template lists them.
+    transmitterEntry({});
     NameInput(m_languageList, m_languageGroup->title());
     NameInput(m_memoLog, m_pages->tabText(1));
     AssignMnemonics(*this, menuBar());
@@ -549,6 +576,56 @@ void IntroForm::showElided(QLabel* label, const QString& text, int& lastRoom)
     MakePlainText(*label);
     label->setText(label->fontMetrics().elidedText(shown, Qt::ElideRight, room));
     label->setToolTip(PlainToolTip(shown));
+}
+
+void IntroForm::refreshTransmitters()
+{
+    if (!m_choice.update(m_bench.link().ListDevices()))
+        return;
+    // A transmitter plugged in or pulled out may change which one is used.
+    if (m_bench.link().DeviceSelector() != m_choice.selector())
+        m_bench.link().setDeviceSelector(m_choice.selector());
+    showTransmitters();
+}
+
+void IntroForm::chooseTransmitter(int index)
+{
+    m_choice.choose(index);
+    emit transmitterChosen(m_choice.rememberedSerial());
+    if (m_bench.link().DeviceSelector() != m_choice.selector())
+        m_bench.link().setDeviceSelector(m_choice.selector());
+    showTransmitters();
+}
+
+QString IntroForm::transmitterEntry(const HidDeviceInfo& device) const
+{
+    // The serial number first: it is what the technician reads off the transmitter.
+    QStringList parts = {device.serialNumber.isEmpty()
+                             ? windowText("cbtransmitter.noserial", "ohne Seriennummer")
+                             : device.serialNumber};
+    if (!device.product.isEmpty())
+        parts << device.product;
+    parts << device.path;
+    if (!device.accessible)
+        parts << windowText("cbtransmitter.noaccess", "kein Zugriff");
+    return parts.join(QStringLiteral(" · "));
+}
+
+void IntroForm::showTransmitters()
+{
+    const QSignalBlocker block(m_transmitterList);
+    m_transmitterList->clear();
+    for (const HidDeviceInfo& device : m_choice.attached()) {
+        m_transmitterList->addItem(transmitterEntry(device));
+        // The whole entry, also where the list is too narrow for it.
+        m_transmitterList->setItemData(m_transmitterList->count() - 1, transmitterEntry(device),
+                                       Qt::ToolTipRole);
+    }
+    if (m_choice.attached().empty())
+        m_transmitterList->addItem(windowText("cbtransmitter.none", "kein Transmitter"));
+    m_transmitterList->setCurrentIndex(std::max(m_choice.currentIndex(), 0));
+    m_transmitterList->setToolTip(m_transmitterList->currentText());
+    m_transmitterList->setEnabled(m_choice.attached().size() > 1);
 }
 
 void IntroForm::onDeviceNotAccessible()
