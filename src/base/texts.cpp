@@ -89,6 +89,12 @@ const QList<QPair<QString, QString>>& messageTable()
                            "speichern.")},
         {"recordopenfailed",
          QString::fromUtf8("Die Aufzeichnung in \"%1\" kann nicht beginnen: %2")},
+        {"recordforeign",
+         QString::fromUtf8("die Datei ist keine Aufzeichnung mit den Spalten %1; es wird nichts "
+                           "angehängt")},
+        {"recordappend",
+         QString::fromUtf8("In \"%1\" steht schon eine Aufzeichnung. Die neuen Messwerte "
+                           "anhängen?")},
         {"recordwritefailed",
          QString::fromUtf8("Die Aufzeichnung in \"%1\" ist beendet, weil nicht mehr geschrieben "
                            "werden kann: %2")},

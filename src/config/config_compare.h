@@ -66,4 +66,21 @@ QString csv(const std::vector<FieldComparison>& rows, const QString& nameA, cons
 void takeOver(EditorModel& target, const EditorModel& source,
               const std::vector<const KonfigField*>& fields, int code);
 
+/// What a take-over with its range did beyond the fields asked for.
+struct TakeOverResult
+{
+    /// Range fields taken along (range, cell constant, an output's source or function): a
+    /// switch point of the other side means its value in the other side's range.
+    std::vector<const KonfigField*> alsoTaken;
+    /// Fields asked for that still differ afterwards (a value the working copy cannot hold).
+    std::vector<const KonfigField*> notTaken;
+};
+
+/// takeOver() for fields picked in the comparison: a switch point whose range differs between
+/// the sides brings the differing range fields of the device and of its output along, so it
+/// keeps the value it shows there. Says what it took along and what it could not take.
+[[nodiscard]] TakeOverResult takeOverWithRange(EditorModel& target, const EditorModel& source,
+                                               const std::vector<const KonfigField*>& fields,
+                                               int code);
+
 } // namespace ConfigCompare

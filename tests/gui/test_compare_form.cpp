@@ -150,3 +150,28 @@ TEST_F(CompareFormTest, TheTransmitterIsReadWithoutTouchingTheWorkingCopy)
     find<QCheckBox>(form(), "CB_ShowAll")->setChecked(true);
     EXPECT_TRUE(form().grab().save(dir.filePath(QStringLiteral("compare_form.png"))));
 }
+
+TEST_F(CompareFormTest, APointOfAnotherRangeIsTakenOverWithItsRangeAndSaysSo)
+{
+    EditorModel& working = bench->editor();
+    // The other side on 100µS with "grün bis" 80; the window on 50µS, where 80 cannot stand.
+    const QString other = changedFile({{"gruen_bis=50", "gruen_bis=80"}});
+    working.userSetIndex(QStringLiteral("CB_Messbereich"), 11);
+    ASSERT_EQ(working.RangeFullScale, 50);
+    messages.openAnswers << other;
+    trigger("VergleichenDatei1");
+    ASSERT_TRUE(fieldsShown().contains(QStringLiteral("LED.gruen_bis")));
+
+    const int row = static_cast<int>(fieldsShown().indexOf(QStringLiteral("LED.gruen_bis")));
+    table()->selectRow(row);
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
+    messages.messages.clear();
+    QTest::mouseClick(find<QPushButton>(form(), "BtnTakeOver"), Qt::LeftButton);
+
+    EXPECT_EQ(working.valueText(QStringLiteral("FloatSpinEdit_gr_max")), QStringLiteral("80,0"));
+    EXPECT_EQ(working.RangeFullScale, 100);
+    EXPECT_FALSE(fieldsShown().contains(QStringLiteral("LED.gruen_bis")));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("Messbereich")))
+        << messages.messages.first().toStdString();
+}

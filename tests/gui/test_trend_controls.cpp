@@ -322,3 +322,73 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         EXPECT_EQ(redPixels(page) > 0, c.lineDrawn);
     }
 }
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST_F(TrendControlsTest, AFileThatIsNoRecordingOfTheseColumnsIsRefusedUntouched)
+{
+    const QByteArray foreign[] = {
+        "Name;Wert\nA;1\n",
+        "sample,time,conductivity_uS_per_cm,temperature_C\n1,x,2,3\n", // no comment line
+        "# konfigsoftware\nsample,time,temperature_C\n",               // other columns
+    };
+    for (const QByteArray& text : foreign) {
+        SCOPED_TRACE(text.toStdString());
+        const QString path = dir.filePath(QStringLiteral("fremd.csv"));
+        writeFile(path, text);
+        messages.messages.clear();
+        messages.questions.clear();
+        messages.saveAnswers = {path};
+        QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+        EXPECT_FALSE(recordSwitch()->isChecked());
+        EXPECT_TRUE(messages.questions.isEmpty());
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages.first().contains(
+            QStringLiteral("sample,time,conductivity_uS_per_cm,temperature_C")))
+            << messages.messages.first().toStdString();
+        poll();
+        EXPECT_EQ(readAll(path), text);
+    }
+}
+
+TEST_F(TrendControlsTest, AnEarlierRecordingIsContinuedOnlyWhenTheTechnicianSaysSo)
+{
+    const QString path = dir.filePath(QStringLiteral("aufzeichnung.csv"));
+    messages.saveAnswers = {path};
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(recordSwitch()->isChecked());
+    poll();
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    const QByteArray before = readAll(path);
+    ASSERT_EQ(before.count('\n'), 3);
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        messages.questions.clear();
+        messages.yesNoAnswer = yes;
+        messages.saveAnswers = {path};
+        QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+        EXPECT_EQ(messages.questions.size(), 1);
+        EXPECT_EQ(recordSwitch()->isChecked(), yes);
+        poll();
+    }
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    const QByteArray after = readAll(path);
+    EXPECT_TRUE(after.startsWith(before));
+    EXPECT_EQ(after.count('\n'), 4) << "one sample more, no second header";
+}
+
+} // namespace

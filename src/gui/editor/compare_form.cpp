@@ -95,6 +95,20 @@ CompareForm::CompareForm(EditorModel& working, const Texts& texts, UserMessages&
     placeWhenShown(*this);
 }
 
+QString CompareForm::alsoTakenText() const
+{
+    return m_texts.caption(QStringLiteral("AlsoTaken"),
+                           QString::fromUtf8("Mit übernommen, damit die Schaltpunkte in ihrem "
+                                             "Messbereich stehen: %1"));
+}
+
+QString CompareForm::notTakenText() const
+{
+    return m_texts.caption(QStringLiteral("NotTaken"),
+                           QString::fromUtf8("Nicht wie im Vergleich übernommen (außerhalb der "
+                                             "Grenzen des Fensters): %1"));
+}
+
 QString CompareForm::workingName() const
 {
     return m_texts.caption(QStringLiteral("WorkingCopy"), QStringLiteral("Fenster"));
@@ -118,6 +132,8 @@ void CompareForm::retranslate()
     m_texts.caption(QStringLiteral("Differ"), QStringLiteral("%1 Felder unterscheiden sich."));
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
     m_texts.caption(QStringLiteral("Transmitter"), QStringLiteral("Transmitter"));
+    alsoTakenText();
+    notTakenText();
     m_texts.caption(QStringLiteral("Unreadable"),
                     QStringLiteral("Die Datei kann nicht gelesen werden: %1"));
     NameInput(m_table, windowTitle());
@@ -210,6 +226,22 @@ void CompareForm::takeOverSelected()
         return;
     if (m_mayReplace && !m_mayReplace())
         return;
-    ConfigCompare::takeOver(m_working, m_other, fields, m_working.deviceType());
+    const int code = m_working.deviceType();
+    const ConfigCompare::TakeOverResult result =
+        ConfigCompare::takeOverWithRange(m_working, m_other, fields, code);
     refresh();
+    // Nothing happens unseen: the range taken along and a value that could not be taken.
+    const auto captions = [this, code](const std::vector<const KonfigField*>& list) {
+        QStringList names;
+        for (const KonfigField* f : list)
+            names << ConfigCompare::caption(*f, code, m_allTexts);
+        return names.join(QStringLiteral(", "));
+    };
+    QStringList said;
+    if (!result.alsoTaken.empty())
+        said << alsoTakenText().arg(captions(result.alsoTaken));
+    if (!result.notTaken.empty())
+        said << notTakenText().arg(captions(result.notTaken));
+    if (!said.isEmpty())
+        m_messages.showMessage(said.join(QStringLiteral("\n\n")));
 }

@@ -52,6 +52,8 @@ class CompareForm : public QWidget
 
   private:
     QString workingName() const;
+    QString alsoTakenText() const;
+    QString notTakenText() const;
 
     EditorModel& m_working;
     const Texts& m_allTexts;

@@ -5,6 +5,7 @@
 #include "base/user_messages.h"
 #include "gui/shell/chart_image.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "live/trend_export.h"
 #include "live/trend_recorder.h"
@@ -251,6 +252,12 @@ void TrendControls::setRecording(bool on)
     QString path = m_bench.messages().chooseSaveFile(m_filters.value(0));
     if (!path.isEmpty())
         path = WithExtension(path, QLatin1String(".csv"));
+    // An earlier recording is continued only when the technician says so.
+    if (!path.isEmpty() && ClassifyTrendFile(path) == ExistingTrendFile::Recording &&
+        !m_bench.messages().askYesNo(
+            WithoutMnemonic(m_record->text()),
+            m_bench.texts().message(u"recordappend").arg(QDir::toNativeSeparators(path))))
+        path.clear();
     QString error;
     if (path.isEmpty() ||
         !m_recorder->start(
