@@ -1,6 +1,7 @@
 #include "config/config_block.h"
 
 #include "base/crc.h"
+#include "config/config_compare.h"
 #include "config/device_units.h"
 #include "config/konfig_fields.h"
 #include "model/device_catalog.h"
@@ -246,8 +247,12 @@ class BlockBuilder
     {
         const std::optional<int> seconds =
             TKonfig::parseDelay(m_model.text(n(control)), &m_error, &m_model.texts());
-        if (!seconds)
+        if (!seconds) {
+            // Several delays share the text's wording: the message names its field.
+            m_error =
+                ConfigCompare::fieldMessage(n(control), m_layout.code, m_model.texts(), m_error);
             return std::nullopt;
+        }
         return static_cast<quint8>(*seconds);
     }
 

@@ -224,6 +224,14 @@ QString caption(const KonfigField& f, int code, const Texts& texts)
            texts.window(itemKey(item), s(item.german));
 }
 
+QString fieldMessage(const QString& control, int code, const Texts& texts, const QString& message)
+{
+    for (const KonfigField* f : TKonfig::FieldsOfType(code))
+        if (TKonfig::controlOf(*f, code) == control)
+            return caption(*f, code, texts) + QStringLiteral(": ") + message;
+    return message;
+}
+
 void askEveryText(const Texts& texts)
 {
     for (const ItemCaption& item : kItems)

@@ -40,6 +40,9 @@ bool isSent(const KonfigField& f);
 
 /// The field's caption as the window's page and control show it ("Relais: Einschaltverzögerung").
 QString caption(const KonfigField& f, int code, const Texts& texts);
+/// `message` about the field held by `control`, led by the field's caption ("Relais:
+/// Einschaltverzögerung: ..."); the message alone for a control of no field.
+QString fieldMessage(const QString& control, int code, const Texts& texts, const QString& message);
 /// Asks the texts for every caption and word the comparison uses (so they reach the template).
 void askEveryText(const Texts& texts);
 

@@ -203,7 +203,8 @@ TEST_F(FileActionsTest, FailedSaveShowsTheErrorAndKeepsTheState)
     const QString before = menuState();
     EXPECT_FALSE(relay.SaveConfigFile(path("anlage")));
     EXPECT_EQ(messages.messages,
-              QStringList{QString::fromUtf8("\"zehn\" ist keine gültige ganze Zahl")});
+              QStringList{QString::fromUtf8(
+                  "Relais: Einschaltverzögerung: \"zehn\" ist keine gültige ganze Zahl")});
     EXPECT_EQ(menuState(), before);
     EXPECT_TRUE(model.isModified());
     EXPECT_FALSE(QFileInfo::exists(path("anlage.kez")));
