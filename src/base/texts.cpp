@@ -63,6 +63,7 @@ const QList<QPair<QString, QString>>& messageTable()
 {
     static const QList<QPair<QString, QString>> texts = {
         {"wronghardware", "Falsche Hardware"},
+        {"apptitle", "Konfigurationssoftware"},
         {"crcquery", "Frage CRC Summen ab"},
         {"oldhardwarenotice", "Die Messzelle scheint eine  alte %1 zu sein."},
         {"oldfamily1", "alte VKT-LED "},
