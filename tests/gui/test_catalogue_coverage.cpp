@@ -197,6 +197,14 @@ QList<RawEntry> readRawEntries(const QString& path)
         } else if (line.startsWith(QLatin1String("msgstr "))) {
             field = &current.msgstr;
             *field = line.mid(8).chopped(1);
+        } else if (line.startsWith(QLatin1String("msgstr["))) {
+            // A counted text: every form must be translated, so the emptiest one counts.
+            const QString form = line.mid(line.indexOf(QLatin1Char(']')) + 3).chopped(1);
+            if (line.startsWith(QLatin1String("msgstr[0]")) || form.isEmpty())
+                current.msgstr = form;
+            field = nullptr;
+        } else if (line.startsWith(QLatin1String("msgid_plural "))) {
+            field = nullptr;
         } else if (line.startsWith(QLatin1Char('"')) && field != nullptr) {
             *field += line.mid(1).chopped(1);
         } else if (!line.startsWith(QLatin1Char('#'))) {

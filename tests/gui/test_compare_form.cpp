@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QTableWidget>
 
 using namespace programtest;
@@ -100,6 +101,9 @@ TEST_F(CompareFormTest, AFileListsItsDifferencesAndTakesOverOnlyTheSelectedRows)
     EXPECT_EQ(working.color(QStringLiteral("ColorPanelLED1")), 65280);
     EXPECT_EQ(working.valueText(QStringLiteral("FloatSpinEdit_gr_max")), QStringLiteral("50,0"));
     EXPECT_EQ(fieldsShown(), QStringList{"LED.gruen_bis"});
+    // One field is counted as one.
+    EXPECT_EQ(find<QLabel>(form(), "LabelSummary")->text(),
+              QStringLiteral("1 Feld unterscheidet sich."));
     EXPECT_TRUE(gui->mainForm().windowTitle().contains(QLatin1Char('*')))
         << gui->mainForm().windowTitle().toStdString();
 }

@@ -64,7 +64,7 @@ QString choiceText(const WindowTexts& texts, const Choice* begin, const Choice* 
 HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, EditorModel& working,
                          const Texts& texts, UserMessages& messages, QWidget* parent)
     : QWidget(parent, Qt::Window), m_history(history), m_receiver(receiver), m_working(working),
-      m_texts(texts, QStringLiteral("THistoryForm")), m_messages(messages)
+      m_allTexts(texts), m_texts(texts, QStringLiteral("THistoryForm")), m_messages(messages)
 {
     setObjectName(QStringLiteral("HistoryForm"));
     m_type = named(new QComboBox(this), "CB_Type");
@@ -190,7 +190,7 @@ void HistoryForm::retranslate()
                               QVariant(QLatin1String(c.value)));
     refill(m_action, actions);
     refill(m_outcome, outcomes);
-    m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge"));
+    countText(2); // asked once, so the translation template lists it
     m_texts.caption(QStringLiteral("NoHistory"), QStringLiteral("Es wird kein Verlauf geführt."));
     m_texts.caption(QStringLiteral("OtherType"),
                     QStringLiteral("Der Eintrag gehört zu Gerätetyp %1; das Fenster ist für %2 "
@@ -199,6 +199,12 @@ void HistoryForm::retranslate()
     nameInputs();
     if (isVisible())
         refresh();
+}
+
+QString HistoryForm::countText(qint64 count) const
+{
+    return m_allTexts.plural(QStringLiteral("thistoryform.count"), QString::fromUtf8("%1 Eintrag"),
+                             QString::fromUtf8("%1 Einträge"), count);
 }
 
 void HistoryForm::nameInputs()
@@ -259,8 +265,7 @@ void HistoryForm::refresh()
     }
     m_table->resizeColumnsToContents();
     m_status->setText(m_history
-                          ? m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge"))
-                                .arg(m_entries.size())
+                          ? countText(static_cast<qint64>(m_entries.size())).arg(m_entries.size())
                           : m_texts.caption(QStringLiteral("NoHistory"),
                                             QStringLiteral("Es wird kein Verlauf geführt.")));
     showDetails();

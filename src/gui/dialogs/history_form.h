@@ -56,11 +56,14 @@ class HistoryForm : public QWidget
   private:
     void showDetails();
     void nameInputs();
+    /// "%1 Einträge" in the form for `count`.
+    QString countText(qint64 count) const;
     const HistoryEntry* selected() const;
 
     TransferHistory* m_history;
     ConfigReceiver& m_receiver;
     EditorModel& m_working;
+    const Texts& m_allTexts;
     WindowTexts m_texts;
     UserMessages& m_messages;
     std::function<bool()> m_mayReplace;

@@ -95,6 +95,13 @@ CompareForm::CompareForm(EditorModel& working, const Texts& texts, UserMessages&
     placeWhenShown(*this);
 }
 
+QString CompareForm::differText(qint64 count) const
+{
+    return m_allTexts.plural(QStringLiteral("tcompareform.differ"),
+                             QStringLiteral("%1 Feld unterscheidet sich."),
+                             QStringLiteral("%1 Felder unterscheiden sich."), count);
+}
+
 QString CompareForm::alsoTakenText() const
 {
     return m_texts.caption(QStringLiteral("AlsoTaken"),
@@ -129,7 +136,7 @@ void CompareForm::retranslate()
         {m_texts.caption(QStringLiteral("ColumnField"), QStringLiteral("Feld")),
          EscapeControlCharacters(workingName()), EscapeControlCharacters(m_otherName)});
     m_texts.caption(QStringLiteral("Equal"), QStringLiteral("Beide Seiten sind gleich."));
-    m_texts.caption(QStringLiteral("Differ"), QStringLiteral("%1 Felder unterscheiden sich."));
+    differText(2); // asked once, so the translation template lists it
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
     m_texts.caption(QStringLiteral("Transmitter"), QStringLiteral("Transmitter"));
     alsoTakenText();
@@ -159,13 +166,9 @@ void CompareForm::refresh()
         ConfigCompare::compare(m_working, m_other, code, m_allTexts);
     const auto differing =
         std::count_if(rows.begin(), rows.end(), [](const FieldComparison& r) { return r.differs; });
-    m_summary->setText(
-        differing == 0
-            ? m_texts.caption(QStringLiteral("Equal"), QStringLiteral("Beide Seiten sind gleich."))
-            : m_texts
-                  .caption(QStringLiteral("Differ"),
-                           QStringLiteral("%1 Felder unterscheiden sich."))
-                  .arg(differing));
+    m_summary->setText(differing == 0 ? m_texts.caption(QStringLiteral("Equal"),
+                                                        QStringLiteral("Beide Seiten sind gleich."))
+                                      : differText(differing).arg(differing));
     if (!m_showAll->isChecked())
         std::erase_if(rows, [](const FieldComparison& r) { return !r.differs; });
     m_shown = std::move(rows);

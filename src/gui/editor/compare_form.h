@@ -53,6 +53,8 @@ class CompareForm : public QWidget
   private:
     QString workingName() const;
     QString alsoTakenText() const;
+    /// "%1 Felder unterscheiden sich." in the form for `count`.
+    QString differText(qint64 count) const;
     QString notTakenText() const;
 
     EditorModel& m_working;

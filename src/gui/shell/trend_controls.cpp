@@ -137,7 +137,7 @@ void TrendControls::retranslate()
     m_filters = {text("csvfilter.caption", "CSV-Datei|*.csv"),
                  text("pngfilter.caption", "PNG-Bild|*.png"),
                  text("pdffilter.caption", "PDF-Datei|*.pdf")};
-    m_statusText = text("statusrecording.caption", "Aufzeichnung: %1 (%2 Messwerte)");
+    statusText(2); // asked once, so the translation template lists it
     m_progressText = text("exportprogress.caption", "Der Verlauf wird gespeichert…");
     m_cancelText = text("exportcancel.caption", "Abbrechen");
     m_pdfTitle = text("pdftitle.caption", "Messwertverlauf");
@@ -151,6 +151,13 @@ bool TrendControls::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString TrendControls::statusText(qint64 count) const
+{
+    return m_bench.texts().plural(QStringLiteral("tintroform.statusrecording"),
+                                  QStringLiteral("Aufzeichnung: %1 (%2 Messwert)"),
+                                  QStringLiteral("Aufzeichnung: %1 (%2 Messwerte)"), count);
+}
+
 void TrendControls::showStatus()
 {
     if (!m_recorder->isRecording()) {
@@ -159,12 +166,13 @@ void TrendControls::showStatus()
         return;
     }
     const QString count = QString::number(m_recorder->count());
-    const QString full = m_statusText.arg(QDir::toNativeSeparators(m_recorder->path()), count);
+    const QString pattern = statusText(m_recorder->count());
+    const QString full = pattern.arg(QDir::toNativeSeparators(m_recorder->path()), count);
     m_status.setVisible(true);
     // The file's name in the bar, cut in the middle if it must be, so the count stays in
     // sight; the whole path in the tool tip.
     m_status.setText(m_status.fontMetrics().elidedText(
-        m_statusText.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
+        pattern.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
         m_status.contentsRect().width() - 4));
     m_status.setToolTip(PlainToolTip(full));
 }

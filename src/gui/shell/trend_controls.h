@@ -43,6 +43,8 @@ class TrendControls : public QWidget
     QString askTarget(Kind kind);
     void saveImage(Kind kind);
     void showStatus();
+    /// The status bar's text while recording, in the form for `count` samples.
+    QString statusText(qint64 count) const;
     QString text(const char* control, const char* german) const;
 
     Workbench& m_bench;
@@ -53,7 +55,6 @@ class TrendControls : public QWidget
     QMenu* m_menu = nullptr;
     QPushButton* m_record = nullptr;
     QStringList m_filters; ///< CSV, PNG, PDF
-    QString m_statusText;
     QString m_progressText;
     QString m_cancelText;
     QString m_pdfTitle;
