@@ -290,7 +290,7 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         }
         widget.fitAxes();
 
-        const QImage png = QImage::fromData(ChartImage::png(*widget.chart()), "PNG");
+        const QImage png = QImage::fromData(ChartImage::png(*widget.chart(), {}), "PNG");
         ASSERT_FALSE(png.isNull());
         // A4 landscape at 300 dpi.
         EXPECT_EQ(png.size(), QSize(3508, 2479));
@@ -302,7 +302,7 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         {
             QFile file(pdfPath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(ChartImage::pdf(*widget.chart(), QStringLiteral("Messwertverlauf")));
+            file.write(ChartImage::pdf(*widget.chart(), {QStringLiteral("Messwertverlauf")}));
         }
         QFile pdf(pdfPath);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

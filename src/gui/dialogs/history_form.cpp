@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 #include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "history/history_recorder.h"
@@ -196,6 +197,7 @@ void HistoryForm::retranslate()
                     QStringLiteral("Der Eintrag gehört zu Gerätetyp %1; das Fenster ist für %2 "
                                    "eingerichtet."));
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
+    m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Verlauf"));
     nameInputs();
     if (isVisible())
         refresh();
@@ -312,7 +314,10 @@ void HistoryForm::exportCsv()
 {
     saveThroughDialog(
         m_messages, m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")),
-        TransferHistory::csv(m_entries).toUtf8());
+        TransferHistory::csv(m_entries).toUtf8(),
+        SuggestedExportName(0, QDate::currentDate(),
+                            m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Verlauf")),
+                            QStringLiteral(".csv")));
 }
 
 void HistoryForm::takeOver()

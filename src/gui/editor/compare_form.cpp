@@ -3,6 +3,7 @@
 #include "base/display_text.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 #include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 
@@ -141,6 +142,7 @@ void CompareForm::retranslate()
     m_texts.caption(QStringLiteral("Transmitter"), QStringLiteral("Transmitter"));
     alsoTakenText();
     notTakenText();
+    m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Vergleich"));
     m_texts.caption(QStringLiteral("Unreadable"),
                     QStringLiteral("Die Datei kann nicht gelesen werden: %1"));
     NameInput(m_table, windowTitle());
@@ -214,7 +216,11 @@ void CompareForm::saveCsv()
 {
     saveThroughDialog(
         m_messages, m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")),
-        ConfigCompare::csv(m_shown, workingName(), m_otherName).toUtf8());
+        ConfigCompare::csv(m_shown, workingName(), m_otherName).toUtf8(),
+        SuggestedExportName(
+            m_working.deviceType(), QDate::currentDate(),
+            m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Vergleich")),
+            QStringLiteral(".csv")));
 }
 
 void CompareForm::takeOverSelected()

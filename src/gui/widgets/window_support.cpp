@@ -2,6 +2,7 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 
 #include <QAction>
 #include <QPointer>
@@ -74,8 +75,11 @@ void addCloseShortcuts(QWidget& window)
     QObject::connect(close, &QAction::triggered, &window, &QWidget::close);
 }
 
-void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes)
+void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes,
+                       const QString& suggested)
 {
+    if (!suggested.isEmpty())
+        messages.setFileDialogStart(SuggestedSavePath(suggested));
     const QString path = messages.chooseSaveFile(filter);
     if (path.isEmpty())
         return;

@@ -32,8 +32,10 @@ void centreOnScreen(QWidget& window);
 /// Escape and Ctrl+W close the window (an action "ActionClose" on it).
 void addCloseShortcuts(QWidget& window);
 
-/// Asks for a file name with `filter` and writes `bytes` to it as a whole; a failure is shown.
-void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes);
+/// Asks for a file name with `filter`, suggesting `suggested` (a file name, in the folder last
+/// used), and writes `bytes` to it as a whole; a failure is shown.
+void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes,
+                       const QString& suggested = QString());
 /// Makes a top-level window, frame included, no larger than `available` and moves it inside.
 void fitInto(QWidget& window, const QRect& available);
 /// fitInto the available area of the window's screen.
