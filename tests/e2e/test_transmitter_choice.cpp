@@ -52,7 +52,8 @@ TEST_F(TransmitterChoiceTest, TheTechnicianChoosesOneAndItIsRememberedBySerialNu
     EXPECT_TRUE(list()->isEnabled());
     EXPECT_TRUE(list()->itemText(0).startsWith(QStringLiteral("SIM0001 · ")))
         << list()->itemText(0).toStdString();
-    EXPECT_TRUE(list()->itemText(1).contains(QStringLiteral("sim:1")));
+    EXPECT_TRUE(list()->itemText(1).startsWith(QStringLiteral("SIM0002 · sim:1 · ")))
+        << list()->itemText(1).toStdString();
     EXPECT_EQ(list()->currentIndex(), 0);
 
     QSignalSpy activated(list(), &QComboBox::activated);

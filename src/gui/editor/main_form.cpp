@@ -313,6 +313,21 @@ void MainForm::fitLiveStripTo(const QRect& available)
     const int frame = frameGeometry().width() - width();
     const int wide = minimumSizeHint().width() + std::max(frame, 8);
     arrangeLiveStrip(wide > available.width());
+
+    // The settings come before the charts: where the screen is short of the whole window,
+    // the charts go down to their minimum before the settings start to scroll.
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("MainFormScroll"));
+    if (!scroll || !scroll->widget())
+        return;
+    scroll->setMinimumHeight(0);
+    layout()->activate();
+    const int frameHeight = std::max(frameGeometry().height() - height(), 32);
+    const int others = minimumSizeHint().height() - scroll->minimumSizeHint().height();
+    const int wanted = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
+    const int room = available.height() - frameHeight - others;
+    scroll->setMinimumHeight(
+        std::clamp(room, kMinimumSettingsHeight, std::max(wanted, kMinimumSettingsHeight)));
+    layout()->activate();
 }
 
 QWidget* MainForm::buildCharts()

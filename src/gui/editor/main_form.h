@@ -42,6 +42,8 @@ class MainForm : public QMainWindow
     static constexpr int kInitialHeight = 663;
     /// Chart redraws are coalesced to at most 25 per second.
     static constexpr int kChartRedrawMs = 40;
+    /// The settings' least height on a small screen, before they scroll.
+    static constexpr int kMinimumSettingsHeight = 80;
 
     MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions& fileActions,
              Readings& readings, AppState& state, Logs& logs, const Texts& texts,

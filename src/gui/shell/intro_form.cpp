@@ -26,6 +26,7 @@
 #include "shell/workbench.h"
 #include "translation/qt_translations.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -599,13 +600,14 @@ void IntroForm::chooseTransmitter(int index)
 
 QString IntroForm::transmitterEntry(const HidDeviceInfo& device) const
 {
-    // The serial number first: it is what the technician reads off the transmitter.
+    // The serial number first: it is what the technician reads off the transmitter; then what
+    // tells two apart, the path; the product string, often long, last.
     QStringList parts = {device.serialNumber.isEmpty()
                              ? windowText("cbtransmitter.noserial", "ohne Seriennummer")
-                             : device.serialNumber};
+                             : device.serialNumber,
+                         device.path};
     if (!device.product.isEmpty())
         parts << device.product;
-    parts << device.path;
     if (!device.accessible)
         parts << windowText("cbtransmitter.noaccess", "kein Zugriff");
     return parts.join(QStringLiteral(" · "));
@@ -624,6 +626,9 @@ void IntroForm::showTransmitters()
     if (m_choice.attached().empty())
         m_transmitterList->addItem(windowText("cbtransmitter.none", "kein Transmitter"));
     m_transmitterList->setCurrentIndex(std::max(m_choice.currentIndex(), 0));
+    // The open list shows every entry whole, wider than the closed one where it must be.
+    m_transmitterList->view()->setMinimumWidth(m_transmitterList->view()->sizeHintForColumn(0) +
+                                               m_transmitterList->view()->frameWidth() * 2);
     m_transmitterList->setToolTip(m_transmitterList->currentText());
     m_transmitterList->setEnabled(m_choice.attached().size() > 1);
 }
