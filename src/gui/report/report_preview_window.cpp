@@ -1,9 +1,9 @@
 #include "gui/report/report_preview_window.h"
 
 #include "base/file_extension.h"
-#include "editor/recent_files.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 #include "gui/report/report_engine.h"
 #include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
@@ -306,9 +306,9 @@ void ReportPreviewWindow::exportTextClicked()
 
 void ReportPreviewWindow::exportTo(bool pdf)
 {
-    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+    const QLatin1String suffix = pdf ? QLatin1String(".pdf") : QLatin1String(".txt");
     m_messages.setFileDialogStart(SuggestedSavePath(
-        SuggestedExportName(m_deviceType, QDate::currentDate(), m_fileWord, suffix)));
+        SuggestedExportName(m_deviceType, QDate::currentDate(), m_fileWord, QString(suffix))));
     QString path = m_messages.chooseSaveFile(pdf ? m_pdfFilter : m_textFilter);
     if (path.isEmpty())
         return;

@@ -142,7 +142,8 @@ void IntroForm::buildWidgets()
     panel4->setFixedWidth(264);
     auto* left = new QVBoxLayout(panel4);
     left->setContentsMargins(12, 12, 12, 12);
-    left->setSpacing(8);
+    // Close enough that the transmitter list fits beside the chart at the window's height.
+    left->setSpacing(5);
 
     m_label1 = new QLabel(panel4);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -378,6 +379,7 @@ void IntroForm::retranslate()
     showConnection();
     NameAfterLabel(m_deviceList, m_label1);
     NameAfterLabel(m_transmitterList, m_transmitterLabel);
+    NameInput(m_schemeList, m_schemeGroup->title());
     showTransmitters();
     // Asked once, so the translation template lists them.
     transmitterEntry({});

@@ -79,8 +79,7 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
         // The transmitter the start window chooses is the one the link opens first.
         m_intro->refreshTransmitters();
         bench.setLinkActive(true);
-    }
-    else
+    } else
         bench.logs().append(LogList::IntroMemoLog,
                             QStringLiteral("USB HID konnte nicht gestartet werden."));
 }
