@@ -69,6 +69,8 @@ int main(int argc, char** argv)
 
     QtUserMessages messages;
     Workbench bench(arguments.bench, messages);
+    // Message boxes are titled with the program's name in the language chosen.
+    messages.setTexts(&bench.texts());
     bench.keepHistory(TransferHistory::defaultPath());
     ProgramGui gui(bench);
     // Report previews and other windows of their own do not keep the program alive.

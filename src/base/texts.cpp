@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace {
 
 const QList<QPair<QString, QString>>& table()
@@ -63,6 +65,7 @@ const QList<QPair<QString, QString>>& messageTable()
 {
     static const QList<QPair<QString, QString>> texts = {
         {"wronghardware", "Falsche Hardware"},
+        {"apptitle", "Konfigurationssoftware"},
         {"crcquery", "Frage CRC Summen ab"},
         {"oldhardwarenotice", "Die Messzelle scheint eine  alte %1 zu sein."},
         {"oldfamily1", "alte VKT-LED "},
@@ -89,6 +92,12 @@ const QList<QPair<QString, QString>>& messageTable()
                            "speichern.")},
         {"recordopenfailed",
          QString::fromUtf8("Die Aufzeichnung in \"%1\" kann nicht beginnen: %2")},
+        {"recordforeign",
+         QString::fromUtf8("die Datei ist keine Aufzeichnung mit den Spalten %1; es wird nichts "
+                           "angehängt")},
+        {"recordappend",
+         QString::fromUtf8("In \"%1\" steht schon eine Aufzeichnung. Die neuen Messwerte "
+                           "anhängen?")},
         {"recordwritefailed",
          QString::fromUtf8("Die Aufzeichnung in \"%1\" ist beendet, weil nicht mehr geschrieben "
                            "werden kann: %2")},
@@ -205,9 +214,31 @@ QString Texts::lookup(const QString& key, const QString& german) const
     return german;
 }
 
-void Texts::setCatalog(QHash<QString, QString> byKey, QHash<QString, QString> byGerman)
+QString Texts::plural(const QString& key, const QString& one, const QString& many, qint64 n) const
+{
+    const QString lowerKey = key.toLower();
+    if (!m_pluralKeys.contains(lowerKey)) {
+        m_pluralKeys.insert(lowerKey);
+        m_pluralTexts.append({lowerKey, one, many});
+    }
+    const auto byKey = m_plurals.byKey.constFind(lowerKey);
+    const QStringList* forms = byKey != m_plurals.byKey.cend() ? &*byKey : nullptr;
+    if (!forms) {
+        const auto byGerman = m_plurals.byGerman.constFind(one);
+        forms = byGerman != m_plurals.byGerman.cend() ? &*byGerman : nullptr;
+    }
+    if (!forms || forms->isEmpty())
+        return n == 1 ? one : many;
+    const int form = m_plurals.formOf ? m_plurals.formOf(n) : (n == 1 ? 0 : 1);
+    const QString& text = forms->at(std::clamp<qsizetype>(form, 0, forms->size() - 1));
+    return text.isEmpty() ? (n == 1 ? one : many) : text;
+}
+
+void Texts::setCatalog(QHash<QString, QString> byKey, QHash<QString, QString> byGerman,
+                       PluralTexts plurals)
 {
     m_byKey = std::move(byKey);
     m_byGerman = std::move(byGerman);
+    m_plurals = std::move(plurals);
     emit changed();
 }

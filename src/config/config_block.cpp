@@ -1,6 +1,7 @@
 #include "config/config_block.h"
 
 #include "base/crc.h"
+#include "config/config_compare.h"
 #include "config/device_units.h"
 #include "config/konfig_fields.h"
 #include "model/device_catalog.h"
@@ -246,8 +247,12 @@ class BlockBuilder
     {
         const std::optional<int> seconds =
             TKonfig::parseDelay(m_model.text(n(control)), &m_error, &m_model.texts());
-        if (!seconds)
+        if (!seconds) {
+            // Several delays share the text's wording: the message names its field.
+            m_error =
+                ConfigCompare::fieldMessage(n(control), m_layout.code, m_model.texts(), m_error);
             return std::nullopt;
+        }
         return static_cast<quint8>(*seconds);
     }
 
@@ -356,4 +361,13 @@ QString SendConfiguration(const EditorModel& model, int code, Logs& logs,
     if (result.ok() && send)
         send(result.block);
     return result.error;
+}
+
+QString BlockChecksumText(const QByteArray& block)
+{
+    if (block.size() < 3)
+        return {};
+    const int crc = static_cast<quint8>(block.at(block.size() - 2)) |
+                    (static_cast<quint8>(block.at(block.size() - 1)) << 8);
+    return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
 }

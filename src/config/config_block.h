@@ -81,3 +81,7 @@ struct BlockResult
 /// the code is unknown and nothing was sent).
 QString SendConfiguration(const EditorModel& model, int code, Logs& logs,
                           const std::function<void(QByteArrayView)>& send);
+
+/// The checksum a configuration block ends with (low byte first), as four upper-case hex
+/// digits ("1A2B"); empty for a block too short to carry one.
+QString BlockChecksumText(const QByteArray& block);

@@ -217,6 +217,14 @@ QString caption(const KonfigField& f, int code, const Texts& texts)
            texts.window(itemKey(item), s(item.german));
 }
 
+QString fieldMessage(const QString& control, int code, const Texts& texts, const QString& message)
+{
+    for (const KonfigField* f : TKonfig::FieldsOfType(code))
+        if (TKonfig::controlOf(*f, code) == control)
+            return caption(*f, code, texts) + QStringLiteral(": ") + message;
+    return message;
+}
+
 void askEveryText(const Texts& texts)
 {
     for (const ItemCaption& item : kItems)
@@ -338,6 +346,43 @@ void takeOver(EditorModel& target, const EditorModel& source,
     }
     target.ApplyMeasuringRange();
     target.DrawSwitchPointCharts();
+}
+
+TakeOverResult takeOverWithRange(EditorModel& target, const EditorModel& source,
+                                 const std::vector<const KonfigField*>& fields, int code)
+{
+    const auto differs = [&](const KonfigField& f) {
+        return TKonfig::valueText(source, f, code) != TKonfig::valueText(target, f, code);
+    };
+    const auto drivesRange = [](const KonfigField& f) {
+        return f.drivesRange || f.binding == Binding::RadioGroup;
+    };
+    const bool rangesDiffer = source.RangeFullScale != target.RangeFullScale ||
+                              source.RangeUnit != target.RangeUnit ||
+                              source.RangeFactor != target.RangeFactor;
+    TakeOverResult result;
+    std::vector<const KonfigField*> taken = fields;
+    for (const KonfigField* point : fields) {
+        if (point->kind != FieldKind::Point ||
+            (!rangesDiffer &&
+             displayUnit(source, *point, code) == displayUnit(target, *point, code)))
+            continue;
+        for (const KonfigField* f : TKonfig::FieldsOfType(code)) {
+            const bool ownRange = f->section == Section::Device || f->section == point->section;
+            if (drivesRange(*f) && ownRange && differs(*f) &&
+                std::find(taken.begin(), taken.end(), f) == taken.end()) {
+                taken.push_back(f);
+                result.alsoTaken.push_back(f);
+            }
+        }
+    }
+    takeOver(target, source, taken, code);
+    for (const KonfigField* f : fields)
+        if (displayValue(target, *f, code, target.texts()) !=
+                displayValue(source, *f, code, target.texts()) ||
+            displayUnit(target, *f, code) != displayUnit(source, *f, code))
+            result.notTaken.push_back(f);
+    return result;
 }
 
 } // namespace ConfigCompare

@@ -40,6 +40,9 @@ bool isSent(const KonfigField& f);
 
 /// The field's caption as the window's page and control show it ("Relais: Einschaltverzögerung").
 QString caption(const KonfigField& f, int code, const Texts& texts);
+/// `message` about the field held by `control`, led by the field's caption ("Relais:
+/// Einschaltverzögerung: ..."); the message alone for a control of no field.
+QString fieldMessage(const QString& control, int code, const Texts& texts, const QString& message);
 /// Asks the texts for every caption and word the comparison uses (so they reach the template).
 void askEveryText(const Texts& texts);
 
@@ -65,5 +68,22 @@ QString csv(const std::vector<FieldComparison>& rows, const QString& nameA, cons
 /// order, then lays out range and charts again. Other fields stay as they are.
 void takeOver(EditorModel& target, const EditorModel& source,
               const std::vector<const KonfigField*>& fields, int code);
+
+/// What a take-over with its range did beyond the fields asked for.
+struct TakeOverResult
+{
+    /// Range fields taken along (range, cell constant, an output's source or function): a
+    /// switch point of the other side means its value in the other side's range.
+    std::vector<const KonfigField*> alsoTaken;
+    /// Fields asked for that still differ afterwards (a value the working copy cannot hold).
+    std::vector<const KonfigField*> notTaken;
+};
+
+/// takeOver() for fields picked in the comparison: a switch point whose range differs between
+/// the sides brings the differing range fields of the device and of its output along, so it
+/// keeps the value it shows there. Says what it took along and what it could not take.
+[[nodiscard]] TakeOverResult takeOverWithRange(EditorModel& target, const EditorModel& source,
+                                               const std::vector<const KonfigField*>& fields,
+                                               int code);
 
 } // namespace ConfigCompare

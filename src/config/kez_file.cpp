@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "base/version.h"
+#include "config/config_compare.h"
 #include "config/ini_document.h"
 #include "config/konfig_fields.h"
 #include "model/device_catalog.h"
@@ -42,8 +43,12 @@ bool CheckKezDelays(const EditorModel& model, int code, QString* error)
             continue;
         // Any integer is kept; the 0..255 range is checked when sending.
         if (!TKonfig::parseDelayInteger(model.text(TKonfig::controlOf(*f, code)), error,
-                                        &model.texts()))
+                                        &model.texts())) {
+            if (error)
+                *error =
+                    ConfigCompare::caption(*f, code, model.texts()) + QStringLiteral(": ") + *error;
             return false;
+        }
     }
     return true;
 }

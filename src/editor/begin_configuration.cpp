@@ -5,9 +5,13 @@
 
 void BeginConfiguration(EditorModel& editor, AppState& state)
 {
+    // Started again for the same type, the working copy keeps its unsaved changes.
+    const bool keepsChanges =
+        editor.isModified() && editor.deviceType() == state.selectedDeviceType();
     editor.setDeviceType(state.selectedDeviceType());
     editor.ShowDeviceTabs();
     editor.ApplyMeasuringRange();
-    editor.markUnmodified();
+    if (!keepsChanges)
+        editor.markUnmodified();
     state.setDeviceTypeChosen(true);
 }

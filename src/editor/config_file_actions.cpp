@@ -40,11 +40,40 @@ void ConfigFileActions::showFileName(const QString& path)
     m_model.setEnabled(QStringLiteral("Speichern1"), true);
 }
 
+QString ConfigFileActions::unsavedQuestion() const
+{
+    return m_model.texts().window(QStringLiteral("tmainform.unsavedchanges.caption"),
+                                  QString::fromUtf8("Die Konfiguration wurde geändert. Sollen die "
+                                                    "Änderungen gespeichert werden?"));
+}
+
+bool ConfigFileActions::mayReplaceWorkingCopy()
+{
+    if (!m_model.isModified())
+        return true;
+    const QString title =
+        m_questionTitle ? m_questionTitle() : m_model.texts().rs(u"rskonfiguration");
+    switch (m_messages.askSaveDiscardCancel(title, unsavedQuestion())) {
+    case UserMessages::UnsavedChoice::Save:
+        if (m_model.fileName().isEmpty())
+            Speichernunter1Click();
+        else
+            Speichern1Click();
+        // A cancelled or failed save keeps the values.
+        return !m_model.isModified();
+    case UserMessages::UnsavedChoice::Discard:
+        return true;
+    case UserMessages::UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 void ConfigFileActions::ffnen1Click()
 {
     m_messages.setFileDialogStart(m_recent.dialogFolder());
     const QString path = m_messages.chooseOpenFile(fileFilter());
-    if (!path.isEmpty())
+    if (!path.isEmpty() && mayReplaceWorkingCopy())
         openFile(path);
 }
 
@@ -67,7 +96,8 @@ void ConfigFileActions::openRecent(const QString& path)
         m_recent.remove(path);
         return;
     }
-    openFile(path);
+    if (mayReplaceWorkingCopy())
+        openFile(path);
 }
 
 void ConfigFileActions::Speichern1Click()

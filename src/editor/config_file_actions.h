@@ -53,6 +53,17 @@ class ConfigFileActions
     /// What a recent file that is gone is said with ("%1": its path).
     QString missingFileText() const;
 
+    /// Asked before anything replaces or drops the working copy's values (a file, a read, a
+    /// take-over, the end of the program): with unsaved changes, Speichern / Verwerfen /
+    /// Abbrechen. True when the values may go: unchanged, saved (under the current file name,
+    /// else through "Speichern unter") or discarded.
+    [[nodiscard]] bool mayReplaceWorkingCopy();
+    /// The question's text in the current language.
+    QString unsavedQuestion() const;
+    /// The question's title (the configuration window's caption); the default is
+    /// "Konfiguration" in the current language.
+    void setQuestionTitle(std::function<QString()> title) { m_questionTitle = std::move(title); }
+
   private:
     void showFileName(const QString& path);
 
@@ -61,4 +72,5 @@ class ConfigFileActions
     std::function<int()> m_selectedType;
     RecentFiles m_recent;
     bool m_remember = false;
+    std::function<QString()> m_questionTitle;
 };

@@ -33,6 +33,13 @@ void EditorActions::sendButtonCommand(const QString& button)
 
 void EditorActions::BtnLesenClick()
 {
+    if (m_mayReplace && !m_mayReplace())
+        return;
+    readConfiguration();
+}
+
+void EditorActions::readConfiguration()
+{
     sendButtonCommand(QStringLiteral("BtnLesen"));
 }
 
@@ -58,12 +65,37 @@ void EditorActions::BtnSchreibenClick(int selectedType)
 
 void EditorActions::markDeviceMatch(bool matches)
 {
+    m_matches = matches;
     m_model.setColor(QStringLiteral("GroupBox1"), matches ? kDefaultColor : kMismatchRed);
-    m_model.setEnabled(QStringLiteral("BtnSchreiben"), matches);
-    m_model.setEnabled(QStringLiteral("BtnLesen"), matches);
+    updateTransferButtons();
+}
+
+void EditorActions::setConnected(bool connected)
+{
+    m_connected = connected;
+    updateTransferButtons();
+}
+
+void EditorActions::updateTransferButtons()
+{
+    const bool usable = m_matches && m_connected;
+    m_model.setEnabled(QStringLiteral("BtnSchreiben"), usable);
+    m_model.setEnabled(QStringLiteral("BtnLesen"), usable);
 }
 
 void EditorActions::configurationTransferred()
 {
     m_model.markUnmodified();
+}
+
+QString EditorActions::writeVerifiedText() const
+{
+    return m_texts.window(QStringLiteral("tmainform.writtenverified"),
+                          QString::fromUtf8("Geschrieben und bestätigt: CRC %1, %2"));
+}
+
+void EditorActions::writeVerified(const QString& checksum, const QTime& at)
+{
+    m_model.setText(QStringLiteral("StatusPanel0"),
+                    writeVerifiedText().arg(checksum, at.toString(QStringLiteral("HH:mm:ss"))));
 }

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTime>
+
+#include <functional>
 
 class CommandSender;
 class EditorModel;
@@ -21,8 +24,12 @@ class EditorActions : public QObject
                   Logs& logs, const Texts& texts, UserMessages& messages,
                   QObject* parent = nullptr);
 
-    /// "Lesen": ReadConfig, then the progress dialog "Lese Konfiguration".
+    /// "Lesen": asks the replace guard first, then readConfiguration().
     void BtnLesenClick();
+    /// ReadConfig, then the progress dialog "Lese Konfiguration", without asking.
+    void readConfiguration();
+    /// Asked before a read replaces the working copy (unsaved changes); unset: yes.
+    void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
     /// "Schreiben": builds the block of `selectedType` and sends it, then the progress dialog.
     /// A field that cannot be taken shows its message and nothing is sent; an unknown type
     /// sends nothing and says nothing.
@@ -34,11 +41,20 @@ class EditorActions : public QObject
     /// Whether the transmitter reports the selected device type: the button bar keeps its
     /// colour and read/write stay enabled; otherwise the bar turns red and both are disabled.
     void markDeviceMatch(bool matches);
+    /// Whether a transmitter is connected: read and write are disabled while none is (they
+    /// could only run into the time-out). Connected until told otherwise.
+    void setConnected(bool connected);
     /// A read answer or write echo was verified: the window now shows the device's state.
     void configurationTransferred();
+    /// A write was verified by its echo: the status bar says so, with the block's checksum
+    /// and the time.
+    void writeVerified(const QString& checksum, const QTime& at);
+    /// The status bar's text for it: %1 the checksum, %2 the time.
+    QString writeVerifiedText() const;
 
   private:
     void sendButtonCommand(const QString& button);
+    void updateTransferButtons();
 
     EditorModel& m_model;
     CommandSender& m_sender;
@@ -46,4 +62,7 @@ class EditorActions : public QObject
     Logs& m_logs;
     const Texts& m_texts;
     UserMessages& m_messages;
+    std::function<bool()> m_mayReplace;
+    bool m_matches = true;
+    bool m_connected = true;
 };

@@ -32,6 +32,23 @@ QString SuggestedFileName(int code, const QDate& date)
     return QStringLiteral("%1_%2.kez").arg(name, date.toString(Qt::ISODate));
 }
 
+QString SuggestedExportName(int code, const QDate& date, const QString& what, const QString& suffix)
+{
+    QString word = what;
+    word.replace(QRegularExpression(QStringLiteral("[^\\w-]+")), QStringLiteral("_"));
+    const QString day = date.toString(Qt::ISODate);
+    const QString configuration = SuggestedFileName(code, date);
+    if (configuration.isEmpty())
+        return QStringLiteral("%1_%2%3").arg(word, day, suffix);
+    return configuration.chopped(4) + QLatin1Char('_') + word + suffix;
+}
+
+QString SuggestedSavePath(const QString& fileName)
+{
+    const QString folder = RecentFiles().lastFolder();
+    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
 RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {}
 
 QStringList RecentFiles::files() const

@@ -8,6 +8,13 @@
 /// The name the save dialog suggests for a configuration: the type's report name and the date,
 /// "WOX40_2026-12-21.kez"; empty for an unknown code.
 QString SuggestedFileName(int code, const QDate& date);
+/// The name a save dialog suggests for what is saved of a configuration or its transmitter:
+/// "WOX40_2026-12-21_Bericht.pdf" (`what` "Bericht", `suffix` ".pdf"); without a known type
+/// "Bericht_2026-12-21.pdf".
+QString SuggestedExportName(int code, const QDate& date, const QString& what,
+                            const QString& suffix);
+/// Where a save dialog opens with `fileName` suggested: in the folder last used, if any.
+QString SuggestedSavePath(const QString& fileName);
 
 /// The settings that hold paths: the recent files and the last folder.
 inline constexpr char kRecentFilesKey[] = "recentFiles";

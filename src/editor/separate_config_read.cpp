@@ -38,7 +38,8 @@ void SeparateConfigRead::start(EditorModel& target)
         return;
     m_target = &target;
     m_receiver.setTarget(&target);
-    m_actions.BtnLesenClick();
+    // Read into another model: the working copy is not replaced, so nothing is asked.
+    m_actions.readConfiguration();
 }
 
 void SeparateConfigRead::finish(bool verified)

@@ -5,6 +5,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "base/version.h"
+#include "config/config_block.h"
 #include "config/config_compare.h"
 #include "config/config_receiver.h"
 #include "config/konfig_fields.h"
@@ -44,15 +45,6 @@ QString actionOf(QByteArrayView payload)
             return QStringLiteral("output-test");
     }
     return {};
-}
-
-QString blockChecksum(const QByteArray& block)
-{
-    if (block.size() < 3)
-        return {};
-    const int crc = static_cast<quint8>(block.at(block.size() - 2)) |
-                    (static_cast<quint8>(block.at(block.size() - 1)) << 8);
-    return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
 }
 
 /// A file as the history names it: absolute, so the entry means the same wherever it is read.
@@ -236,7 +228,7 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
         m_nextReadFile.clear();
     }
     if (action == QLatin1String("write")) {
-        e.checksum = blockChecksum(payload);
+        e.checksum = BlockChecksumText(payload);
         e.file = absoluteFile(m_s.workingCopy.fileName());
         e.changed = changedSinceLastRead(e.typeCode);
     }
@@ -255,7 +247,7 @@ void HistoryRecorder::configReply(const QByteArray& report)
     const DeviceType* type = DeviceCatalog::byCode(m_pending->typeCode);
     // Kept also when its checksum fails, so the entry shows what came.
     m_pending->block = report.mid(kReplyCodeByte, type ? type->blockLength : 0);
-    m_pending->checksum = blockChecksum(m_pending->block);
+    m_pending->checksum = BlockChecksumText(m_pending->block);
 }
 
 void HistoryRecorder::readApplied(EditorModel& model, const QByteArray& block)
@@ -263,7 +255,7 @@ void HistoryRecorder::readApplied(EditorModel& model, const QByteArray& block)
     m_lastRead.insert(model.deviceType(), sentFields(model, model.deviceType()));
     if (m_pending && m_pending->action == QLatin1String("read")) {
         m_pending->block = block;
-        m_pending->checksum = blockChecksum(block);
+        m_pending->checksum = BlockChecksumText(block);
     }
 }
 

@@ -496,6 +496,13 @@ void THidLink::ShowStatus(const QString& status)
 void THidLink::connectionChanged(bool connected)
 {
     m_connected = connected;
+    // The one opened is the one the selector picks, the first found (as hid_open) without.
+    m_connectedDevice = {};
+    if (connected) {
+        const SelectedDevice opened = SelectDevice(ListDevices(), m_selector);
+        if (opened.match == DeviceMatch::Found)
+            m_connectedDevice = opened.device;
+    }
     emit OnConnectionEvent(connected);
 }
 

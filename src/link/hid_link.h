@@ -67,6 +67,9 @@ class THidLink : public QObject, public ReportPort
     [[nodiscard]] qint64 WriteReport(const QByteArray& report) override;
     /// Product string of the open device, empty when none is open.
     QString GetProductString();
+    /// The attached transmitter the link has open (path, product, serial number), taken when
+    /// the connection is announced; empty while none is connected.
+    const HidDeviceInfo& ConnectedDevice() const { return m_connectedDevice; }
 
     /// Which of several attached transmitters the reader opens: a device path or a serial
     /// number (see SelectDevice); empty: the first one found. A change closes the open device
@@ -118,6 +121,7 @@ class THidLink : public QObject, public ReportPort
     QString m_lastStatus;
     FrameRecord m_frames;
     QString m_selector;
+    HidDeviceInfo m_connectedDevice;
     bool m_active = false;
     bool m_connected = false;
     int m_handOffDepth = 0;

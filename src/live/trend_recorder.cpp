@@ -24,7 +24,39 @@ bool endsWithLineBreak(QFile& file)
     return reader.read(1) == "\n";
 }
 
+/// One line of at most `limit` bytes without its line break; a longer one reads as empty.
+QByteArray firstLine(QFile& file, qint64 limit)
+{
+    const QByteArray line = file.readLine(limit + 2);
+    if (line.size() > limit + 1)
+        return {};
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
+
+ExistingTrendFile ClassifyTrendFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ExistingTrendFile::None;
+    if (!info.isFile())
+        return ExistingTrendFile::Foreign;
+    if (info.size() == 0)
+        return ExistingTrendFile::None;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ExistingTrendFile::Foreign;
+    // Our own comment line, then exactly our columns; read with a bound, whatever the file is.
+    const QByteArray comment = firstLine(file, 1024);
+    const QByteArray columns = firstLine(file, 1024);
+    return comment.startsWith("# ") && columns == TrendCsvWriter::kColumns
+               ? ExistingTrendFile::Recording
+               : ExistingTrendFile::Foreign;
+}
 
 TrendRecorder::TrendRecorder(QObject* parent) : QObject(parent) {}
 
@@ -47,6 +79,10 @@ bool TrendRecorder::start(const QString& path, const TrendCsvHeader& header, QSt
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return refuse(message(texts, u"notregularreason"));
+    // Sample lines appended to another file would spoil it and be no recording either.
+    if (ClassifyTrendFile(path) == ExistingTrendFile::Foreign)
+        return refuse(
+            message(texts, u"recordforeign").arg(QString::fromLatin1(TrendCsvWriter::kColumns)));
     m_file.setFileName(path);
     // Unbuffered: every line reaches the system at once, whole, in one write.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))

@@ -7,10 +7,16 @@
 
 class Texts;
 
+/// What already lies where a recording is to go: nothing (no file, or an empty one), a trend
+/// recording with the columns this program writes, or anything else.
+enum class ExistingTrendFile { None, Recording, Foreign };
+[[nodiscard]] ExistingTrendFile ClassifyTrendFile(const QString& path);
+
 /// "Aufzeichnen": appends every sample to a trend file as it arrives, one unbuffered write per
 /// line, so whatever ends the program (a crash, kill, an unplugged transmitter) the file holds
 /// every sample up to the last one, each line whole. A new or empty file gets the header first;
-/// an existing one is continued (after a line break if its last line was cut off).
+/// an existing recording of the same columns is continued (after a line break if its last line
+/// was cut off); any other file is refused, untouched.
 class TrendRecorder : public QObject
 {
     Q_OBJECT

@@ -34,6 +34,11 @@ class EditorModel : public ControlStates
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& name);
 
+    /// Serial number of the transmitter the window talks to; empty while none is connected
+    /// (or it has none). The report prints it.
+    QString transmitterSerial() const { return m_transmitterSerial; }
+    void setTransmitterSerial(const QString& serial) { m_transmitterSerial = serial; }
+
     /// True while the standard settings page is visible (else the 1000 mS page is in force).
     bool standardPageVisible() const { return visible(QStringLiteral("TabSheetConfig")); }
     /// 1, 10 or 100 after the selected cell-constant button (1 when none is selected).
@@ -108,6 +113,7 @@ class EditorModel : public ControlStates
     const Texts& m_texts;
     int m_deviceType = 0;
     QString m_fileName;
+    QString m_transmitterSerial;
     /// Every control's value at the last markUnmodified(), by place; which of the fields differ
     /// now, so a change costs one comparison instead of a new snapshot.
     FieldSnapshot m_snapshot;

@@ -157,6 +157,8 @@ const ReportVariable kVariables[] = {
     {"Caption", "Gerätename des gewählten Typs (wie Gereat)", deviceName},
     {"Filename", "Name der Konfigurationsdatei",
      [](const Ctx& c) { return QDir::toNativeSeparators(c.model.fileName()); }},
+    {"Seriennummer", "Seriennummer des angeschlossenen Messumformers",
+     [](const Ctx& c) { return c.model.transmitterSerial(); }},
     {"Version", "Programmversion (V.: ...)",
      [](const Ctx&) { return QStringLiteral("V.: ") + GetFileVersion(); }},
     {"Datum", "Datum des Ausdrucks",

@@ -1,9 +1,12 @@
 #include "shell/about_info.h"
 
+#include "base/data_folders.h"
 #include "base/texts.h"
 #include "base/user_settings.h"
 #include "base/version.h"
 #include "history/transfer_history.h"
+#include "report/report_values.h"
+#include "translation/language_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +22,25 @@ QString beside(const char* folder)
         QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(folder)));
 }
 
+/// The user's own folder of a kind and the one the program ships, as the program searches
+/// them (DataSearchPath: the user's first).
+struct Folders
+{
+    QString own;
+    QString shipped;
+};
+
+Folders foldersOf(const QStringList& searchPath, const char* folder)
+{
+    const QString own = QDir(UserDataFolder()).filePath(QLatin1String(folder));
+    QString shipped;
+    for (const QString& path : searchPath)
+        if (QDir::cleanPath(path) != QDir::cleanPath(own))
+            shipped = path;
+    return {QDir::toNativeSeparators(own),
+            shipped.isEmpty() ? beside(folder) : QDir::toNativeSeparators(shipped)};
+}
+
 } // namespace
 
 QString AboutText(const Texts& texts)
@@ -28,6 +50,8 @@ QString AboutText(const Texts& texts)
                             QString::fromUtf8(german));
     };
     const QString settings = UserSettings().fileName();
+    const Folders reports = foldersOf(DefaultTemplateFolders(), "reports");
+    const Folders languages = foldersOf(DefaultLanguagesFolders(), "languages");
     return QStringList{
         texts.rs(u"rsname"),
         t("version", "Version %1").arg(GetFileVersion()),
@@ -36,8 +60,10 @@ QString AboutText(const Texts& texts)
         QString(),
         t("settings", "Einstellungen: %1").arg(settings),
         t("history", "Verlauf: %1").arg(QDir::toNativeSeparators(TransferHistory::defaultPath())),
-        t("reports", "Berichtsvorlagen: %1").arg(beside("reports")),
-        t("languages", "Sprachkataloge: %1").arg(beside("languages")),
+        t("reports", "Berichtsvorlagen: %1").arg(reports.shipped),
+        t("ownreports", "Eigene Berichtsvorlagen: %1").arg(reports.own),
+        t("languages", "Sprachkataloge: %1").arg(languages.shipped),
+        t("ownlanguages", "Eigene Sprachkataloge: %1").arg(languages.own),
     }
         .join(QLatin1Char('\n'));
 }

@@ -34,6 +34,21 @@ void write(const Remembered& values)
     s.sync();
 }
 
+QString rememberedTransmitter()
+{
+    QSettings s = UserSettings();
+    // A serial number is short; anything else in the store is not one.
+    const QString serial = s.value(QStringLiteral("transmitter")).toString();
+    return serial.size() <= 126 ? serial : QString();
+}
+
+void rememberTransmitter(const QString& serial)
+{
+    QSettings s = UserSettings();
+    s.setValue(QStringLiteral("transmitter"), serial);
+    s.sync();
+}
+
 QString downloadBase()
 {
     QSettings s = UserSettings();

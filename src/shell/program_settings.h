@@ -20,6 +20,10 @@ struct Remembered
 Remembered read();
 /// Writes both values, creating the key when needed.
 void write(const Remembered& values);
+/// "transmitter": the serial number of the transmitter chosen in the start window; empty for
+/// none.
+QString rememberedTransmitter();
+void rememberTransmitter(const QString& serial);
 /// "DownloadBase": only an https base is taken, anything else gives the default.
 QString downloadBase();
 

@@ -3,6 +3,7 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "config/config_block.h"
 #include "config/config_receiver.h"
 #include "dialogs/dialog_actions.h"
 #include "editor/config_file_actions.h"
@@ -27,6 +28,8 @@
 #include "sim/simulated_state.h"
 #include "sim/transmitter_simulator.h"
 #include "translation/qt_translations.h"
+
+#include <QTime>
 
 namespace {
 
@@ -139,6 +142,7 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
                                                       *m_texts, *m_messages);
     m_dialogActions = std::make_unique<DialogActions>(*m_sender, *m_supervisor, *m_calibration,
                                                       *m_state, *m_logs, *m_texts, *m_readings);
+    m_editorActions->setReplaceGuard([this] { return m_fileActions->mayReplaceWorkingCopy(); });
     m_editor->setDeviceType(m_state->selectedDeviceType());
     wire();
 }
@@ -238,8 +242,13 @@ void Workbench::wire()
             &EditorModel::DrawPositionMarkers);
     connect(m_presenter.get(), &ReadingsPresenter::matchMarked, m_editorActions.get(),
             &EditorActions::markDeviceMatch);
-    connect(dispatcher, &ReplyDispatcher::wrongHardware, this,
-            [this] { m_messages->showMessage(m_texts->message(u"wronghardware")); });
+    connect(dispatcher, &ReplyDispatcher::wrongHardware, this, [this] {
+        const QString text = m_texts->message(u"wronghardware");
+        // No answer of the selected type will come: the transfer ends now, not by time-out.
+        if (m_supervisor->isShown())
+            m_supervisor->TransferFailed(text);
+        m_messages->showMessage(text);
+    });
     connect(dispatcher, &ReplyDispatcher::configReply, this, &Workbench::receiveConfigReply);
 
     connect(dispatcher, &ReplyDispatcher::transferDone, supervisor,
@@ -252,6 +261,9 @@ void Workbench::wire()
             &TransferSupervisor::TransferFailed);
     connect(supervisor, &TransferSupervisor::resendRequested, m_sender.get(),
             &CommandSender::ResendLastFrame);
+
+    connect(m_link.get(), &THidLink::OnConnectionEvent, this, &Workbench::connectionChanged);
+    m_editorActions->setConnected(m_link->IsConnected());
 
     // The editor decodes and builds blocks for the type every command frame carries.
     connect(m_state.get(), &AppState::selectedDeviceTypeChanged, m_editor.get(),
@@ -271,6 +283,33 @@ void Workbench::receiveConfigReply(const QByteArray& report)
     const char code = reply.code();
     if (receipt == ConfigReceipt::Verified && (code == 'R' || code == 'W') && intoWorkingCopy)
         m_editorActions->configurationTransferred();
+    if (receipt == ConfigReceipt::Verified && code == 'W')
+        sayVerifiedWrite(report);
+}
+
+void Workbench::sayVerifiedWrite(const QByteArray& report)
+{
+    // Where the technician looks after "Schreiben": the window's status bar.
+    const DeviceType* type = DeviceCatalog::byCode(ReplyFrame(report).deviceType());
+    const QString crc =
+        BlockChecksumText(report.mid(ReplyFrame::kCodeByte, type ? type->blockLength : 0));
+    m_editorActions->writeVerified(crc, QTime::currentTime());
+}
+
+void Workbench::connectionChanged(bool connected)
+{
+    m_transmitterState = connected ? TransmitterState::Connected
+                         : m_transmitterState == TransmitterState::None
+                             ? TransmitterState::None
+                             : TransmitterState::Disconnected;
+    m_editor->setTransmitterSerial(transmitterSerial());
+    m_editorActions->setConnected(connected);
+    emit transmitterChanged();
+}
+
+QString Workbench::transmitterSerial() const
+{
+    return m_link->IsConnected() ? m_link->ConnectedDevice().serialNumber : QString();
 }
 
 UserMessages& Workbench::messages()

@@ -122,10 +122,21 @@ class Workbench : public QObject
     /// The several simulated transmitters as one backend; nullptr unless there are several.
     SimulatedHidBus* simulatedBus() { return m_simulatedBus; }
 
+    /// Whether the windows talk to a transmitter: none yet since the start, one connected, or
+    /// the one that was connected is gone.
+    enum class TransmitterState { None, Connected, Disconnected };
+    TransmitterState transmitterState() const { return m_transmitterState; }
+    /// The connected transmitter's serial number; empty while none is connected or it has
+    /// none. The same as the link's ConnectedDevice().serialNumber and the editor's
+    /// transmitterSerial().
+    QString transmitterSerial() const;
+
   signals:
     /// A configuration-kind reply is handed to the receiver of its type; emitted before the
     /// receiver runs, so observers see the effects in the order they happen.
     void configurationReceiving(const QByteArray& report);
+    /// transmitterState() or the transmitter connected changed.
+    void transmitterChanged();
 
   private:
     void createBackend();
@@ -133,6 +144,8 @@ class Workbench : public QObject
     void saveSimulatedState() const;
     void wire();
     void receiveConfigReply(const QByteArray& report);
+    void connectionChanged(bool connected);
+    void sayVerifiedWrite(const QByteArray& report);
 
     const WorkbenchOptions m_options;
     std::unique_ptr<ReportSafeMessages> m_messages;
@@ -162,4 +175,5 @@ class Workbench : public QObject
     std::unique_ptr<DialogActions> m_dialogActions;
     std::unique_ptr<HistoryRecorder> m_history;
     bool m_backendReady = false;
+    TransmitterState m_transmitterState = TransmitterState::None;
 };

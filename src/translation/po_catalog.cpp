@@ -3,6 +3,7 @@
 #include "base/narrow_file_name.h"
 #include "base/safe_file.h"
 #include "base/texts.h"
+#include "translation/plural_forms.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +122,7 @@ QString PoCatalog::load(const QString& path)
     ErrorSink sink;
     QList<PoEntry> entries;
     QString language;
+    std::optional<PluralFormula> formula;
     {
         const QMutexLocker lock(&g_readMutex);
         g_sink = &sink;
@@ -133,6 +136,7 @@ QString PoCatalog::load(const QString& path)
         const char* header = po_file_domain_header(file.get(), nullptr);
         QStringDecoder decoder = decoderFor(header);
         language = QString::fromUtf8(headerField(header, "Language"));
+        formula = PluralFormula::parse(QString::fromUtf8(headerField(header, "Plural-Forms")));
 
         for (const char* const* domain = po_file_domains(file.get()); *domain != nullptr;
              ++domain) {
@@ -143,6 +147,20 @@ QString PoCatalog::load(const QString& path)
                 PoEntry entry;
                 entry.msgid = decode(decoder, po_message_msgid(message));
                 entry.msgstr = decode(decoder, po_message_msgstr(message));
+                if (const char* plural = po_message_msgid_plural(message)) {
+                    entry.msgidPlural = decode(decoder, plural);
+                    // gettext allows a handful of forms; a catalogue listing more is cut.
+                    for (int i = 0; i < 6; ++i) {
+                        const char* form = po_message_msgstr_plural(message, i);
+                        if (!form)
+                            break;
+                        entry.forms << decode(decoder, form);
+                    }
+                    const bool translated =
+                        std::any_of(entry.forms.cbegin(), entry.forms.cend(),
+                                    [](const QString& f) { return !f.isEmpty(); });
+                    entry.msgstr = translated ? entry.forms.value(0) : QString();
+                }
                 // An empty msgid is the header, not a text.
                 if (entry.msgid.isEmpty() || entry.msgstr.isEmpty())
                     continue;
@@ -157,6 +175,8 @@ QString PoCatalog::load(const QString& path)
     m_entries = std::move(entries);
     m_language = language;
     buildMaps();
+    if (formula)
+        m_plurals.formOf = [formula = *formula](qint64 n) { return formula.index(n); };
     return {};
 }
 
@@ -196,6 +216,16 @@ void PoCatalog::buildMaps()
     for (const PoEntry& entry : std::as_const(m_entries))
         if (!m_byGerman.contains(entry.msgid))
             m_byGerman.insert(entry.msgid, entry.msgstr);
+
+    for (const PoEntry& entry : std::as_const(m_entries)) {
+        if (entry.msgidPlural.isEmpty())
+            continue;
+        for (const QString& reference : entry.references)
+            if (!m_plurals.byKey.contains(reference))
+                m_plurals.byKey.insert(reference, entry.forms);
+        if (!m_plurals.byGerman.contains(entry.msgid))
+            m_plurals.byGerman.insert(entry.msgid, entry.forms);
+    }
 }
 
 QString PoCatalog::translate(const QString& key, const QString& german) const
@@ -207,5 +237,5 @@ QString PoCatalog::translate(const QString& key, const QString& german) const
 
 void PoCatalog::installInto(Texts& texts) const
 {
-    texts.setCatalog(m_byKey, m_byGerman);
+    texts.setCatalog(m_byKey, m_byGerman, m_plurals);
 }

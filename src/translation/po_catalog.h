@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class Texts;
+#include "base/texts.h"
 
 /// One translated entry of a PO catalogue.
 struct PoEntry
@@ -13,7 +13,9 @@ struct PoEntry
     QStringList references; ///< the file names of its "#:" lines, lower case: our text keys
     QString context;        ///< msgctxt, lower case; empty when the entry has none
     QString msgid;          ///< the German text
-    QString msgstr;         ///< its translation, never empty
+    QString msgstr;         ///< its translation, never empty (of a counted text, its first form)
+    QString msgidPlural;    ///< a counted text's German plural; empty for others
+    QStringList forms;      ///< a counted text's translated forms (msgstr[0], msgstr[1], ...)
 };
 
 /// A translation catalogue in the GNU gettext PO format, read with libgettextpo.
@@ -46,6 +48,9 @@ class PoCatalog
     /// German text -> translation; an entry without msgctxt wins over one with it.
     const QHash<QString, QString>& byGerman() const { return m_byGerman; }
 
+    /// The counted texts and the header's Plural-Forms rule.
+    const PluralTexts& plurals() const { return m_plurals; }
+
     /// Hands the translations to `texts`, which then emits changed().
     void installInto(Texts& texts) const;
 
@@ -58,4 +63,5 @@ class PoCatalog
     QString m_language;
     QHash<QString, QString> m_byKey;
     QHash<QString, QString> m_byGerman;
+    PluralTexts m_plurals;
 };

@@ -24,6 +24,7 @@ struct PotItem
     QString german;
     QStringList references;
     QString context;
+    QString plural;
 };
 
 QList<PotItem> group(const QList<PotEntry>& entries)
@@ -36,15 +37,19 @@ QList<PotItem> group(const QList<PotEntry>& entries)
             continue;
         seenKeys.insert(entry.key);
         if (!usableAsReference(entry.key)) {
-            items.append({entry.german, {}, entry.key});
+            items.append({entry.german, {}, entry.key, entry.germanPlural});
             continue;
         }
-        // Identical German texts must share one entry: msgfmt refuses duplicate msgids.
-        if (const auto it = itemOfGerman.constFind(entry.german); it != itemOfGerman.cend()) {
+        // Identical German texts must share one entry: msgfmt refuses duplicate msgids. A
+        // counted text is one of its own kind.
+        const QString identity = entry.germanPlural.isEmpty()
+                                     ? entry.german
+                                     : entry.german + QChar(0) + entry.germanPlural;
+        if (const auto it = itemOfGerman.constFind(identity); it != itemOfGerman.cend()) {
             items[*it].references.append(entry.key);
         } else {
-            itemOfGerman.insert(entry.german, items.size());
-            items.append({entry.german, {entry.key}, QString()});
+            itemOfGerman.insert(identity, items.size());
+            items.append({entry.german, {entry.key}, QString(), entry.germanPlural});
         }
     }
     return items;
@@ -64,6 +69,8 @@ QList<PotEntry> PotEntriesOf(const Texts& texts)
     QList<PotEntry> windowEntries;
     for (const auto& [key, german] : texts.windowTexts())
         windowEntries.append({key, german});
+    for (const PluralText& counted : texts.pluralTexts())
+        windowEntries.append({counted.key, counted.one, counted.many});
     std::stable_sort(windowEntries.begin(), windowEntries.end(),
                      [](const PotEntry& a, const PotEntry& b) { return a.key < b.key; });
     entries.append(windowEntries);
@@ -120,6 +127,8 @@ QByteArray PotDocument(const QList<PotEntry>& entries)
         QStringLiteral("MIME-Version: 1.0\n"),
         QStringLiteral("Content-Type: text/plain; charset=UTF-8\n"),
         QStringLiteral("Content-Transfer-Encoding: 8bit\n"),
+        // The forms of the German originals; a translator sets those of the new language.
+        QStringLiteral("Plural-Forms: nplurals=2; plural=(n != 1);\n"),
     };
     for (const QString& line : header)
         out += PoQuoted(line) + QLatin1Char('\n');
@@ -131,7 +140,12 @@ QByteArray PotDocument(const QList<PotEntry>& entries)
         if (!item.context.isEmpty() || item.references.isEmpty())
             out += QStringLiteral("msgctxt ") + PoQuoted(item.context) + QLatin1Char('\n');
         out += QStringLiteral("msgid ") + PoQuoted(item.german) + QLatin1Char('\n');
-        out += QStringLiteral("msgstr \"\"\n");
+        if (item.plural.isEmpty()) {
+            out += QStringLiteral("msgstr \"\"\n");
+        } else {
+            out += QStringLiteral("msgid_plural ") + PoQuoted(item.plural) + QLatin1Char('\n');
+            out += QStringLiteral("msgstr[0] \"\"\nmsgstr[1] \"\"\n");
+        }
     }
     return out.toUtf8();
 }

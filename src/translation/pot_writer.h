@@ -11,6 +11,7 @@ struct PotEntry
 {
     QString key;
     QString german;
+    QString germanPlural = {}; ///< a counted text's plural; empty for others
 };
 
 /// Every named text (key "unit_js_helper.<name>" or "kommunikation.rstimeout") in declaration

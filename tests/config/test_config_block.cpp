@@ -313,12 +313,22 @@ struct DelayCase
 TEST_F(ConfigBlockTest, BadDelayStopsTheBuild)
 {
     const std::vector<DelayCase> cases = {
-        {1, "edit_relais_verz_ein", "300", "\"300\" ist keine Verzögerung von 0 bis 255 Sekunden"},
-        {1, "edit_relais_verz_aus", "", "\"\" ist keine gültige ganze Zahl"},
-        {11, "edit_piezo_verz_ein", "-1", "\"-1\" ist keine Verzögerung von 0 bis 255 Sekunden"},
-        {1, "edit_piezo_verz_aus", "1,5", "\"1,5\" ist keine gültige ganze Zahl"},
-        {3, "edit_opto_verz_ein1", "abc", "\"abc\" ist keine gültige ganze Zahl"},
-        {3, "edit_opto_verz_aus2", "256", "\"256\" ist keine Verzögerung von 0 bis 255 Sekunden"},
+        // Each message names its field: several delays share its wording.
+        {1, "edit_relais_verz_ein", "300",
+         "Relais: Einschaltverzögerung: \"300\" ist keine Verzögerung von 0 bis 255 Sekunden"},
+        {1, "edit_relais_verz_aus", "",
+         "Relais: Ausschaltverzögerung: \"\" ist keine gültige ganze Zahl"},
+        {11, "edit_piezo_verz_ein", "-1",
+         "Akustischer Signalgeber: Einschaltverzögerung: \"-1\" ist keine Verzögerung von 0 bis "
+         "255 "
+         "Sekunden"},
+        {1, "edit_piezo_verz_aus", "1,5",
+         "Akustischer Signalgeber: Ausschaltverzögerung: \"1,5\" ist keine gültige ganze Zahl"},
+        {3, "edit_opto_verz_ein1", "abc",
+         "Optokoppler 1: Einschaltverzögerung: \"abc\" ist keine gültige ganze Zahl"},
+        {3, "edit_opto_verz_aus2", "256",
+         "Optokoppler 2: Ausschaltverzögerung: \"256\" ist keine Verzögerung von 0 bis 255 "
+         "Sekunden"},
     };
     for (const DelayCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -368,10 +368,15 @@ TEST_F(KezFileTest, FailedSaveLeavesTheOldFileUntouched)
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"edit_relais_verz_ein", "abc", "\"abc\" ist keine gültige ganze Zahl"},
-        {"edit_relais_verz_aus", "1,5", "\"1,5\" ist keine gültige ganze Zahl"},
-        {"edit_piezo_verz_ein", "", "\"\" ist keine gültige ganze Zahl"},
-        {"edit_piezo_verz_aus", "2,5", "\"2,5\" ist keine gültige ganze Zahl"},
+        // Each message names its field.
+        {"edit_relais_verz_ein", "abc",
+         "Relais: Einschaltverzögerung: \"abc\" ist keine gültige ganze Zahl"},
+        {"edit_relais_verz_aus", "1,5",
+         "Relais: Ausschaltverzögerung: \"1,5\" ist keine gültige ganze Zahl"},
+        {"edit_piezo_verz_ein", "",
+         "Akustischer Signalgeber: Einschaltverzögerung: \"\" ist keine gültige ganze Zahl"},
+        {"edit_piezo_verz_aus", "2,5",
+         "Akustischer Signalgeber: Ausschaltverzögerung: \"2,5\" ist keine gültige ganze Zahl"},
     };
     const QByteArray old = kez("[LED]\r\nrot_von=33\r\n");
     for (const Case& c : cases) {

@@ -232,8 +232,9 @@ TEST_F(DiagnosticBundleTest, AConfigurationThatCannotBeSavedIsLeftOutAndTheSumma
         EXPECT_TRUE(entries->contains("frames.txt"));
         EXPECT_TRUE(entries->contains("history.csv"));
         expectFields(*entries,
-                     {QString::fromUtf8("\nconfiguration: not included, \"%1\" ist keine gültige "
-                                        "ganze Zahl\n")
+                     {QString::fromUtf8("\nconfiguration: not included, Akustischer Signalgeber: "
+                                        "Ausschaltverzögerung: \"%1\" ist keine gültige ganze "
+                                        "Zahl\n")
                           .arg(QString::fromUtf8(delay))});
     }
     // Any whole number is kept, as a file may keep it; the range is checked when sending.

@@ -206,6 +206,8 @@ TEST_F(ConfigurationWindowTest, LesenFillsTheControlsAsTheBlockSays)
         for (const ControlValue& v : c.expected)
             ASSERT_NE(shown(gui->mainForm(), v.name), QString::fromUtf8(v.value)) << v.name;
 
+        // The values set above are unsaved changes: discarded when asked.
+        messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
         ASSERT_TRUE(clickAndWaitForTheAnswer("BtnLesen"));
 
         for (const ControlValue& v : c.expected)

@@ -57,7 +57,10 @@ TEST_F(GuiProgramTest, WrittenConfigurationIsReadBackIntoTheWindow)
     EXPECT_FALSE(editor.isModified()) << "the verified echo is the device's state";
 
     redFrom->setValue(21);
+    // The unsaved 21 is asked about; discarded, the read replaces it.
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
     ASSERT_TRUE(clickAndWaitForTheAnswer("BtnLesen"));
+    EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_TRUE(logged(LogList::MemoLog, QStringLiteral("Konfig empfangen")));
     EXPECT_EQ(editor.value(QStringLiteral("FloatSpinEdit_r_min")), 33);
     EXPECT_EQ(redFrom->value(), 33);

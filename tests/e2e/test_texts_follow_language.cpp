@@ -127,8 +127,12 @@ TEST_F(TextsFollowLanguageTest, NothingTheProgramShowsStaysInTheOtherLanguage)
     // Spot checks that the languages are the ones asked for.
     EXPECT_EQ(german[0].text, QStringLiteral("Falsche Hardware"));
     EXPECT_EQ(english[0].text, QStringLiteral("Wrong hardware"));
-    EXPECT_EQ(english[2].text, QStringLiteral("\"2,5\" is an invalid integer"));
-    EXPECT_EQ(english[3].text, QStringLiteral("\"300\" is not a delay from 0 to 255 seconds"));
+    // A delay's message names its field.
+    EXPECT_EQ(english[2].text,
+              QStringLiteral("Relay: Switch-on delay: \"2,5\" is an invalid integer"));
+    EXPECT_EQ(
+        english[3].text,
+        QStringLiteral("Relay: Switch-on delay: \"300\" is not a delay from 0 to 255 seconds"));
 }
 
 } // namespace

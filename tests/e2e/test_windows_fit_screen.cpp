@@ -3,14 +3,22 @@
 
 #include "gui/test_program_support.h"
 
+#include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
+#include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/history_form.h"
+#include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
+#include "gui/editor/compare_form.h"
 #include "gui/editor/main_form.h"
 #include "gui/report/report_actions.h"
 #include "gui/report/report_designer_window.h"
+#include "gui/report/report_insert_dialog.h"
 #include "gui/report/report_preview_window.h"
+#include "gui/widgets/help_window.h"
 #include "model/readings.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -33,41 +41,67 @@ class WindowsFitTest : public ProgramFixture
 {
 };
 
-TEST_F(WindowsFitTest, EveryWindowOpensInsideASmallScreenAndNoLargerThanIt)
+TEST_F(WindowsFitTest, EveryWindowOpensInsideASmallScreenWithItsActionsInView)
 {
     start(1, shippedLanguages());
     gui->reports().setProgramDir(QStringLiteral(KONFIG_SOURCE_DIR));
+    openConfiguration(0);
+    ReportInsertDialog pictureBox(ReportInsertDialog::Kind::PictureBox, bench->texts());
+    ReportInsertDialog table(ReportInsertDialog::Kind::Table, bench->texts());
+    QWidget* preview = gui->reports().BtnDruckenClick(nullptr);
+    QWidget* designer = gui->reports().BtnReportEditClick(nullptr);
     for (const char* name : {"laptop-150", "desk-200"}) {
         QScreen* screen = screenNamed(name);
         ASSERT_NE(screen, nullptr) << name << ": the tests run on the offscreen test screens";
         const QRect available = screen->availableGeometry();
         SCOPED_TRACE(name);
 
-        struct Opened
+        struct Window
         {
             const char* what;
-            std::function<QWidget*()> open;
+            QWidget* window;
+            /// What must stay in view whatever the window's size: never in a scrolling area.
+            std::vector<const char*> actions;
         };
-        const std::vector<Opened> windows = {
-            {"start window", [&]() -> QWidget* { return &gui->intro(); }},
-            {"configuration window", [&]() -> QWidget* { return &gui->mainForm(); }},
-            {"log window", [&]() -> QWidget* { return &gui->logForm(); }},
-            {"cell-constant trim", [&]() -> QWidget* { return &gui->abgleichZKForm(); }},
-            {"preview", [&]() -> QWidget* { return gui->reports().BtnDruckenClick(nullptr); }},
-            {"designer", [&]() -> QWidget* { return gui->reports().BtnReportEditClick(nullptr); }},
+        const std::vector<Window> windows = {
+            {"start window", &gui->intro(), {"BitBtn1", "CB_Gereateauswahl"}},
+            {"configuration window", &gui->mainForm(), {"BtnSchreiben", "BtnLesen", "Panel1"}},
+            {"log window", &gui->logForm(), {"BtnVerlauf", "BtnDiagnose"}},
+            {"progress dialog", &gui->kommunikationForm(), {"Button1"}},
+            {"cell-constant trim", &gui->abgleichZKForm(), {"Panel5", "Panel4"}},
+            {"cable trim", &gui->abgleichTempForm(), {"Panel5", "Panel2"}},
+            {"old-hardware notice", &gui->alteHWForm(), {"Button1"}},
+            {"comparison", &gui->compareForm(), {"BtnTakeOver", "BtnSaveCsv", "BtnClose"}},
+            {"history", &gui->historyForm(), {"BtnTakeOver", "BtnExportCsv", "BtnClose"}},
+            {"help", &gui->helpWindow(), {}},
+            {"preview", preview, {}},
+            {"designer", designer, {}},
+            {"picture box dialog", &pictureBox, {"DialogButtons"}},
+            {"table dialog", &table, {"DialogButtons"}},
         };
-        for (const Opened& w : windows) {
+        for (const Window& w : windows) {
             SCOPED_TRACE(w.what);
-            QWidget* window = w.open();
+            QWidget* window = w.window;
             ASSERT_NE(window, nullptr);
             window->hide();
             window->setScreen(screen);
             window->move(available.topLeft() + QPoint(40, 40));
             window->show();
+            QCoreApplication::processEvents();
             const QRect frame = window->frameGeometry();
             EXPECT_TRUE(available.contains(frame))
                 << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
                 << " on " << available.width() << "x" << available.height();
+            for (const char* action : w.actions) {
+                auto* widget = window->findChild<QWidget*>(QString::fromLatin1(action));
+                ASSERT_NE(widget, nullptr) << action;
+                EXPECT_TRUE(widget->isVisible()) << action;
+                const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
+                EXPECT_TRUE(window->rect().contains(inWindow)) << action << " is cut off";
+                for (QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget())
+                    EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(p), nullptr)
+                        << action << " scrolls away in " << p->objectName().toStdString();
+            }
             window->hide();
         }
     }
@@ -114,7 +148,10 @@ TEST_F(WindowsFitTest, TheLiveStripShowsTheWidestReadingsWholeInBothLanguages)
             form.setScreen(screen);
             form.show();
             QCoreApplication::processEvents();
-            EXPECT_TRUE(screen->availableGeometry().contains(form.frameGeometry()));
+            EXPECT_TRUE(screen->availableGeometry().contains(form.frameGeometry()))
+                << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " "
+                << find<QWidget>(form, "Panel1")->minimumSizeHint().width() << " "
+                << find<QWidget>(form, "GroupBox1")->minimumSizeHint().width();
             for (const auto& [label, text] : readings) {
                 auto* value = find<QLabel>(form, label);
                 ASSERT_NE(value, nullptr);

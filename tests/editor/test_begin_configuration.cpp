@@ -52,4 +52,23 @@ TEST(BeginConfiguration, LaysTheModelOutForTheSelectedTypeAndMarksItUnmodified)
     }
 }
 
+TEST(BeginConfiguration, StartedAgainForTheSameTypeKeepsTheUnsavedChanges)
+{
+    Texts texts;
+    EditorModel editor(texts);
+    AppState state;
+    state.setDeviceListIndex(DeviceCatalog::byCode(1)->listIndex);
+    state.SelectDeviceTypeFromList();
+    BeginConfiguration(editor, state);
+    editor.userSetValue(QStringLiteral("FloatSpinEdit_r_min"), 44);
+    ASSERT_TRUE(editor.isModified());
+
+    BeginConfiguration(editor, state);
+
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(editor.value(QStringLiteral("FloatSpinEdit_r_min")), 44);
+    editor.userSetValue(QStringLiteral("FloatSpinEdit_r_min"), 20);
+    EXPECT_FALSE(editor.isModified()) << "the unmodified state is still the first Start's";
+}
+
 } // namespace

@@ -163,6 +163,8 @@ TEST_F(FileActionsTest, RefusedFileNeverBecomesTheCurrentFile)
     const QString missing = path("fehlt.kez");
     const QString folder = path("ordner.kez");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("ordner.kez"));
+    // The window's own changes may go when asked; the refused file must not take their place.
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
 
     // With no current file, and with one: the refused file takes neither's place.
     for (const QString& before : {QString(), current}) {
@@ -203,7 +205,8 @@ TEST_F(FileActionsTest, FailedSaveShowsTheErrorAndKeepsTheState)
     const QString before = menuState();
     EXPECT_FALSE(relay.SaveConfigFile(path("anlage")));
     EXPECT_EQ(messages.messages,
-              QStringList{QString::fromUtf8("\"zehn\" ist keine gültige ganze Zahl")});
+              QStringList{QString::fromUtf8(
+                  "Relais: Einschaltverzögerung: \"zehn\" ist keine gültige ganze Zahl")});
     EXPECT_EQ(menuState(), before);
     EXPECT_TRUE(model.isModified());
     EXPECT_FALSE(QFileInfo::exists(path("anlage.kez")));

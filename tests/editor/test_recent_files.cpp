@@ -100,6 +100,7 @@ TEST_F(RecentFilesTest, DialogsStartInTheLastFolderAndSuggestAName)
 #endif
     const QString suggested = SuggestedFileName(9, QDate::currentDate());
     actions.Speichernunter1Click(); // cancelled
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
     const QString opened = file(QStringLiteral("anlage.kez"));
     messages.openAnswers << opened;
     actions.ffnen1Click();

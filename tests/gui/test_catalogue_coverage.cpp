@@ -1,4 +1,5 @@
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "base/texts.h"
 #include "gui/editor/main_form.h"
@@ -196,6 +197,14 @@ QList<RawEntry> readRawEntries(const QString& path)
         } else if (line.startsWith(QLatin1String("msgstr "))) {
             field = &current.msgstr;
             *field = line.mid(8).chopped(1);
+        } else if (line.startsWith(QLatin1String("msgstr["))) {
+            // A counted text: every form must be translated, so the emptiest one counts.
+            const QString form = line.mid(line.indexOf(QLatin1Char(']')) + 3).chopped(1);
+            if (line.startsWith(QLatin1String("msgstr[0]")) || form.isEmpty())
+                current.msgstr = form;
+            field = nullptr;
+        } else if (line.startsWith(QLatin1String("msgid_plural "))) {
+            field = nullptr;
         } else if (line.startsWith(QLatin1Char('"')) && field != nullptr) {
             *field += line.mid(1).chopped(1);
         } else if (!line.startsWith(QLatin1Char('#'))) {
@@ -337,13 +346,13 @@ TEST(EnglishCatalogue, ChangesTheWindowsTexts)
         return button != nullptr ? button->text() : QString();
     };
     for (const Case& c : cases)
-        EXPECT_EQ(buttonText(c), QString::fromUtf8(c.german)) << c.button;
+        EXPECT_EQ(WithoutMnemonic(buttonText(c)), QString::fromUtf8(c.german)) << c.button;
     const QString germanTitle = gui.intro().windowTitle();
     const QString germanCaption = gui.mainForm().windowTitle();
 
     ASSERT_EQ(installCatalogue(bench.texts(), "en"), QString());
     for (const Case& c : cases)
-        EXPECT_EQ(buttonText(c), QString::fromUtf8(c.english)) << c.button;
+        EXPECT_EQ(WithoutMnemonic(buttonText(c)), QString::fromUtf8(c.english)) << c.button;
     EXPECT_NE(gui.intro().windowTitle(), germanTitle);
     EXPECT_TRUE(gui.intro().windowTitle().startsWith(QStringLiteral("Configuration software")))
         << gui.intro().windowTitle().toStdString();
@@ -351,7 +360,7 @@ TEST(EnglishCatalogue, ChangesTheWindowsTexts)
 
     ASSERT_EQ(installCatalogue(bench.texts(), "de"), QString());
     for (const Case& c : cases)
-        EXPECT_EQ(buttonText(c), QString::fromUtf8(c.german)) << c.button;
+        EXPECT_EQ(WithoutMnemonic(buttonText(c)), QString::fromUtf8(c.german)) << c.button;
     EXPECT_EQ(gui.intro().windowTitle(), germanTitle);
 }
 

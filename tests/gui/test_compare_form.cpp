@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QTableWidget>
 
 using namespace programtest;
@@ -100,6 +101,9 @@ TEST_F(CompareFormTest, AFileListsItsDifferencesAndTakesOverOnlyTheSelectedRows)
     EXPECT_EQ(working.color(QStringLiteral("ColorPanelLED1")), 65280);
     EXPECT_EQ(working.valueText(QStringLiteral("FloatSpinEdit_gr_max")), QStringLiteral("50,0"));
     EXPECT_EQ(fieldsShown(), QStringList{"LED.gruen_bis"});
+    // One field is counted as one.
+    EXPECT_EQ(find<QLabel>(form(), "LabelSummary")->text(),
+              QStringLiteral("1 Feld unterscheidet sich."));
     EXPECT_TRUE(gui->mainForm().windowTitle().contains(QLatin1Char('*')))
         << gui->mainForm().windowTitle().toStdString();
 }
@@ -149,4 +153,29 @@ TEST_F(CompareFormTest, TheTransmitterIsReadWithoutTouchingTheWorkingCopy)
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     find<QCheckBox>(form(), "CB_ShowAll")->setChecked(true);
     EXPECT_TRUE(form().grab().save(dir.filePath(QStringLiteral("compare_form.png"))));
+}
+
+TEST_F(CompareFormTest, APointOfAnotherRangeIsTakenOverWithItsRangeAndSaysSo)
+{
+    EditorModel& working = bench->editor();
+    // The other side on 100µS with "grün bis" 80; the window on 50µS, where 80 cannot stand.
+    const QString other = changedFile({{"gruen_bis=50", "gruen_bis=80"}});
+    working.userSetIndex(QStringLiteral("CB_Messbereich"), 11);
+    ASSERT_EQ(working.RangeFullScale, 50);
+    messages.openAnswers << other;
+    trigger("VergleichenDatei1");
+    ASSERT_TRUE(fieldsShown().contains(QStringLiteral("LED.gruen_bis")));
+
+    const int row = static_cast<int>(fieldsShown().indexOf(QStringLiteral("LED.gruen_bis")));
+    table()->selectRow(row);
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
+    messages.messages.clear();
+    QTest::mouseClick(find<QPushButton>(form(), "BtnTakeOver"), Qt::LeftButton);
+
+    EXPECT_EQ(working.valueText(QStringLiteral("FloatSpinEdit_gr_max")), QStringLiteral("80,0"));
+    EXPECT_EQ(working.RangeFullScale, 100);
+    EXPECT_FALSE(fieldsShown().contains(QStringLiteral("LED.gruen_bis")));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("Messbereich")))
+        << messages.messages.first().toStdString();
 }

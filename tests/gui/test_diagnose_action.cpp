@@ -2,6 +2,7 @@
 // what the technician is told when it works, is cancelled or fails.
 
 #include "gui/dialogs/log_form.h"
+#include "gui/widgets/keyboard_access.h"
 #include "link/command_sender.h"
 #include "support/zip_entries.h"
 #include "test_program_support.h"
@@ -40,7 +41,7 @@ class DiagnoseActionTest : public ProgramFixture
 
 TEST_F(DiagnoseActionTest, WritesTheBundleWhereTheDialogSaysAndSaysSo)
 {
-    EXPECT_EQ(find<QPushButton>(gui->logForm(), "BtnDiagnose")->text(),
+    EXPECT_EQ(WithoutMnemonic(find<QPushButton>(gui->logForm(), "BtnDiagnose")->text()),
               QString::fromUtf8("Diagnose speichern…"));
     messages.saveAnswers << dir.filePath(QStringLiteral("fault"));
     clickDiagnose();

@@ -4,6 +4,7 @@
 #include "gui/dialogs/alte_hw_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/log_view.h"
 #include "link/command_frame.h"
 
@@ -82,8 +83,10 @@ TEST_F(KommunikationFormTest, IsAStayOnTopNonModalWindowWithItsControls)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(label1(), QStringLiteral("Label1"));
     EXPECT_EQ(child<QLabel>(form, "Label2")->text(), QStringLiteral("Fortschritt"));
-    EXPECT_EQ(child<QPushButton>(form, "ResendButton")->text(), QStringLiteral("erneut senden"));
-    EXPECT_EQ(child<QPushButton>(form, "Button1")->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(form, "ResendButton")->text()),
+              QStringLiteral("erneut senden"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(form, "Button1")->text()),
+              QStringLiteral("Schließen"));
     EXPECT_FALSE(resendEnabled());
     auto* bar = child<QProgressBar>(form, "ProgressBar1");
     EXPECT_EQ(bar->minimum(), 0);
@@ -340,7 +343,9 @@ TEST_F(LogFormTest, ButtonCaptions)
         {"Button4", "Start"}, {"Button5", "Loop Test"}, {"Button6", "alte MZ identifizieren"},
     };
     for (const auto& [name, caption] : captions)
-        EXPECT_EQ(child<QPushButton>(form, name)->text(), QString::fromUtf8(caption)) << name;
+        EXPECT_EQ(WithoutMnemonic(child<QPushButton>(form, name)->text()),
+                  QString::fromUtf8(caption))
+            << name;
 }
 
 // calibration dialogs
@@ -473,14 +478,17 @@ TEST(CalibrationFormTest, CaptionsAndLabels)
     EXPECT_EQ(zk.objectName(), QStringLiteral("AbgleichZKForm"));
     EXPECT_EQ(zk.windowTitle(), QStringLiteral("Abgleich ZK"));
     EXPECT_EQ(child<QLabel>(zk, "Label69")->text(), QStringLiteral("%"));
-    EXPECT_EQ(child<QPushButton>(zk, "Panel5")->text(), QStringLiteral("Lesen"));
-    EXPECT_EQ(child<QPushButton>(zk, "Panel4")->text(), QStringLiteral("Schreiben"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(zk, "Panel5")->text()), QStringLiteral("Lesen"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(zk, "Panel4")->text()),
+              QStringLiteral("Schreiben"));
     EXPECT_EQ(temp.objectName(), QStringLiteral("AbgleichTempForm"));
     EXPECT_EQ(temp.windowTitle(), QStringLiteral("Abgleich Temp"));
-    EXPECT_EQ(child<QLabel>(temp, "Label41")->text(), QStringLiteral("Neuer Komp. Wert:"));
+    EXPECT_EQ(WithoutMnemonic(child<QLabel>(temp, "Label41")->text()),
+              QStringLiteral("Neuer Komp. Wert:"));
     EXPECT_EQ(child<QLabel>(temp, "Label43")->text(), QStringLiteral("Ohm"));
-    EXPECT_EQ(child<QPushButton>(temp, "Panel5")->text(), QStringLiteral("Lesen"));
-    EXPECT_EQ(child<QPushButton>(temp, "Panel2")->text(), QStringLiteral("Schreiben"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(temp, "Panel5")->text()), QStringLiteral("Lesen"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(temp, "Panel2")->text()),
+              QStringLiteral("Schreiben"));
 }
 
 // old-hardware notice
@@ -561,7 +569,8 @@ TEST(AlteHwFormTest, FixedTextsAndTheRedBoldNotice)
     EXPECT_EQ(form.size(), QSize(562, 240));
     EXPECT_EQ(child<QLabel>(form, "Label2")->text(),
               QStringLiteral("Bitte laden Sie die passende Software herunter."));
-    EXPECT_EQ(child<QPushButton>(form, "Button1")->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(form, "Button1")->text()),
+              QStringLiteral("Schließen"));
     auto* label1 = child<QLabel>(form, "Label1");
     EXPECT_TRUE(label1->font().bold());
     EXPECT_EQ(label1->font().pixelSize(), 15);
@@ -615,7 +624,7 @@ TEST(DialogTranslationTest, EveryWindowRetranslatesWhenTheCatalogueChanges)
             shown = label->text();
         else if (auto* button = c.window->findChild<QPushButton*>(QString::fromLatin1(c.control)))
             shown = button->text();
-        EXPECT_EQ(shown, QString::fromUtf8(c.english));
+        EXPECT_EQ(WithoutMnemonic(shown), QString::fromUtf8(c.english));
     }
 
     // Live texts stay as they are.
@@ -624,7 +633,8 @@ TEST(DialogTranslationTest, EveryWindowRetranslatesWhenTheCatalogueChanges)
     EXPECT_EQ(child<QLabel>(log, "LastRecv")->text(), QStringLiteral("Last Recv. OK: 12:00:00"));
     // Back to German.
     b.texts.setCatalog({}, {});
-    EXPECT_EQ(child<QPushButton>(kommunikation, "Button1")->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(WithoutMnemonic(child<QPushButton>(kommunikation, "Button1")->text()),
+              QStringLiteral("Schließen"));
 }
 
 } // namespace

@@ -89,7 +89,10 @@ TEST_F(FileMenuTest, SaveAsThenOpenBringsTheWindowBack)
     ASSERT_TRUE(form.windowTitle().endsWith(" *"));
 
     messages.openAnswers = {file};
+    // The changes since the save are asked about; discarded, the file comes back.
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
     trigger("ffnen1");
+    EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(redFrom->value(), 12.5);
     EXPECT_EQ(greenTo->value(), 44);
     EXPECT_EQ(scale->currentIndex(), 1);

@@ -2,6 +2,7 @@
 // the windows' actions on the whole program.
 
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "editor/recent_files.h"
 #include "gui/dialogs/log_form.h"
@@ -51,11 +52,13 @@ TEST_F(FileMenuKeysTest, ShortcutsLeaveTheCaptionsAsTheyAre)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         EXPECT_EQ(action(gui->mainForm(), c.action)->shortcut(), c.keys);
-        EXPECT_EQ(action(gui->mainForm(), c.action)->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(WithoutMnemonic(action(gui->mainForm(), c.action)->text()),
+                  QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(action(gui->mainForm(), "ActionDrucken")->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_P));
-    EXPECT_EQ(find<QPushButton>(gui->mainForm(), "BtnDrucken")->text(), QStringLiteral("Drucken"));
+    EXPECT_EQ(WithoutMnemonic(find<QPushButton>(gui->mainForm(), "BtnDrucken")->text()),
+              QStringLiteral("Drucken"));
 
     // Escape and Ctrl+W close the log window.
     gui->logForm().show();
@@ -105,7 +108,8 @@ TEST_F(FileMenuKeysTest, HelpAndAboutFromBothWindows)
 {
     QAction* contents = action(gui->mainForm(), "HilfeInhalt1");
     EXPECT_EQ(contents->shortcut(), QKeySequence(QKeySequence::HelpContents));
-    EXPECT_EQ(find<QMenu>(gui->mainForm(), "Hilfe1")->title(), QStringLiteral("Hilfe"));
+    EXPECT_EQ(WithoutMnemonic(find<QMenu>(gui->mainForm(), "Hilfe1")->title()),
+              QStringLiteral("Hilfe"));
     contents->trigger();
     ASSERT_TRUE(gui->helpWindow().isVisible());
     const QString help = find<QTextBrowser>(gui->helpWindow(), "HelpText")->toPlainText();

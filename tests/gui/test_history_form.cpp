@@ -160,7 +160,11 @@ TEST_F(HistoryFormTest, ListsFiltersExportsAndTakesAConfigurationBack)
         << details.toStdString();
     EXPECT_FALSE(details.contains(QString::fromLatin1(written.toHex(' ').toUpper())));
     ASSERT_TRUE(takeOver->isEnabled());
+    // The window's own changes are asked about first; discarded, the entry's values come in.
+    messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
+    messages.questions.clear();
     QTest::mouseClick(takeOver, Qt::LeftButton);
+    EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(BuildConfigurationBlock(editor, 1, scratch).block, written);
     EXPECT_EQ(editor.valueText(QStringLiteral("FloatSpinEdit_r_max")), QStringLiteral("66,0"));
 

@@ -1,4 +1,5 @@
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "base/logs.h"
 #include "base/texts.h"
@@ -110,7 +111,7 @@ TEST_F(IntroFormTest, FirstStartWithoutSettingsIsGermanOnVktLedAndCreatesTheKeyA
     EXPECT_EQ(intro->windowTitle(), kGermanTitle);
     EXPECT_EQ(child<QLabel>("VersionLabel")->text(),
               QStringLiteral("Version: ") + GetFileVersion());
-    EXPECT_EQ(child<QLabel>("Label1")->text(), QString::fromUtf8("Geräteauswahl"));
+    EXPECT_EQ(WithoutMnemonic(child<QLabel>("Label1")->text()), QString::fromUtf8("Geräteauswahl"));
     EXPECT_EQ(child<QGroupBox>("GroupBox7")->title(), QStringLiteral("Sprachauswahl"));
     QCheckBox* pause = child<QCheckBox>("CBSendepause");
     EXPECT_FALSE(pause->isVisibleTo(intro));
@@ -347,8 +348,8 @@ TEST_F(LanguageSwitchTest, SwitchingToEnglishAndBackKeepsTheDeviceAndAsksForARes
         messages.messages.clear();
         languageList()->setCurrentIndex(step.row);
         EXPECT_EQ(messages.messages, QStringList{QString::fromUtf8(step.message)});
-        EXPECT_EQ(child<QLabel>("Label1")->text(), QString::fromUtf8(step.label1));
-        EXPECT_EQ(startButton()->text(), QString::fromUtf8(step.start));
+        EXPECT_EQ(WithoutMnemonic(child<QLabel>("Label1")->text()), QString::fromUtf8(step.label1));
+        EXPECT_EQ(WithoutMnemonic(startButton()->text()), QString::fromUtf8(step.start));
         EXPECT_EQ(intro->windowTitle(), QString::fromUtf8(step.title) + GetFileVersion());
         EXPECT_EQ(deviceList()->currentIndex(), 5);
         EXPECT_EQ(bench->state().selectedDeviceType(), 9);

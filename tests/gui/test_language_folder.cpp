@@ -1,6 +1,7 @@
 // The start window's language list over a folder with a regional and an unknown catalogue.
 
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "base/logs.h"
 #include "base/texts.h"
@@ -71,16 +72,16 @@ TEST_F(LanguageFolderTest, RegionalAndUnknownCataloguesAreListedAndTranslateUnde
     EXPECT_EQ(rgb(list->itemIcon(0).pixmap(size).toImage()), flag("de.bmp"));
     EXPECT_EQ(rgb(list->itemIcon(1).pixmap(size).toImage()), flag("yy.bmp"));
     EXPECT_EQ(rgb(list->itemIcon(2).pixmap(size).toImage()), flag("yy.bmp"));
-    ASSERT_EQ(label1->text(), QString::fromUtf8("Geräteauswahl"));
+    ASSERT_EQ(WithoutMnemonic(label1->text()), QString::fromUtf8("Geräteauswahl"));
 
     // The regional catalogue applies under its own code.
     list->setCurrentIndex(1);
     EXPECT_EQ(messages.messages, QStringList{Texts::german(u"rsneustart")});
-    EXPECT_EQ(label1->text(), QString::fromUtf8("Seleção"));
+    EXPECT_EQ(WithoutMnemonic(label1->text()), QString::fromUtf8("Seleção"));
     EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("pt_br"));
 
     list->setCurrentIndex(2);
-    EXPECT_EQ(label1->text(), QStringLiteral("zz-Auswahl"));
+    EXPECT_EQ(WithoutMnemonic(label1->text()), QStringLiteral("zz-Auswahl"));
     EXPECT_EQ(bench->texts().languageCode(), QStringLiteral("zz"));
 
     EXPECT_TRUE(gui->intro().close());

@@ -1,4 +1,5 @@
 #include "gui/test_main_form_fixture.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/live_value_label.h"
 
 #include <QAccessible>
@@ -6,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,10 +59,11 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
     EXPECT_NE(charts->widget(1)->findChild<QWidget*>("ChartTemp"), nullptr);
 
     auto* file = widget<QMenu>("Datei1");
-    EXPECT_EQ(file->title(), "Datei");
+    EXPECT_EQ(WithoutMnemonic(file->title()), "Datei");
     QStringList items;
     for (QAction* a : file->actions())
-        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + '=' + a->text());
+        items << (a->isSeparator() ? QStringLiteral("-")
+                                   : a->objectName() + '=' + WithoutMnemonic(a->text()));
     EXPECT_EQ(items,
               QStringList({QString::fromUtf8("ffnen1=Öffnen"), "Speichern1=Speichern",
                            "Speichernunter1=Speichern unter",
@@ -81,7 +84,8 @@ TEST_F(MainFormTest, TheWindowStartsHiddenWithItsPagesMenuAndBars)
         {"BtnMesswert2", "Messwert"},     {"Btn10mA2", "10mA"},      {"BtnMesswert4", "Messwert"},
     };
     for (const auto& [name, text] : buttons)
-        EXPECT_EQ(widget<QPushButton>(name)->text(), QString::fromUtf8(text)) << name;
+        EXPECT_EQ(WithoutMnemonic(widget<QPushButton>(name)->text()), QString::fromUtf8(text))
+            << name;
     EXPECT_TRUE(widget<LogView>("Memo1")->isHidden());
 }
 
@@ -115,7 +119,7 @@ TEST_F(MainFormTest, ControlsCarryTheirCaptionsItemsAndLimits)
         const QString shown = qobject_cast<QAbstractButton*>(w)
                                   ? qobject_cast<QAbstractButton*>(w)->text()
                                   : qobject_cast<QLabel*>(w)->text();
-        EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
+        EXPECT_EQ(WithoutMnemonic(shown), QString::fromUtf8(text)) << name;
     }
 
     auto* range = widget<QComboBox>("CB_Messbereich");
@@ -392,11 +396,17 @@ TEST_F(MainFormTest, LiveValuesKeepTheirRoomWithoutALayoutPass)
     LayoutRequests requests;
     for (QWidget* w = temp; w; w = w->parentWidget())
         w->installEventFilter(&requests);
-    // After showing, the scroll area and its page take a few passes to settle.
-    for (int pass = 0, quiet = 0; pass < 200 && quiet < 5; ++pass) {
+    // After showing, the scroll area, its page and the first chart redraw (a timer) take a
+    // few passes to settle: quiet means no request for a while, not only for a few passes.
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    for (int pass = 0, quiet = 0; pass < 2000 && (quiet < 5 || sinceRequest.elapsed() < 200);
+         ++pass) {
         requests.count = 0;
-        QCoreApplication::processEvents();
+        QTest::qWait(1);
         quiet = requests.count == 0 ? quiet + 1 : 0;
+        if (requests.count > 0)
+            sinceRequest.restart();
     }
     ASSERT_EQ(requests.count, 0);
     const QRect tempRoom = temp->geometry();

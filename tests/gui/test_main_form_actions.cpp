@@ -1,4 +1,5 @@
 #include "gui/test_main_form_fixture.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -110,11 +111,11 @@ TEST_F(MainFormTest, ALanguageSwitchKeepsTheRelayFunctionAndTranslatesTheWindow)
     EXPECT_EQ(charts.size(), 0);
     EXPECT_FALSE(widget<QWidget>("GroupBoxFrequenz")->isHidden());
 
-    EXPECT_EQ(widget<QPushButton>("BtnLesen")->text(), "Read");
+    EXPECT_EQ(WithoutMnemonic(widget<QPushButton>("BtnLesen")->text()), "Read");
     EXPECT_EQ(pages()->tabText(4), "Relay");
-    EXPECT_EQ(widget<QMenu>("Datei1")->title(), "File");
+    EXPECT_EQ(WithoutMnemonic(widget<QMenu>("Datei1")->title()), "File");
     EXPECT_EQ(form.windowTitle(), "Configuration");
-    EXPECT_EQ(widget<QPushButton>("BtnSchreiben")->text(), "Schreiben");
+    EXPECT_EQ(WithoutMnemonic(widget<QPushButton>("BtnSchreiben")->text()), "Schreiben");
 }
 
 TEST_F(MainFormTest, TheCaptionMarksUnsavedChanges)

@@ -1,4 +1,5 @@
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "base/texts.h"
 #include "base/version.h"
@@ -244,7 +245,9 @@ TEST_F(ProgramLanguageTest, SwitchingLanguageRetranslatesHiddenWindowsToo)
         languages->setCurrentIndex(row);
         EXPECT_EQ(messages.messages, QStringList{bench->texts().rs(u"rsneustart")});
         for (const Text& t : texts)
-            EXPECT_EQ(t.shown(), QString::fromUtf8(row == 1 ? t.english : t.german)) << t.what;
+            EXPECT_EQ(WithoutMnemonic(t.shown()),
+                      QString::fromUtf8(row == 1 ? t.english : t.german))
+                << t.what;
     }
     for (QWidget* window : gui->windows().mid(1))
         EXPECT_FALSE(window->isVisible());

@@ -125,9 +125,13 @@ class ProgramFixture : public ::testing::Test
         bench.reset();
     }
 
-    void start(const WorkbenchOptions& options, const QString& languages = shippedLanguages())
+    /// `historyPath`: where the history of transfers is kept; empty: none is kept.
+    void start(const WorkbenchOptions& options, const QString& languages = shippedLanguages(),
+               const QString& historyPath = QString())
     {
         bench = std::make_unique<Workbench>(options, *userMessages);
+        if (!historyPath.isEmpty())
+            bench->keepHistory(historyPath);
         ProgramGuiOptions guiOptions;
         guiOptions.intro = {QStringList{languages}, QStringLiteral("konfigsoftware")};
         gui = std::make_unique<ProgramGui>(*bench, guiOptions);

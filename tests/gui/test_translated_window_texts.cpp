@@ -3,6 +3,9 @@
 
 #include "gui/test_program_support.h"
 
+#include "gui/widgets/keyboard_access.h"
+#include "gui/widgets/qt_user_messages.h"
+
 #include "base/texts.h"
 #include "editor/config_file_actions.h"
 #include "gui/dialogs/log_form.h"
@@ -16,6 +19,7 @@
 #include "model/device_catalog.h"
 #include "model/readings.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 using namespace programtest;
@@ -77,7 +81,18 @@ TEST_F(TranslatedWindowTexts, FollowTheLanguageChosenAfterTheWindowsWereBuilt)
         const char* german;
         const char* english;
     };
+    QtUserMessages boxes;
+    boxes.setTexts(&bench->texts());
     const std::vector<Case> cases = {
+        // The strip's cell constant and the buttons to choose it speak alike.
+        {"cell constant button",
+         [&] {
+             return WithoutMnemonic(
+                 gui->mainForm().findChild<QAbstractButton*>(QStringLiteral("RB_ZK_01"))->text());
+         },
+         "ZK 01", "CC 01"},
+        {"message box title", [&] { return boxes.title(); }, "Konfigurationssoftware",
+         "Configuration software"},
         {"cell constant placeholder, configuration window",
          [&] { return labelText(gui->mainForm(), "LabelZKrecv"); }, "ZK: ?", "CC: ?"},
         {"cell constant placeholder, log window",

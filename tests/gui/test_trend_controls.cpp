@@ -1,4 +1,5 @@
 #include "gui/test_program_support.h"
+#include "gui/widgets/keyboard_access.h"
 
 #include "gui/shell/chart_image.h"
 #include "gui/shell/intro_form.h"
@@ -75,7 +76,7 @@ TEST_F(TrendControlsTest, RecordingSwitchWritesEverySampleAndShowsFileAndCount)
 {
     poll();
     const QString path = dir.filePath(QStringLiteral("aufzeichnung.csv"));
-    EXPECT_EQ(recordSwitch()->text(), QStringLiteral("Aufzeichnen"));
+    EXPECT_EQ(WithoutMnemonic(recordSwitch()->text()), QStringLiteral("Aufzeichnen"));
     EXPECT_TRUE(recordSwitch()->isCheckable());
     EXPECT_FALSE(statusShown());
 
@@ -174,7 +175,7 @@ TEST_F(TrendControlsTest, RecordingThatCannotStartSaysWhyAndStaysOff)
 
 TEST_F(TrendControlsTest, SaveAsCsvWritesTheChartsSamples)
 {
-    EXPECT_EQ(find<QPushButton>(gui->intro(), "BtnVerlaufSpeichern")->text(),
+    EXPECT_EQ(WithoutMnemonic(find<QPushButton>(gui->intro(), "BtnVerlaufSpeichern")->text()),
               QStringLiteral("Verlauf speichern"));
     for (int i = 0; i < 4; ++i)
         poll();
@@ -289,7 +290,7 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         }
         widget.fitAxes();
 
-        const QImage png = QImage::fromData(ChartImage::png(*widget.chart()), "PNG");
+        const QImage png = QImage::fromData(ChartImage::png(*widget.chart(), {}), "PNG");
         ASSERT_FALSE(png.isNull());
         // A4 landscape at 300 dpi.
         EXPECT_EQ(png.size(), QSize(3508, 2479));
@@ -301,7 +302,7 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         {
             QFile file(pdfPath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(ChartImage::pdf(*widget.chart(), QStringLiteral("Messwertverlauf")));
+            file.write(ChartImage::pdf(*widget.chart(), {QStringLiteral("Messwertverlauf")}));
         }
         QFile pdf(pdfPath);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -321,3 +322,73 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         EXPECT_EQ(redPixels(page) > 0, c.lineDrawn);
     }
 }
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST_F(TrendControlsTest, AFileThatIsNoRecordingOfTheseColumnsIsRefusedUntouched)
+{
+    const QByteArray foreign[] = {
+        "Name;Wert\nA;1\n",
+        "sample,time,conductivity_uS_per_cm,temperature_C\n1,x,2,3\n", // no comment line
+        "# konfigsoftware\nsample,time,temperature_C\n",               // other columns
+    };
+    for (const QByteArray& text : foreign) {
+        SCOPED_TRACE(text.toStdString());
+        const QString path = dir.filePath(QStringLiteral("fremd.csv"));
+        writeFile(path, text);
+        messages.messages.clear();
+        messages.questions.clear();
+        messages.saveAnswers = {path};
+        QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+        EXPECT_FALSE(recordSwitch()->isChecked());
+        EXPECT_TRUE(messages.questions.isEmpty());
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages.first().contains(
+            QStringLiteral("sample,time,conductivity_uS_per_cm,temperature_C")))
+            << messages.messages.first().toStdString();
+        poll();
+        EXPECT_EQ(readAll(path), text);
+    }
+}
+
+TEST_F(TrendControlsTest, AnEarlierRecordingIsContinuedOnlyWhenTheTechnicianSaysSo)
+{
+    const QString path = dir.filePath(QStringLiteral("aufzeichnung.csv"));
+    messages.saveAnswers = {path};
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(recordSwitch()->isChecked());
+    poll();
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    const QByteArray before = readAll(path);
+    ASSERT_EQ(before.count('\n'), 3);
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        messages.questions.clear();
+        messages.yesNoAnswer = yes;
+        messages.saveAnswers = {path};
+        QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+        EXPECT_EQ(messages.questions.size(), 1);
+        EXPECT_EQ(recordSwitch()->isChecked(), yes);
+        poll();
+    }
+    QTest::mouseClick(recordSwitch(), Qt::LeftButton);
+    const QByteArray after = readAll(path);
+    EXPECT_TRUE(after.startsWith(before));
+    EXPECT_EQ(after.count('\n'), 4) << "one sample more, no second header";
+}
+
+} // namespace

@@ -33,7 +33,11 @@ constexpr int kWaitMs = 5000;
 class SimulatedProgram
 {
   public:
-    explicit SimulatedProgram(int code) : m_code(code), m_bench({true, code, 0, 1}, messages) {}
+    explicit SimulatedProgram(int code) : m_code(code), m_bench({true, code, 0, 1}, messages)
+    {
+        // A loaded file leaves the window modified; the technician lets a read replace it.
+        messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
+    }
 
     bool start()
     {

@@ -247,7 +247,9 @@ TEST(WorkbenchSimulated, ReadingIntoAnotherModelLeavesTheWorkingCopyAlone)
     EXPECT_EQ(working.valueText(QStringLiteral("FloatSpinEdit_r_min")), before);
     EXPECT_TRUE(working.isModified());
 
-    // The same answer read into the working copy gives the same configuration.
+    // The same answer read into the working copy gives the same configuration, once the
+    // unsaved change is discarded.
+    s.messages.unsavedAnswer = UserMessages::UnsavedChoice::Discard;
     QSignalSpy done(&s.bench.supervisor(), &TransferSupervisor::done);
     s.bench.editorActions().BtnLesenClick();
     ASSERT_TRUE(done.wait(kWaitMs));

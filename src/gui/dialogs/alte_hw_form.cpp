@@ -1,5 +1,7 @@
 #include "gui/dialogs/alte_hw_form.h"
 
+#include "gui/widgets/keyboard_access.h"
+
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/widgets/plain_text.h"
@@ -87,10 +89,14 @@ void AlteHwForm::retranslate()
         m_texts.caption(QStringLiteral("Label2"),
                         QStringLiteral("Bitte laden Sie die passende Software herunter.")));
     m_close->setText(m_texts.caption(QStringLiteral("Button1"), QStringLiteral("Schließen")));
+    NameInput(m_download, m_texts.caption(QStringLiteral("Button2.accessible"),
+                                          QStringLiteral("Download-Seite öffnen")));
     m_noBrowser->setText(m_texts.caption(
         QStringLiteral("LabelNoBrowser"),
         QStringLiteral("Die Adresse konnte in keinem Browser geöffnet werden. Sie können sie "
                        "hier kopieren:")));
+    NameInput(m_addressText, m_label2->text());
+    AssignMnemonics(*this);
 }
 
 void AlteHwForm::showNotice(const QString& label1Text, const QString& address)

@@ -1,6 +1,7 @@
 #include "gui/dialogs/calibration_form.h"
 
 #include "base/texts.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 #include "model/calibration_model.h"
@@ -47,7 +48,9 @@ CalibrationForm::CalibrationForm(const CalibrationFormLayout& layout, Calibratio
         m_prompt->setObjectName(QString::fromLatin1(layout.prompt));
         MakePlainText(*m_prompt);
     }
-    m_spin = new LimitedDoubleSpinBox(this);
+    auto* spin = new LimitedDoubleSpinBox(this);
+    spin->setNoteTexts(&texts);
+    m_spin = spin;
     m_spin->setObjectName(m_field);
     const ControlState& state = model.control(m_field);
     m_spin->setDecimals(state.decimals);
@@ -118,4 +121,11 @@ void CalibrationForm::retranslate()
         m_texts.caption(QString::fromLatin1(m_layout.readPanel), QStringLiteral("Lesen")));
     m_write->setText(
         m_texts.caption(QString::fromLatin1(m_layout.writePanel), QStringLiteral("Schreiben")));
+    // Named by its prompt, or by the dialog's caption, with its unit.
+    NameInput(m_spin, (m_prompt ? WithoutMnemonic(m_prompt->text()).remove(QLatin1Char(':'))
+                                : windowTitle()) +
+                          QStringLiteral(" (") + m_unit->text() + QLatin1Char(')'));
+    if (m_prompt)
+        m_prompt->setBuddy(m_spin);
+    AssignMnemonics(*this);
 }

@@ -1,5 +1,7 @@
 #include "gui/dialogs/diagnose_save.h"
 
+#include "editor/recent_files.h"
+
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "diagnostics/diagnostic_bundle.h"
@@ -27,9 +29,12 @@ QString SaveDiagnosisInteractively(Workbench& bench, QWidget* parent)
 {
     const Texts& texts = bench.texts();
     UserMessages& messages = bench.messages();
-    messages.setFileDialogStart(QDir::home().filePath(
+    // In the folder last used, else the home folder.
+    const QString name =
         QStringLiteral("diagnose_%1.zip")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")))));
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")));
+    const QString suggested = SuggestedSavePath(name);
+    messages.setFileDialogStart(suggested == name ? QDir::home().filePath(name) : suggested);
     const QString chosen = messages.chooseSaveFile(DiagnosticBundle::fileFilter(texts));
     if (chosen.isEmpty())
         return QString();

@@ -5,7 +5,9 @@
 #include "config/kez_file.h"
 #include "editor/config_file_actions.h"
 #include "editor/recent_files.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
+#include "gui/widgets/window_support.h"
 #include "history/history_configuration.h"
 #include "history/history_details.h"
 #include "history/history_recorder.h"
@@ -137,6 +139,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     AskHistoryDetailTexts(texts);
     retranslate();
     resize(820, 560);
+    placeWhenShown(*this);
 }
 
 HistoryForm::~HistoryForm() = default;
@@ -179,15 +182,37 @@ void HistoryForm::retranslate()
         outcomes << qMakePair(HistoryOutcomeText(c.value, m_textsSource), QVariant(c.value));
     refill(m_action, actions);
     refill(m_outcome, outcomes);
-    m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge"));
+    countText(2); // asked once, so the translation template lists it
     m_texts.caption(QStringLiteral("CountMore"), QStringLiteral("mehr als %1 Einträge"));
     m_texts.caption(QStringLiteral("NoHistory"), QStringLiteral("Es wird kein Verlauf geführt."));
     m_texts.caption(QStringLiteral("OtherType"),
                     QStringLiteral("Der Eintrag gehört zu Gerätetyp %1; das Fenster ist für %2 "
                                    "eingerichtet."));
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
+    m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Verlauf"));
+    nameInputs();
     if (isVisible())
         refresh();
+}
+
+QString HistoryForm::countText(qint64 count) const
+{
+    return m_textsSource.plural(QStringLiteral("thistoryform.count"),
+                                QString::fromUtf8("%1 Eintrag"), QString::fromUtf8("%1 Einträge"),
+                                count);
+}
+
+void HistoryForm::nameInputs()
+{
+    const std::array<QComboBox*, 3> filters = {m_type, m_action, m_outcome};
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        NameAfterLabel(filters[i], m_labels[i]);
+    NameInput(m_from, m_dates->text());
+    NameAfterLabel(m_to, m_labels[3]);
+    NameInput(m_table, windowTitle());
+    NameInput(m_details, m_texts.caption(QStringLiteral("MemoDetails.accessible"),
+                                         QStringLiteral("Details des Eintrags")));
+    AssignMnemonics(*this);
 }
 
 void HistoryForm::showEvent(QShowEvent* event)
@@ -239,8 +264,7 @@ void HistoryForm::showStatus()
             m_texts.caption(QStringLiteral("CountMore"), QStringLiteral("mehr als %1 Einträge"))
                 .arg(QLocale().toString(HistoryTableModel::kCountLimit)));
     else
-        m_status->setText(
-            m_texts.caption(QStringLiteral("Count"), QStringLiteral("%1 Einträge")).arg(matching));
+        m_status->setText(countText(matching).arg(matching));
 }
 
 std::optional<HistoryEntry> HistoryForm::selected()
@@ -273,6 +297,10 @@ void HistoryForm::exportCsv()
 {
     if (!m_history)
         return;
+    m_messages.setFileDialogStart(SuggestedSavePath(
+        SuggestedExportName(0, QDate::currentDate(),
+                            m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Verlauf")),
+                            QStringLiteral(".csv"))));
     const QString path = m_messages.chooseSaveFile(
         m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")));
     if (path.isEmpty())
@@ -320,6 +348,8 @@ void HistoryForm::takeOver()
                 .arg(m_working.deviceType()));
         return;
     }
+    if (m_mayReplace && !m_mayReplace())
+        return;
     QString error;
     if (!ApplyHistoryBlock(m_receiver, e, &error))
         m_messages.showMessage(error);

@@ -5,6 +5,10 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 class ConfigReceiver;
 class EditorModel;
 class HistoryTableModel;
@@ -45,6 +49,8 @@ class HistoryForm : public QWidget
     void takeOver();
 
     void retranslate();
+    /// Asked before a take-over replaces values of the working copy; unset: yes.
+    void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -52,6 +58,9 @@ class HistoryForm : public QWidget
   private:
     void showDetails();
     void showStatus();
+    void nameInputs();
+    /// "%1 Einträge" in the form for `count`.
+    QString countText(qint64 count) const;
     /// The whole selected entry, read from the history; nothing when none is selected.
     std::optional<HistoryEntry> selected();
 
@@ -61,6 +70,7 @@ class HistoryForm : public QWidget
     const Texts& m_textsSource;
     WindowTexts m_texts;
     UserMessages& m_messages;
+    std::function<bool()> m_mayReplace;
     HistoryTableModel* m_model = nullptr;
     std::optional<HistoryEntry> m_selected;
 

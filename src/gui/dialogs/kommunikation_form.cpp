@@ -1,5 +1,7 @@
 #include "gui/dialogs/kommunikation_form.h"
 
+#include "gui/widgets/keyboard_access.h"
+
 #include "base/texts.h"
 #include "gui/widgets/plain_text.h"
 #include "model/transfer_supervisor.h"
@@ -100,6 +102,9 @@ void KommunikationForm::retranslate()
     m_resend->setText(
         m_texts.caption(QStringLiteral("ResendButton"), QStringLiteral("erneut senden")));
     m_close->setText(m_texts.caption(QStringLiteral("Button1"), QStringLiteral("Schließen")));
+    NameInput(m_log, m_texts.caption(QStringLiteral("Log.accessible"),
+                                     QString::fromUtf8("Verlauf der Übertragung")));
+    AssignMnemonics(*this);
 }
 
 void KommunikationForm::refresh()

@@ -1,7 +1,9 @@
 #include "gui/dialogs/log_form.h"
 
+#include "base/logs.h"
 #include "base/texts.h"
 #include "dialogs/dialog_actions.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/plain_text.h"
 #include "model/readings.h"
@@ -211,15 +213,26 @@ void LogForm::retranslate()
         m_texts.caption(QStringLiteral("BtnDiagnose"), QString::fromUtf8("Diagnose speichern…")));
     m_pages->setTabText(0, m_texts.caption(QStringLiteral("TabSheet1"), QStringLiteral("Log")));
     m_pages->setTabText(1, m_texts.caption(QStringLiteral("TabSheet2"), QStringLiteral("CRC")));
-    for (std::size_t i = 0; i < kCrcGroups.size(); ++i)
+    for (std::size_t i = 0; i < kCrcGroups.size(); ++i) {
         m_groups[i]->setTitle(m_texts.caption(QString::fromLatin1(kCrcGroups[i].name),
                                               QString::fromUtf8(kCrcGroups[i].caption)));
+        NameInput(m_groups[i]->findChild<QWidget*>((Logs::name(kCrcGroups[i].list))),
+                  m_groups[i]->title());
+    }
+    // The lists of page "Log" have no caption on screen; a screen reader still names them.
+    for (const auto& [name, german] :
+         {std::pair{"MemoSend", "Gesendete Berichte"}, std::pair{"MemoEmpf", "Empfangene Berichte"},
+          std::pair{"MemoLog", "Protokoll"}})
+        NameInput(m_pages->widget(0)->findChild<QWidget*>(QString::fromLatin1(name)),
+                  m_texts.caption(QString::fromLatin1(name) + QStringLiteral(".accessible"),
+                                  QString::fromUtf8(german)));
     for (const ButtonRow& row : kButtons) {
         const QString name = QString::fromLatin1(row.name);
         m_buttons.value(name)->setText(m_texts.caption(name, QString::fromUtf8(row.caption)));
     }
     for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
         showLabel(it.key());
+    AssignMnemonics(*this);
 }
 
 void LogForm::showLabel(const QString& key)

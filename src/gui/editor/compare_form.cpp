@@ -3,6 +3,8 @@
 #include "base/display_text.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 
 #include <QAction>
@@ -91,6 +93,28 @@ CompareForm::CompareForm(EditorModel& working, const Texts& texts, UserMessages&
     ConfigCompare::askEveryText(texts);
     retranslate();
     resize(760, 520);
+    placeWhenShown(*this);
+}
+
+QString CompareForm::differText(qint64 count) const
+{
+    return m_allTexts.plural(QStringLiteral("tcompareform.differ"),
+                             QStringLiteral("%1 Feld unterscheidet sich."),
+                             QStringLiteral("%1 Felder unterscheiden sich."), count);
+}
+
+QString CompareForm::alsoTakenText() const
+{
+    return m_texts.caption(QStringLiteral("AlsoTaken"),
+                           QString::fromUtf8("Mit übernommen, damit die Schaltpunkte in ihrem "
+                                             "Messbereich stehen: %1"));
+}
+
+QString CompareForm::notTakenText() const
+{
+    return m_texts.caption(QStringLiteral("NotTaken"),
+                           QString::fromUtf8("Nicht wie im Vergleich übernommen (außerhalb der "
+                                             "Grenzen des Fensters): %1"));
 }
 
 QString CompareForm::workingName() const
@@ -113,11 +137,16 @@ void CompareForm::retranslate()
         {m_texts.caption(QStringLiteral("ColumnField"), QStringLiteral("Feld")),
          EscapeControlCharacters(workingName()), EscapeControlCharacters(m_otherName)});
     m_texts.caption(QStringLiteral("Equal"), QStringLiteral("Beide Seiten sind gleich."));
-    m_texts.caption(QStringLiteral("Differ"), QStringLiteral("%1 Felder unterscheiden sich."));
+    differText(2); // asked once, so the translation template lists it
     m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv"));
     m_texts.caption(QStringLiteral("Transmitter"), QStringLiteral("Transmitter"));
+    alsoTakenText();
+    notTakenText();
+    m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Vergleich"));
     m_texts.caption(QStringLiteral("Unreadable"),
                     QStringLiteral("Die Datei kann nicht gelesen werden: %1"));
+    NameInput(m_table, windowTitle());
+    AssignMnemonics(*this);
     if (!m_otherName.isEmpty())
         refresh();
 }
@@ -139,13 +168,9 @@ void CompareForm::refresh()
         ConfigCompare::compare(m_working, m_other, code, m_allTexts);
     const auto differing =
         std::count_if(rows.begin(), rows.end(), [](const FieldComparison& r) { return r.differs; });
-    m_summary->setText(
-        differing == 0
-            ? m_texts.caption(QStringLiteral("Equal"), QStringLiteral("Beide Seiten sind gleich."))
-            : m_texts
-                  .caption(QStringLiteral("Differ"),
-                           QStringLiteral("%1 Felder unterscheiden sich."))
-                  .arg(differing));
+    m_summary->setText(differing == 0 ? m_texts.caption(QStringLiteral("Equal"),
+                                                        QStringLiteral("Beide Seiten sind gleich."))
+                                      : differText(differing).arg(differing));
     if (!m_showAll->isChecked())
         std::erase_if(rows, [](const FieldComparison& r) { return !r.differs; });
     m_shown = std::move(rows);
@@ -191,7 +216,11 @@ void CompareForm::saveCsv()
 {
     saveThroughDialog(
         m_messages, m_texts.caption(QStringLiteral("CsvFilter"), QStringLiteral("CSV-Datei|*.csv")),
-        ConfigCompare::csv(m_shown, workingName(), m_otherName).toUtf8());
+        ConfigCompare::csv(m_shown, workingName(), m_otherName).toUtf8(),
+        SuggestedExportName(
+            m_working.deviceType(), QDate::currentDate(),
+            m_texts.caption(QStringLiteral("FileName"), QStringLiteral("Vergleich")),
+            QStringLiteral(".csv")));
 }
 
 void CompareForm::takeOverSelected()
@@ -204,6 +233,24 @@ void CompareForm::takeOverSelected()
         fields.push_back(m_shown[static_cast<std::size_t>(row)].field);
     if (fields.empty())
         return;
-    ConfigCompare::takeOver(m_working, m_other, fields, m_working.deviceType());
+    if (m_mayReplace && !m_mayReplace())
+        return;
+    const int code = m_working.deviceType();
+    const ConfigCompare::TakeOverResult result =
+        ConfigCompare::takeOverWithRange(m_working, m_other, fields, code);
     refresh();
+    // Nothing happens unseen: the range taken along and a value that could not be taken.
+    const auto captions = [this, code](const std::vector<const KonfigField*>& list) {
+        QStringList names;
+        for (const KonfigField* f : list)
+            names << ConfigCompare::caption(*f, code, m_allTexts);
+        return names.join(QStringLiteral(", "));
+    };
+    QStringList said;
+    if (!result.alsoTaken.empty())
+        said << alsoTakenText().arg(captions(result.alsoTaken));
+    if (!result.notTaken.empty())
+        said << notTakenText().arg(captions(result.notTaken));
+    if (!said.isEmpty())
+        m_messages.showMessage(said.join(QStringLiteral("\n\n")));
 }

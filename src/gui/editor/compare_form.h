@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -45,15 +46,22 @@ class CompareForm : public QWidget
     void takeOverSelected();
 
     void retranslate();
+    /// Asked before a take-over replaces values of the working copy; unset: yes.
+    void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
     const WindowTexts& windowTexts() const { return m_texts; }
 
   private:
     QString workingName() const;
+    QString alsoTakenText() const;
+    /// "%1 Felder unterscheiden sich." in the form for `count`.
+    QString differText(qint64 count) const;
+    QString notTakenText() const;
 
     EditorModel& m_working;
     const Texts& m_allTexts;
     WindowTexts m_texts;
     UserMessages& m_messages;
+    std::function<bool()> m_mayReplace;
     EditorModel m_other;
     QString m_otherName;
     std::vector<FieldComparison> m_shown;

@@ -1,5 +1,7 @@
 #include "gui/editor/main_form.h"
 
+#include "gui/widgets/keyboard_access.h"
+#include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/live_value_label.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/plain_text.h"
@@ -8,6 +10,8 @@
 #include "base/logs.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "config/config_compare.h"
+#include "config/konfig_fields.h"
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
 #include "editor/recent_files.h"
@@ -27,11 +31,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -95,21 +101,22 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
     buildMenu();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    auto* pages = new QTabWidget(central);
+    auto* pages = new QTabWidget;
     pages->setObjectName(QStringLiteral("ColorPanelOC1"));
     pages->setUsesScrollButtons(true);
     buildSettingsPages(*m_builder, pages);
-    layout->addWidget(pages);
-    layout->addWidget(buildLiveStrip());
-    layout->addWidget(buildCharts(), 1);
-    layout->addWidget(buildButtonBar());
-    // On a small screen the window scrolls instead of squeezing its controls into each other.
-    auto* scroll = new QScrollArea(this);
+    // On a small screen the settings scroll instead of squeezing their controls into each
+    // other; the live strip, the charts and the buttons stay in view below them.
+    auto* scroll = new QScrollArea(central);
     scroll->setObjectName(QStringLiteral("MainFormScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(central);
-    setCentralWidget(scroll);
+    scroll->setWidget(pages);
+    layout->addWidget(scroll);
+    layout->addWidget(buildLiveStrip());
+    layout->addWidget(buildCharts(), 1);
+    layout->addWidget(buildButtonBar());
+    setCentralWidget(central);
     buildStatusBar();
 
     // Window created: the choice lists in the current language.
@@ -133,6 +140,7 @@ MainForm::MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions
     scheduleChartRedraw(true, true, false);
 
     connect(&m_model, &EditorModel::modifiedChanged, this, &MainForm::updateCaption);
+    m_fileActions.setQuestionTitle([this] { return baseCaption(); });
     connect(&m_texts, &Texts::changed, this, &MainForm::retranslate);
     retranslate();
 }
@@ -141,6 +149,7 @@ MainForm::~MainForm()
 {
     // The owner may already be going away; nothing is announced while the window is torn down.
     blockSignals(true);
+    m_fileActions.setQuestionTitle({});
 }
 
 // construction
@@ -259,15 +268,66 @@ QWidget* MainForm::buildLiveStrip()
         QLabel* value = b.label(new LiveValueLabel(QString::fromUtf8(p.widest)), p.value, "n/a");
         caption->setFont(font);
         value->setFont(font);
+        m_liveCaptions.push_back(caption);
         grid->addWidget(caption, p.row, p.column);
         // Where the column is wider than this value's room, the value keeps to its left.
         grid->addWidget(value, p.row, p.column + 1, Qt::AlignLeft);
     }
     grid->setHorizontalSpacing(10);
     grid->setColumnStretch(4, 1);
-    grid->addWidget(b.label("LabelZKrecv", "ZK: ?"), 0, 5);
-    grid->addWidget(b.label("LabelLFHinweis", "alle Leitwertangaben pro cm"), 1, 5);
+    m_liveGrid = grid;
+    m_liveZK = b.label("LabelZKrecv", "ZK: ?");
+    m_liveNote = b.label("LabelLFHinweis", "alle Leitwertangaben pro cm");
+    arrangeLiveStrip(false);
     return panel;
+}
+
+void MainForm::arrangeLiveStrip(bool narrow)
+{
+    // Beside the readings where the screen has room, else in a row of their own below them.
+    // Long captions (English) take two lines rather than the screen's width.
+    for (QLabel* caption : m_liveCaptions)
+        caption->setWordWrap(narrow);
+    m_liveGrid->removeWidget(m_liveZK);
+    m_liveGrid->removeWidget(m_liveNote);
+    if (narrow) {
+        m_liveGrid->addWidget(m_liveZK, 2, 0);
+        m_liveGrid->addWidget(m_liveNote, 2, 2, 1, 3);
+    } else {
+        m_liveGrid->addWidget(m_liveZK, 0, 5);
+        m_liveGrid->addWidget(m_liveNote, 1, 5);
+    }
+    // The window's minimum follows at once, so a fit to the screen can go below the old one.
+    m_liveGrid->activate();
+    if (QWidget* central = centralWidget()) {
+        central->layout()->activate();
+        layout()->activate();
+    }
+}
+
+void MainForm::fitLiveStripTo(const QRect& available)
+{
+    if (!centralWidget())
+        return;
+    arrangeLiveStrip(false);
+    const int frame = frameGeometry().width() - width();
+    const int wide = minimumSizeHint().width() + std::max(frame, 8);
+    arrangeLiveStrip(wide > available.width());
+
+    // The settings come before the charts: where the screen is short of the whole window,
+    // the charts go down to their minimum before the settings start to scroll.
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("MainFormScroll"));
+    if (!scroll || !scroll->widget())
+        return;
+    scroll->setMinimumHeight(0);
+    layout()->activate();
+    const int frameHeight = std::max(frameGeometry().height() - height(), 32);
+    const int others = minimumSizeHint().height() - scroll->minimumSizeHint().height();
+    const int wanted = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
+    const int room = available.height() - frameHeight - others;
+    scroll->setMinimumHeight(
+        std::clamp(room, kMinimumSettingsHeight, std::max(wanted, kMinimumSettingsHeight)));
+    layout()->activate();
 }
 
 QWidget* MainForm::buildCharts()
@@ -334,6 +394,35 @@ void MainForm::buildStatusBar()
     panel1->setMinimumWidth(50);
     bar->addWidget(panel0);
     bar->addWidget(panel1, 1);
+    // Which transmitter the window talks to, or that there is none.
+    m_transmitterPanel = new QLabel(bar);
+    m_transmitterPanel->setObjectName(QStringLiteral("StatusTransmitter"));
+    m_transmitterPanel->setTextFormat(Qt::PlainText);
+    bar->addPermanentWidget(m_transmitterPanel);
+}
+
+void MainForm::showTransmitter(Transmitter state, const QString& name)
+{
+    m_transmitter = state;
+    m_transmitterName = name;
+    QString text;
+    switch (state) {
+    case Transmitter::None:
+        text = m_builder->text(kWindow + QStringLiteral(".statustransmitter.none"),
+                               "kein Transmitter");
+        break;
+    case Transmitter::Connected:
+        text =
+            m_builder
+                ->text(kWindow + QStringLiteral(".statustransmitter.connected"), "Transmitter %1")
+                .arg(name);
+        break;
+    case Transmitter::Disconnected:
+        text = m_builder->text(kWindow + QStringLiteral(".statustransmitter.disconnected"),
+                               "getrennt");
+        break;
+    }
+    m_transmitterPanel->setText(text);
 }
 
 void MainForm::connectButtons()
@@ -390,23 +479,46 @@ void MainForm::connectLiveValues()
 
 // texts and caption
 
-QString MainForm::unsavedQuestion() const
-{
-    return m_builder->text(kWindow + QStringLiteral(".unsavedchanges.caption"),
-                           "Die Konfiguration wurde geändert. Sollen die Änderungen gespeichert "
-                           "werden?");
-}
-
 void MainForm::retranslate()
 {
     m_builder->retranslate();
     // Asked here too, so the translation template lists the question and the file filter.
-    unsavedQuestion();
+    m_fileActions.unsavedQuestion();
     m_fileActions.fileFilter();
+    NumberBoxNotes::askTexts(m_texts);
+    m_actions.writeVerifiedText();
     for (const LiveLabel& live : kLiveLabels)
         refreshLiveLabel(QString::fromLatin1(live.name));
     updateReportButtons();
     updateCaption();
+    nameInputs();
+    AssignMnemonics(*this, menuBar());
+    // Each is asked once, so the translation template lists all three.
+    for (const Transmitter state :
+         {Transmitter::Disconnected, Transmitter::Connected, Transmitter::None})
+        if (state != m_transmitter)
+            showTransmitter(state, QString());
+    showTransmitter(m_transmitter, m_transmitterName);
+}
+
+void MainForm::nameInputs()
+{
+    // Each configuration field's control is named as the comparison names the field
+    // ("LEDs: rot von"); the 1000 mS page's controls as that page's.
+    for (const KonfigField& f : TKonfig::all()) {
+        for (const auto& [control, code] : {std::pair{f.control, 1}, std::pair{f.control1S, 7}}) {
+            if (!control || !*control)
+                continue;
+            if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(control)))
+                NameInput(w, ConfigCompare::caption(f, code, m_texts));
+        }
+    }
+    NameInput(
+        findChild<QWidget*>(QStringLiteral("SpinEditFreq")),
+        m_builder->text(m_builder->keyOf(QStringLiteral("GroupBoxFrequenz")), "Frequenz Test") +
+            QStringLiteral(" (Hz)"));
+    NameInput(m_memo1, m_builder->text(kWindow + QStringLiteral(".memo1.accessible"),
+                                       "Empfangene Konfiguration"));
 }
 
 int MainForm::liveLabelIndex(const QString& name)
@@ -496,19 +608,7 @@ void MainForm::updateReportButtons()
 
 bool MainForm::confirmDiscardChanges()
 {
-    if (!m_model.isModified())
-        return true;
-    switch (m_messages.askSaveDiscardCancel(baseCaption(), unsavedQuestion())) {
-    case UserMessages::UnsavedChoice::Save:
-        m_fileActions.Speichernunter1Click();
-        // A cancelled or failed save keeps the program open.
-        return !m_model.isModified();
-    case UserMessages::UnsavedChoice::Discard:
-        return true;
-    case UserMessages::UnsavedChoice::Cancel:
-        break;
-    }
-    return false;
+    return m_fileActions.mayReplaceWorkingCopy();
 }
 
 QStringList MainForm::unboundControls() const
@@ -521,19 +621,21 @@ QStringList MainForm::unboundControls() const
 void MainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        if (const QScreen* s = screen())
+            fitLiveStripTo(s->availableGeometry());
     // Centred on the desktop the first time; later shows keep where the user put it.
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
         // As large as the controls want where the screen has room; centreOnScreen cuts it to
-        // the screen, and the scroll area takes what is left.
-        if (auto* scroll = qobject_cast<QScrollArea*>(centralWidget())) {
-            const QSize around = size() - scroll->viewport()->size();
-            resize(size().expandedTo(scroll->widget()->sizeHint() + around));
-        }
+        // the screen, and the settings' scroll area gives up what is missing.
+        resize(size().expandedTo(sizeHint()));
         centreOnScreen(*this);
     } else if (!event->spontaneous()) {
         fitOnScreen(*this);
     }
+    if (!event->spontaneous())
+        refitWhenFramed(*this);
     // A window restored from the task bar was never hidden for the program.
     if (!event->spontaneous())
         emit shown();
@@ -548,10 +650,31 @@ void MainForm::hideEvent(QHideEvent* event)
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && m_colorPanels.contains(watched)) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pickColor(m_colorPanels.value(watched));
-            return true;
+    if (m_colorPanels.contains(watched)) {
+        auto* panel = static_cast<QFrame*>(watched);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                pickColor(m_colorPanels.value(watched));
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            // A panel with the focus opens the colour dialog from the keyboard, as a button.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pickColor(m_colorPanels.value(watched));
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The focus shows as a heavier frame.
+            panel->setLineWidth(event->type() == QEvent::FocusIn ? 3 : 1);
+            break;
+        default:
+            break;
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppState;
 class ConfigFileActions;
@@ -17,6 +18,7 @@ class EditorActions;
 class EditorModel;
 class FormBuilder;
 class LogView;
+class QGridLayout;
 class Logs;
 class ModelBinder;
 class QLabel;
@@ -40,6 +42,8 @@ class MainForm : public QMainWindow
     static constexpr int kInitialHeight = 663;
     /// Chart redraws are coalesced to at most 25 per second.
     static constexpr int kChartRedrawMs = 40;
+    /// The settings' least height on a small screen, before they scroll.
+    static constexpr int kMinimumSettingsHeight = 80;
 
     MainForm(EditorModel& model, EditorActions& actions, ConfigFileActions& fileActions,
              Readings& readings, AppState& state, Logs& logs, const Texts& texts,
@@ -54,7 +58,8 @@ class MainForm : public QMainWindow
     void setPrintHandler(std::function<void()> handler);
     void setReportEditHandler(std::function<void()> handler);
 
-    /// Asked before the program ends: true when it may end (no changes, saved or discarded).
+    /// Asked before the program ends or the values are replaced: true when they may go (no
+    /// changes, saved or discarded).
     bool confirmDiscardChanges();
 
     /// Sets every text of the window from the current language.
@@ -69,6 +74,11 @@ class MainForm : public QMainWindow
     /// The two switch-point charts, which the report draws too.
     SwitchPointChartWidget& conductivityChart() { return *m_chartLF; }
     SwitchPointChartWidget& temperatureChart() { return *m_chartTemp; }
+
+    /// What the status bar says of the transmitter: none since the start, the one connected
+    /// (named by `name`, its serial number or else its path), or that it is gone.
+    enum class Transmitter { None, Connected, Disconnected };
+    void showTransmitter(Transmitter state, const QString& name);
 
     /// Model controls without a widget of their name (empty when the window is complete).
     QStringList unboundControls() const;
@@ -100,6 +110,9 @@ class MainForm : public QMainWindow
     void buildMenu();
     void fillRecentMenu();
     QWidget* buildLiveStrip();
+    /// The ZK reading and the note beside the readings, or below them on a narrow screen.
+    void arrangeLiveStrip(bool narrow);
+    void fitLiveStripTo(const QRect& available);
     QWidget* buildCharts();
     QWidget* buildButtonBar();
     void buildStatusBar();
@@ -108,7 +121,8 @@ class MainForm : public QMainWindow
     void connectLiveValues();
 
     void updateCaption();
-    QString unsavedQuestion() const;
+    /// Names every input for screen readers in the current language.
+    void nameInputs();
     void updateReportButtons();
     void refreshLiveLabel(const QString& name);
     /// Index of a live label in the window's list, or -1.
@@ -138,6 +152,13 @@ class MainForm : public QMainWindow
     QPushButton* m_reportEditButton = nullptr;
     LogView* m_memo1 = nullptr;
     std::array<QLabel*, 5> m_liveLabels{};
+    QGridLayout* m_liveGrid = nullptr;
+    std::vector<QLabel*> m_liveCaptions;
+    QLabel* m_liveZK = nullptr;
+    QLabel* m_liveNote = nullptr;
+    QLabel* m_transmitterPanel = nullptr;
+    Transmitter m_transmitter = Transmitter::None;
+    QString m_transmitterName;
     QHash<QObject*, QString> m_colorPanels;
 
     SwitchPointCharts m_charts;

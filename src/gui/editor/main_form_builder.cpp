@@ -115,6 +115,7 @@ QLabel* FormBuilder::modelLabel(const QString& name)
 QDoubleSpinBox* FormBuilder::spin(const QString& name)
 {
     auto* w = named<LimitedDoubleSpinBox>(name);
+    w->setNoteTexts(&m_texts);
     w->setSingleStep(1.0);
     w->setAccelerated(true);
     return w;
@@ -122,7 +123,9 @@ QDoubleSpinBox* FormBuilder::spin(const QString& name)
 
 QSpinBox* FormBuilder::intSpin(const QString& name)
 {
-    return named<LimitedSpinBox>(name);
+    auto* w = named<LimitedSpinBox>(name);
+    w->setNoteTexts(&m_texts);
+    return w;
 }
 
 QComboBox* FormBuilder::combo(const QString& name)
@@ -146,6 +149,8 @@ QFrame* FormBuilder::colorPanel(const QString& name)
     w->setFrameShadow(QFrame::Sunken);
     w->setFixedSize(48, 22);
     w->setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; Space or Enter opens the colour dialog.
+    w->setFocusPolicy(Qt::StrongFocus);
     w->setAutoFillBackground(true);
     return w;
 }

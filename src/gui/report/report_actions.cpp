@@ -165,6 +165,7 @@ ReportPreviewWindow* ReportActions::showPreview(std::unique_ptr<PreparedReport> 
                                                 QWidget* parent)
 {
     auto* window = new ReportPreviewWindow(std::move(report), m_texts, m_messages, parent);
+    window->setDeviceType(m_model.deviceType());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -6,6 +6,7 @@
 #include "base/user_messages.h"
 #include "gui/report/report_engine.h"
 #include "gui/report/report_insert_dialog.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/rich_text_resources.h"
 #include "gui/widgets/window_support.h"
@@ -255,6 +256,10 @@ void ReportDesignerWindow::retranslate()
                          QString::fromUtf8("Variablen: [Name], \"[[\" druckt \"[\". Bildboxen "
                                            "Chart1/Chart2: Breite und Höhe in Millimetern.")));
     m_caption = text(QStringLiteral("caption"), QStringLiteral("Berichtsvorlage"));
+    NameInput(m_edit, m_caption);
+    NameInput(m_font, text(QStringLiteral("cbfont.accessible"), QStringLiteral("Schriftart")));
+    NameInput(m_size,
+              text(QStringLiteral("cbfontsize.accessible"), QString::fromUtf8("Schriftgröße")));
     m_filter = text(QStringLiteral("filter"), QStringLiteral("Berichtsvorlage|*.lrf"));
     m_saveQuestion = text(QStringLiteral("savequestion"),
                           QString::fromUtf8("Die Vorlage wurde geändert. Speichern?"));

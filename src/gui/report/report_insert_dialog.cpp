@@ -1,6 +1,8 @@
 #include "gui/report/report_insert_dialog.h"
 
 #include "base/texts.h"
+#include "gui/widgets/keyboard_access.h"
+#include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 #include "report/report_template.h"
 
@@ -31,9 +33,10 @@ constexpr InsertText kTexts[] = {
     {"table.columns", "Spalten:"},
 };
 
-QDoubleSpinBox* millimetres(double value)
+QDoubleSpinBox* millimetres(double value, const Texts& texts)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new LimitedDoubleSpinBox;
+    box->setNoteTexts(&texts);
     box->setRange(1.0, ReportTemplate::kMaxBoxMm);
     box->setDecimals(1);
     box->setSuffix(QStringLiteral(" mm"));
@@ -52,6 +55,7 @@ ReportInsertDialog::ReportInsertDialog(Kind kind, const Texts& texts, QWidget* p
     else
         buildTable();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("DialogButtons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     static_cast<QFormLayout*>(layout())->addRow(buttons);
@@ -81,8 +85,10 @@ void ReportInsertDialog::buildPictureBox()
     m_content->setEditable(true);
     m_content->addItem(QStringLiteral("Chart1"));
     m_content->addItem(QStringLiteral("Chart2"));
-    m_width = millimetres(defaults.widthMm);
-    m_height = millimetres(defaults.heightMm);
+    m_width = millimetres(defaults.widthMm, m_texts);
+    m_width->setObjectName(QStringLiteral("SE_BoxWidth"));
+    m_height = millimetres(defaults.heightMm, m_texts);
+    m_height->setObjectName(QStringLiteral("SE_BoxHeight"));
     addRow("box.content", m_content);
     addRow("box.width", m_width);
     addRow("box.height", m_height);
@@ -93,10 +99,16 @@ void ReportInsertDialog::buildTable()
 {
     setObjectName(QStringLiteral("InsertTableDialog"));
     const TableRequest defaults;
-    m_rows = new QSpinBox;
+    auto* rows = new LimitedSpinBox;
+    rows->setNoteTexts(&m_texts);
+    m_rows = rows;
+    m_rows->setObjectName(QStringLiteral("SE_TableRows"));
     m_rows->setRange(1, 50);
     m_rows->setValue(defaults.rows);
-    m_columns = new QSpinBox;
+    auto* columns = new LimitedSpinBox;
+    columns->setNoteTexts(&m_texts);
+    m_columns = columns;
+    m_columns->setObjectName(QStringLiteral("SE_TableColumns"));
     m_columns->setRange(1, 10);
     m_columns->setValue(defaults.columns);
     addRow("table.rows", m_rows);
@@ -116,6 +128,16 @@ void ReportInsertDialog::retranslate()
         else if (QLabel* label = m_labels.value(key))
             label->setText(text);
     }
+    // Each field is named by its label in the form.
+    auto* form = static_cast<QFormLayout*>(layout());
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+        auto* label = qobject_cast<QLabel*>(labelItem ? labelItem->widget() : nullptr);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        if (label && field && field->widget())
+            NameAfterLabel(field->widget(), label);
+    }
+    AssignMnemonics(*this);
 }
 
 std::optional<PictureBoxRequest> ReportInsertDialog::pictureBox() const

@@ -3,7 +3,9 @@
 #include "base/file_extension.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 #include "gui/report/report_engine.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 
@@ -190,6 +192,8 @@ void ReportPreviewWindow::retranslate()
     m_textFilter = text("textfilter", "Textdatei|*.txt");
     m_printError = text("printerror", "Der Bericht konnte nicht gedruckt werden.");
     m_findText->setPlaceholderText(text("editfind.placeholder", "Text im Bericht"));
+    m_fileWord = text("filename", "Bericht");
+    NameInput(m_findText, m_findText->placeholderText());
     m_notFound = text("notfound", "\"%1\" kommt im Bericht nicht vor.");
     m_help = text(
         "help",
@@ -302,10 +306,13 @@ void ReportPreviewWindow::exportTextClicked()
 
 void ReportPreviewWindow::exportTo(bool pdf)
 {
+    const QLatin1String suffix = pdf ? QLatin1String(".pdf") : QLatin1String(".txt");
+    m_messages.setFileDialogStart(SuggestedSavePath(
+        SuggestedExportName(m_deviceType, QDate::currentDate(), m_fileWord, QString(suffix))));
     QString path = m_messages.chooseSaveFile(pdf ? m_pdfFilter : m_textFilter);
     if (path.isEmpty())
         return;
-    path = WithExtension(path, pdf ? QLatin1String(".pdf") : QLatin1String(".txt"));
+    path = WithExtension(path, suffix);
     QString error;
     const bool ok = pdf ? m_report->exportPdf(path, &error, &m_texts)
                         : m_report->exportText(path, &error, &m_texts);

@@ -29,6 +29,8 @@ class ReportPreviewWindow : public QMainWindow
     ~ReportPreviewWindow() override;
 
     const PreparedReport& report() const { return *m_report; }
+    /// The device type the export dialogs name their file after ("WOX40_2026-12-21_Bericht").
+    void setDeviceType(int code) { m_deviceType = code; }
     /// Screen pixels per page pixel.
     double zoom() const;
     void setZoom(double zoom);
@@ -68,6 +70,8 @@ class ReportPreviewWindow : public QMainWindow
     QScrollArea* m_scroll = nullptr;
     ReportPageView* m_pages = nullptr;
     QLabel* m_status = nullptr;
+    int m_deviceType = 0;
+    QString m_fileWord;
     QString m_pdfFilter;
     QString m_textFilter;
     QString m_printError;

@@ -9,6 +9,7 @@
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
 #include "gui/shell/trend_controls.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/log_view.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
@@ -25,6 +26,7 @@
 #include "shell/workbench.h"
 #include "translation/qt_translations.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,7 +39,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
@@ -46,6 +50,8 @@ namespace {
 
 constexpr int kPanelWidths[IntroForm::kStatusPanelCount] = {100, 100, 150, 150, 50};
 constexpr int kFlagSize = 16;
+/// How often the attached transmitters are listed again, for one plugged in or pulled out.
+constexpr int kTransmitterListMs = 2000;
 
 const char* const kNoAccessText = "USB Gerät gefunden, kein Zugriff";
 const char* const kUdevHint =
@@ -101,12 +107,16 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
     syncDeviceList(state.deviceListIndex());
     state.SelectDeviceTypeFromList();
 
+    // The transmitter chosen last time, when it is attached, before the link opens one.
+    m_choice = TransmitterChoice(m_options.rememberedTransmitter);
+
     state.setPolling(true);
     state.setTransferPause(false);
     m_poller->startUnlockCount();
 
     resize(849, 450);
     placeWhenShown(*this);
+    m_pages->setFocus(Qt::OtherFocusReason);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -132,7 +142,8 @@ void IntroForm::buildWidgets()
     panel4->setFixedWidth(264);
     auto* left = new QVBoxLayout(panel4);
     left->setContentsMargins(12, 12, 12, 12);
-    left->setSpacing(8);
+    // Close enough that the transmitter list fits beside the chart at the window's height.
+    left->setSpacing(5);
 
     m_label1 = new QLabel(panel4);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -148,6 +159,20 @@ void IntroForm::buildWidgets()
         m_deviceList->addItem(QString::fromUtf8(type.listEntry));
     m_deviceList->setEnabled(false);
     left->addWidget(m_deviceList);
+
+    m_transmitterLabel = new QLabel(panel4);
+    m_transmitterLabel->setObjectName(QStringLiteral("LabelTransmitter"));
+    left->addWidget(m_transmitterLabel);
+    m_transmitterList = new QComboBox(panel4);
+    m_transmitterList->setObjectName(QStringLiteral("CB_Transmitter"));
+    m_transmitterList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_transmitterList->setMinimumContentsLength(12);
+    left->addWidget(m_transmitterList);
+    auto* transmitterTimer = new QTimer(this);
+    transmitterTimer->setObjectName(QStringLiteral("TransmitterTimer"));
+    transmitterTimer->setInterval(kTransmitterListMs);
+    connect(transmitterTimer, &QTimer::timeout, this, &IntroForm::refreshTransmitters);
+    transmitterTimer->start();
 
     m_startButton = new QPushButton(panel4);
     m_startButton->setObjectName(QStringLiteral("BitBtn1"));
@@ -252,6 +277,11 @@ void IntroForm::wireModels()
     connect(&state, &AppState::selectionEnabledChanged, this, [this](bool enabled) {
         m_deviceList->setEnabled(enabled);
         updateStartButton();
+        // The device list is where the technician begins; while it is locked the focus waits
+        // on the pages, never on the language list, where ↓ would switch the language.
+        QWidget* focused = focusWidget();
+        if (enabled && (!focused || focused == m_pages || focused == m_pages->tabBar()))
+            m_deviceList->setFocus(Qt::OtherFocusReason);
     });
     connect(&state, &AppState::deviceListIndexChanged, this, &IntroForm::syncDeviceList);
     connect(&state, &AppState::transferPauseChanged, this, [this](bool on) {
@@ -296,6 +326,8 @@ void IntroForm::wireModels()
         showConnection();
     });
     connect(&link, &THidLink::deviceNotAccessible, this, &IntroForm::onDeviceNotAccessible);
+    connect(&link, &THidLink::OnConnectionEvent, this, &IntroForm::refreshTransmitters);
+    connect(m_transmitterList, &QComboBox::activated, this, &IntroForm::chooseTransmitter);
 
     connect(&m_bench.texts(), &Texts::changed, this, &IntroForm::retranslate);
 }
@@ -311,6 +343,7 @@ void IntroForm::retranslate()
 {
     const Texts& texts = m_bench.texts();
     ShowPlainText(*m_label1, windowText("label1", "Geräteauswahl"));
+    ShowPlainText(*m_transmitterLabel, windowText("labeltransmitter", "Messumformer"));
     m_startButton->setText(windowText("bitbtn1", "Start"));
     ShowPlainText(*m_versionLabel,
                   texts.rs(u"rsversion") + QStringLiteral(": ") + GetFileVersion());
@@ -344,6 +377,15 @@ void IntroForm::retranslate()
 
     SetPlainWindowTitle(*this, LanguageWindowTitle(texts));
     showConnection();
+    NameAfterLabel(m_deviceList, m_label1);
+    NameAfterLabel(m_transmitterList, m_transmitterLabel);
+    NameInput(m_schemeList, m_schemeGroup->title());
+    showTransmitters();
+    // Asked once, so the translation template lists them.
+    transmitterEntry({});
+    NameInput(m_languageList, m_languageGroup->title());
+    NameInput(m_memoLog, m_pages->tabText(1));
+    AssignMnemonics(*this, menuBar());
 }
 
 void IntroForm::fillLanguageList()
@@ -425,6 +467,13 @@ void IntroForm::BitBtn1Click()
         return;
     AppState& state = m_bench.state();
     EditorModel& editor = m_bench.editor();
+    // Another type lays the working copy out anew; its unsaved changes are asked about first.
+    if (editor.isModified() && m_startedType != 0 && m_startedType != state.selectedDeviceType()) {
+        if (m_hooks.mayDropValues && !m_hooks.mayDropValues())
+            return;
+        editor.markUnmodified();
+    }
+    m_startedType = state.selectedDeviceType();
     const QString caption = m_bench.texts().rs(u"rskonfiguration") + QStringLiteral(" - ") +
                             m_deviceList->currentText();
     if (m_hooks.setCaption)
@@ -532,6 +581,60 @@ void IntroForm::showElided(QLabel* label, const QString& text, int& lastRoom)
     label->setToolTip(PlainToolTip(shown));
 }
 
+void IntroForm::refreshTransmitters()
+{
+    if (!m_choice.update(m_bench.link().ListDevices()))
+        return;
+    // A transmitter plugged in or pulled out may change which one is used.
+    if (m_bench.link().DeviceSelector() != m_choice.selector())
+        m_bench.link().setDeviceSelector(m_choice.selector());
+    showTransmitters();
+}
+
+void IntroForm::chooseTransmitter(int index)
+{
+    m_choice.choose(index);
+    emit transmitterChosen(m_choice.rememberedSerial());
+    if (m_bench.link().DeviceSelector() != m_choice.selector())
+        m_bench.link().setDeviceSelector(m_choice.selector());
+    showTransmitters();
+}
+
+QString IntroForm::transmitterEntry(const HidDeviceInfo& device) const
+{
+    // The serial number first: it is what the technician reads off the transmitter; then what
+    // tells two apart, the path; the product string, often long, last.
+    QStringList parts = {device.serialNumber.isEmpty()
+                             ? windowText("cbtransmitter.noserial", "ohne Seriennummer")
+                             : device.serialNumber,
+                         device.path};
+    if (!device.product.isEmpty())
+        parts << device.product;
+    if (!device.accessible)
+        parts << windowText("cbtransmitter.noaccess", "kein Zugriff");
+    return parts.join(QStringLiteral(" · "));
+}
+
+void IntroForm::showTransmitters()
+{
+    const QSignalBlocker block(m_transmitterList);
+    m_transmitterList->clear();
+    for (const HidDeviceInfo& device : m_choice.attached()) {
+        m_transmitterList->addItem(transmitterEntry(device));
+        // The whole entry, also where the list is too narrow for it.
+        m_transmitterList->setItemData(m_transmitterList->count() - 1, transmitterEntry(device),
+                                       Qt::ToolTipRole);
+    }
+    if (m_choice.attached().empty())
+        m_transmitterList->addItem(windowText("cbtransmitter.none", "kein Transmitter"));
+    m_transmitterList->setCurrentIndex(std::max(m_choice.currentIndex(), 0));
+    // The open list shows every entry whole, wider than the closed one where it must be.
+    m_transmitterList->view()->setMinimumWidth(m_transmitterList->view()->sizeHintForColumn(0) +
+                                               m_transmitterList->view()->frameWidth() * 2);
+    m_transmitterList->setToolTip(m_transmitterList->currentText());
+    m_transmitterList->setEnabled(m_choice.attached().size() > 1);
+}
+
 void IntroForm::onDeviceNotAccessible()
 {
     m_connection = Connection::NotAccessible;
@@ -547,7 +650,7 @@ void IntroForm::onDeviceNotAccessible()
 
 void IntroForm::closeEvent(QCloseEvent* event)
 {
-    if (m_hooks.mayEnd && !m_hooks.mayEnd()) {
+    if (m_hooks.mayDropValues && !m_hooks.mayDropValues()) {
         event->ignore();
         return;
     }

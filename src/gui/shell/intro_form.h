@@ -3,6 +3,7 @@
 #include "link/hid_backend.h"
 #include "live/start_poller.h"
 #include "shell/program_settings.h"
+#include "shell/transmitter_choice.h"
 #include "translation/language_list.h"
 
 #include <QMainWindow>
@@ -31,6 +32,8 @@ struct IntroFormOptions
     QString programName = DefaultProgramName();
     ProgramSettings::Remembered remembered{};
     ProgramSettings::ColorScheme colorScheme = ProgramSettings::ColorScheme::System;
+    /// The serial number of the transmitter chosen in an earlier run; empty for none.
+    QString rememberedTransmitter{};
 };
 
 /// How the start window drives the configuration window beyond showing it.
@@ -38,8 +41,9 @@ struct ConfigurationWindowHooks
 {
     /// Sets the window's caption (Start: "Konfiguration - <device>"); empty: the window title.
     std::function<void(const QString&)> setCaption;
-    /// Asked before the program ends (unsaved changes): true when it may end; empty: yes.
-    std::function<bool()> mayEnd;
+    /// Asked before the program ends, and before Start lays the window out for another type,
+    /// while it has unsaved changes: true when they may go; empty: yes.
+    std::function<bool()> mayDropValues;
 };
 
 /// The start window IntroForm: device-type selection, Start, language choice, the live chart and
@@ -86,8 +90,15 @@ class IntroForm : public QMainWindow
     void BitBtn1Click();
     /// The language list was changed by the technician.
     void SprachwahlChange();
+    /// Lists the attached transmitters again (plug and unplug); run by a timer and on every
+    /// connection change.
+    void refreshTransmitters();
+    /// The technician chose entry `index` of the transmitter list.
+    void chooseTransmitter(int index);
 
   signals:
+    /// The technician chose a transmitter; `serial` is what to remember (empty: nothing).
+    void transmitterChosen(const QString& serial);
     /// "USB Log": the log window should be shown.
     void logWindowRequested();
     /// The window accepted its close: the program ends.
@@ -117,6 +128,8 @@ class IntroForm : public QMainWindow
     static QString fullText(const QLabel* label);
     static constexpr char kFullTextProperty[] = "konfigFullText";
     void onDeviceNotAccessible();
+    void showTransmitters();
+    QString transmitterEntry(const HidDeviceInfo& device) const;
     void syncDeviceList(int index);
     void updateStartButton();
     QString windowText(const char* control, const char* german) const;
@@ -137,6 +150,8 @@ class IntroForm : public QMainWindow
     bool m_syncing = false;
 
     QPointer<QWidget> m_configurationWindow;
+    /// The type the configuration window was last started for; 0 before the first Start.
+    int m_startedType = 0;
     ConfigurationWindowHooks m_hooks;
 
     // The timers are its children, found as "StartTimer" and "TimerAutoget".
@@ -145,6 +160,9 @@ class IntroForm : public QMainWindow
     QWidget* m_panel4 = nullptr;
     QLabel* m_label1 = nullptr;
     QComboBox* m_deviceList = nullptr;
+    QLabel* m_transmitterLabel = nullptr;
+    QComboBox* m_transmitterList = nullptr;
+    TransmitterChoice m_choice;
     QPushButton* m_startButton = nullptr;
     QLabel* m_versionLabel = nullptr;
     QGroupBox* m_languageGroup = nullptr;

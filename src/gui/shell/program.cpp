@@ -22,6 +22,7 @@
 #include "gui/widgets/color_scheme.h"
 #include "gui/widgets/help_window.h"
 #include "history/history_recorder.h"
+#include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
@@ -44,6 +45,7 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     IntroFormOptions introOptions = options.intro;
     introOptions.remembered = ProgramSettings::read();
     introOptions.colorScheme = ProgramSettings::colorScheme();
+    introOptions.rememberedTransmitter = ProgramSettings::rememberedTransmitter();
     m_intro = std::make_unique<IntroForm>(bench, introOptions);
     m_mainForm = std::make_unique<MainForm>(bench.editor(), bench.editorActions(),
                                             bench.fileActions(), bench.readings(), bench.state(),
@@ -73,9 +75,11 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     buildStartHelpMenu();
     wire();
 
-    if (bench.init())
+    if (bench.init()) {
+        // The transmitter the start window chooses is the one the link opens first.
+        m_intro->refreshTransmitters();
         bench.setLinkActive(true);
-    else
+    } else
         bench.logs().append(LogList::IntroMemoLog,
                             QStringLiteral("USB HID konnte nicht gestartet werden."));
 }
@@ -88,7 +92,14 @@ void ProgramGui::wire()
     m_intro->setConfigurationWindow(
         mainForm, {[mainForm](const QString& caption) { mainForm->setBaseCaption(caption); },
                    [mainForm] { return mainForm->confirmDiscardChanges(); }});
+    // Whatever replaces the working copy's values asks about unsaved changes first.
+    ConfigFileActions* files = &m_bench.fileActions();
+    const auto mayReplace = [files] { return files->mayReplaceWorkingCopy(); };
+    m_historyForm->setReplaceGuard(mayReplace);
+    m_compareForm->setReplaceGuard(mayReplace);
     connect(m_intro.get(), &IntroForm::programEnding, this, &ProgramGui::endProgram);
+    connect(m_intro.get(), &IntroForm::transmitterChosen, this,
+            [](const QString& serial) { ProgramSettings::rememberTransmitter(serial); });
     connect(m_intro.get(), &IntroForm::colorSchemeChosen, this,
             [](ProgramSettings::ColorScheme scheme) {
                 ProgramSettings::setColorScheme(scheme);
@@ -135,6 +146,26 @@ void ProgramGui::wire()
             m_compareForm->showComparison(m_compareForm->windowTexts().caption(
                 QStringLiteral("Transmitter"), QStringLiteral("Transmitter")));
     });
+
+    // The configuration window says which transmitter it talks to, or that there is none.
+    const auto showTransmitter = [this, mainForm] {
+        using T = MainForm::Transmitter;
+        const HidDeviceInfo& device = m_bench.link().ConnectedDevice();
+        switch (m_bench.transmitterState()) {
+        case Workbench::TransmitterState::None:
+            mainForm->showTransmitter(T::None, QString());
+            break;
+        case Workbench::TransmitterState::Connected:
+            mainForm->showTransmitter(
+                T::Connected, device.serialNumber.isEmpty() ? device.path : device.serialNumber);
+            break;
+        case Workbench::TransmitterState::Disconnected:
+            mainForm->showTransmitter(T::Disconnected, QString());
+            break;
+        }
+    };
+    connect(&m_bench, &Workbench::transmitterChanged, mainForm, showTransmitter);
+    showTransmitter();
 
     ReportActions* reports = m_reports.get();
     mainForm->setPrintHandler([reports, mainForm] { reports->BtnDruckenClick(mainForm); });
@@ -196,22 +227,23 @@ void ProgramGui::show()
 
 void ProgramGui::openConfigFile(const QString& path)
 {
-    if (m_mainForm->isVisible()) {
-        if (!m_mainForm->confirmDiscardChanges())
-            return;
-    } else {
+    // The window comes first, so the values a question is about are in view.
+    if (!m_mainForm->isVisible()) {
         m_intro->BitBtn1Click();
+        if (!m_mainForm->isVisible())
+            return;
     }
-    ShowWindow(*m_mainForm);
-    m_bench.fileActions().openFile(path);
+    bringForward(*m_mainForm);
+    if (m_mainForm->confirmDiscardChanges())
+        m_bench.fileActions().openFile(path);
 }
 
 void ProgramGui::raiseWithFile(const QString& path)
 {
-    if (m_intro->isMinimized())
-        m_intro->showNormal();
-    ShowWindow(*m_intro);
-    if (!path.isEmpty())
+    // The window that shows the file comes forward; without a file, the start window.
+    if (path.isEmpty())
+        bringForward(*m_intro);
+    else
         openConfigFile(path);
 }
 
@@ -220,6 +252,13 @@ void ProgramGui::takeHandOvers(SingleInstance& instance)
     connect(&instance, &SingleInstance::commandLineReceived, this, [this](const QStringList& line) {
         raiseWithFile(ParseProgramArguments(line.mid(1)).file);
     });
+}
+
+void ProgramGui::bringForward(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    ShowWindow(window);
 }
 
 QList<QWidget*> ProgramGui::windows() const

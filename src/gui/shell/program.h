@@ -49,8 +49,8 @@ class ProgramGui : public QObject
     /// is open already) and loads `path` into it, with the file menu's messages for a bad
     /// file. Unsaved changes are asked about first.
     void openConfigFile(const QString& path);
-    /// A later start handed over its command line: the start window comes forward, and
-    /// `path`, when not empty, is opened.
+    /// A later start handed over its command line: with a file, the configuration window
+    /// comes forward (restored when minimised) and opens it; without, the start window.
     void raiseWithFile(const QString& path);
     /// Every command line a later start hands to `instance` goes to raiseWithFile.
     void takeHandOvers(SingleInstance& instance);
@@ -79,6 +79,8 @@ class ProgramGui : public QObject
 
   private:
     void wire();
+    /// Restores a minimised window, shows, raises and activates it.
+    static void bringForward(QWidget& window);
     void endProgram();
     void compareWithFile();
     void compareWithDevice();

@@ -3,15 +3,19 @@
 #include "base/file_extension.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 #include "gui/shell/chart_image.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "live/trend_export.h"
 #include "live/trend_recorder.h"
+#include "model/device_catalog.h"
 #include "model/readings.h"
 #include "shell/workbench.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -136,11 +140,36 @@ void TrendControls::retranslate()
     m_filters = {text("csvfilter.caption", "CSV-Datei|*.csv"),
                  text("pngfilter.caption", "PNG-Bild|*.png"),
                  text("pdffilter.caption", "PDF-Datei|*.pdf")};
-    m_statusText = text("statusrecording.caption", "Aufzeichnung: %1 (%2 Messwerte)");
+    statusText(2); // asked once, so the translation template lists it
     m_progressText = text("exportprogress.caption", "Der Verlauf wird gespeichert…");
     m_cancelText = text("exportcancel.caption", "Abbrechen");
     m_pdfTitle = text("pdftitle.caption", "Messwertverlauf");
+    printOfChart(); // asked once, so the translation template lists its texts
+    text("filename.trend", "Verlauf");
+    text("filename.recording", "Aufzeichnung");
     showStatus();
+}
+
+ChartPrint TrendControls::printOfChart() const
+{
+    const Readings& readings = m_bench.readings();
+    const DeviceType* type = DeviceCatalog::byCode(readings.ReportedDeviceType);
+    QString subtitle = type ? QString::fromUtf8(type->listEntry)
+                            : text("printunknowntype.caption", "Gerätetyp unbekannt");
+    const SampleTimes& times = readings.sampleTimes();
+    if (times.size() > 0) {
+        const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+        subtitle += QStringLiteral(" · ") +
+                    QDateTime::fromMSecsSinceEpoch(times.at(0)).toString(format) +
+                    QStringLiteral(" – ") +
+                    QDateTime::fromMSecsSinceEpoch(times.at(times.size() - 1)).toString(format);
+    }
+    return {m_pdfTitle,
+            subtitle,
+            text("printvalueaxis.caption", "Leitfähigkeit kompensiert (nS/cm)"),
+            text("printtemperatureaxis.caption", "Temperatur (°C)"),
+            text("printvaluelegend.caption", "Leitfähigkeit kompensiert"),
+            text("printtemperaturelegend.caption", "Temperatur")};
 }
 
 bool TrendControls::eventFilter(QObject* watched, QEvent* event)
@@ -148,6 +177,13 @@ bool TrendControls::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_status && event->type() == QEvent::Resize)
         showStatus();
     return QWidget::eventFilter(watched, event);
+}
+
+QString TrendControls::statusText(qint64 count) const
+{
+    return m_bench.texts().plural(QStringLiteral("tintroform.statusrecording"),
+                                  QStringLiteral("Aufzeichnung: %1 (%2 Messwert)"),
+                                  QStringLiteral("Aufzeichnung: %1 (%2 Messwerte)"), count);
 }
 
 void TrendControls::showStatus()
@@ -158,12 +194,13 @@ void TrendControls::showStatus()
         return;
     }
     const QString count = QString::number(m_recorder->count());
-    const QString full = m_statusText.arg(QDir::toNativeSeparators(m_recorder->path()), count);
+    const QString pattern = statusText(m_recorder->count());
+    const QString full = pattern.arg(QDir::toNativeSeparators(m_recorder->path()), count);
     m_status.setVisible(true);
     // The file's name in the bar, cut in the middle if it must be, so the count stays in
     // sight; the whole path in the tool tip.
     m_status.setText(m_status.fontMetrics().elidedText(
-        m_statusText.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
+        pattern.arg(QFileInfo(m_recorder->path()).fileName(), count), Qt::ElideMiddle,
         m_status.contentsRect().width() - 4));
     m_status.setToolTip(PlainToolTip(full));
 }
@@ -172,6 +209,9 @@ QString TrendControls::askTarget(Kind kind)
 {
     static const char* const kSuffixes[] = {".csv", ".png", ".pdf"};
     const int k = static_cast<int>(kind);
+    m_bench.messages().setFileDialogStart(SuggestedSavePath(
+        SuggestedExportName(m_bench.readings().ReportedDeviceType, QDate::currentDate(),
+                            text("filename.trend", "Verlauf"), QLatin1String(kSuffixes[k]))));
     QString path = m_bench.messages().chooseSaveFile(m_filters.value(k));
     if (path.isEmpty())
         return {};
@@ -229,8 +269,9 @@ void TrendControls::saveImage(Kind kind)
     if (path.isEmpty())
         return;
     m_chart.fitAxes();
-    const QByteArray bytes = kind == Kind::Png ? ChartImage::png(*m_chart.chart())
-                                               : ChartImage::pdf(*m_chart.chart(), m_pdfTitle);
+    const ChartPrint print = printOfChart();
+    const QByteArray bytes = kind == Kind::Png ? ChartImage::png(*m_chart.chart(), print)
+                                               : ChartImage::pdf(*m_chart.chart(), print);
     QString error;
     if (bytes.isEmpty())
         error = m_bench.texts()
@@ -248,9 +289,18 @@ void TrendControls::setRecording(bool on)
         m_recorder->stop();
         return;
     }
+    m_bench.messages().setFileDialogStart(SuggestedSavePath(
+        SuggestedExportName(m_bench.readings().ReportedDeviceType, QDate::currentDate(),
+                            text("filename.recording", "Aufzeichnung"), QStringLiteral(".csv"))));
     QString path = m_bench.messages().chooseSaveFile(m_filters.value(0));
     if (!path.isEmpty())
         path = WithExtension(path, QLatin1String(".csv"));
+    // An earlier recording is continued only when the technician says so.
+    if (!path.isEmpty() && ClassifyTrendFile(path) == ExistingTrendFile::Recording &&
+        !m_bench.messages().askYesNo(
+            WithoutMnemonic(m_record->text()),
+            m_bench.texts().message(u"recordappend").arg(QDir::toNativeSeparators(path))))
+        path.clear();
     QString error;
     if (path.isEmpty() ||
         !m_recorder->start(

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "gui/shell/chart_image.h"
+
 class LiveChartWidget;
 class QLabel;
 class QMenu;
@@ -26,6 +28,8 @@ class TrendControls : public QWidget
     TrendRecorder& recorder() { return *m_recorder; }
 
     void retranslate();
+    /// The title, device, time span, axes and legend a saved chart carries.
+    ChartPrint printOfChart() const;
 
   public slots:
     void saveCsv();
@@ -43,6 +47,9 @@ class TrendControls : public QWidget
     QString askTarget(Kind kind);
     void saveImage(Kind kind);
     void showStatus();
+    /// The status bar's text while recording, in the form for `count` samples.
+    QString statusText(qint64 count) const;
+
     QString text(const char* control, const char* german) const;
 
     Workbench& m_bench;
@@ -53,7 +60,6 @@ class TrendControls : public QWidget
     QMenu* m_menu = nullptr;
     QPushButton* m_record = nullptr;
     QStringList m_filters; ///< CSV, PNG, PDF
-    QString m_statusText;
     QString m_progressText;
     QString m_cancelText;
     QString m_pdfTitle;

@@ -1,6 +1,7 @@
 #include "gui/widgets/help_window.h"
 
 #include "base/texts.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/rich_text_resources.h"
 #include "gui/widgets/window_support.h"
@@ -35,6 +36,7 @@ HelpWindow::HelpWindow(const Texts& texts, QWidget* parent)
     connect(&texts, &Texts::changed, this, &HelpWindow::retranslate);
     retranslate();
     resize(620, 520);
+    placeWhenShown(*this);
 }
 
 void HelpWindow::retranslate()
@@ -43,4 +45,5 @@ void HelpWindow::retranslate()
         *this,
         WindowTexts(m_texts, QStringLiteral("THelpWindow")).caption(QStringLiteral("Hilfe")));
     m_text->setHtml(HelpText(m_texts));
+    NameInput(m_text, windowTitle());
 }

@@ -1,6 +1,7 @@
 #include "gui/widgets/qt_user_messages.h"
 
 #include "base/display_text.h"
+#include "base/texts.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 
@@ -65,10 +66,15 @@ void setPlainText(QMessageBox& box, const QString& title, const QString& text)
 
 } // namespace
 
+QString QtUserMessages::title() const
+{
+    return m_texts ? m_texts->message(u"apptitle") : Texts::messageBase(u"apptitle");
+}
+
 void QtUserMessages::showMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, parentWidget());
-    setPlainText(box, QStringLiteral("Konfigurationssoftware"), text);
+    setPlainText(box, title(), text);
     run(box);
 }
 

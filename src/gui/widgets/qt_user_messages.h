@@ -3,6 +3,7 @@
 #include "base/user_messages.h"
 
 class QDialog;
+class Texts;
 class QWidget;
 
 /// UserMessages answered with Qt's standard dialogs.
@@ -20,6 +21,12 @@ class QtUserMessages : public UserMessages
     bool openUrl(const QString& url) override;
     UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override;
 
+    /// The texts the message boxes take their title from (the program's name in the current
+    /// language); without, "Konfigurationssoftware".
+    void setTexts(const Texts* texts) { m_texts = texts; }
+    /// The title of a message box.
+    QString title() const;
+
     /// "Description|*.ext" as Qt's "Description (*.ext)".
     static QString qtFilter(const QString& filter);
 
@@ -31,6 +38,7 @@ class QtUserMessages : public UserMessages
     QWidget* parentWidget() const;
 
     QWidget* (*m_parent)();
+    const Texts* m_texts = nullptr;
 };
 
 /// Gives the colour dialog the program's custom colours (ColorA.. of the window definition).

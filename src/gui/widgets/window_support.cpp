@@ -2,9 +2,12 @@
 
 #include "base/texts.h"
 #include "base/user_messages.h"
+#include "editor/recent_files.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <QApplication>
 #include <QEvent>
@@ -72,8 +75,11 @@ void addCloseShortcuts(QWidget& window)
     QObject::connect(close, &QAction::triggered, &window, &QWidget::close);
 }
 
-void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes)
+void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes,
+                       const QString& suggested)
 {
+    if (!suggested.isEmpty())
+        messages.setFileDialogStart(SuggestedSavePath(suggested));
     const QString path = messages.chooseSaveFile(filter);
     if (path.isEmpty())
         return;
@@ -101,6 +107,24 @@ void centreOnScreen(QWidget& window)
     fitInto(window, available);
 }
 
+void refitWhenFramed(QWidget& window)
+{
+    // Before the window manager has framed a new window its frame is a guess; once the frame
+    // is known (a moment after showing), the window is fitted again so its title bar is on
+    // the screen too.
+    const QPointer<QWidget> guarded(&window);
+    for (const int ms : {0, 150, 600})
+        QTimer::singleShot(ms, &window, [guarded] {
+            if (!guarded || !guarded->isVisible() || guarded->isMaximized() ||
+                guarded->isFullScreen())
+                return;
+            // Only a window that does stick out is touched; the others keep their place.
+            if (QScreen* screen = screenOf(*guarded);
+                screen && !screen->availableGeometry().contains(guarded->frameGeometry()))
+                fitInto(*guarded, screen->availableGeometry());
+        });
+}
+
 namespace {
 
 class ShowPlacer : public QObject
@@ -121,6 +145,7 @@ class ShowPlacer : public QObject
                 m_placed = true;
                 centreOnScreen(m_window);
             }
+            refitWhenFramed(m_window);
         }
         return QObject::eventFilter(watched, event);
     }

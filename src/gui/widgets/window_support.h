@@ -32,12 +32,16 @@ void centreOnScreen(QWidget& window);
 /// Escape and Ctrl+W close the window (an action "ActionClose" on it).
 void addCloseShortcuts(QWidget& window);
 
-/// Asks for a file name with `filter` and writes `bytes` to it as a whole; a failure is shown.
-void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes);
+/// Asks for a file name with `filter`, suggesting `suggested` (a file name, in the folder last
+/// used), and writes `bytes` to it as a whole; a failure is shown.
+void saveThroughDialog(UserMessages& messages, const QString& filter, const QByteArray& bytes,
+                       const QString& suggested = QString());
 /// Makes a top-level window, frame included, no larger than `available` and moves it inside.
 void fitInto(QWidget& window, const QRect& available);
 /// fitInto the available area of the window's screen.
 void fitOnScreen(QWidget& window);
+/// Fits the window into its screen again once the window manager has framed it.
+void refitWhenFramed(QWidget& window);
 /// Centres a top-level window on its screen the first time it is shown, and keeps it inside
 /// the screen (no larger than it) every later time.
 void placeWhenShown(QWidget& window);
