@@ -16,9 +16,13 @@ QStringList ProgramDataFolders();
 /// The user's own data folder: $XDG_DATA_HOME/konfigsoftware (~/.local/share/konfigsoftware);
 /// on Windows the roaming application data folder, %APPDATA%\KEZ\Konfigsoftware.
 QString UserDataFolder();
-/// Where the transfer history lies: Qt's generic data folder plus KEZ/Konfigsoftware
-/// (~/.local/share/KEZ/Konfigsoftware); on Windows the user's own data folder.
+/// Where the transfer history lies: the user's own data folder, beside the own templates and
+/// catalogues.
 QString UserHistoryFolder();
+/// Where versions before 0.0.0.7 kept the history on this system: on Linux Qt's generic data
+/// folder plus KEZ/Konfigsoftware (~/.local/share/KEZ/Konfigsoftware); empty where it is the
+/// folder of today (Windows).
+QString EarlierHistoryFolder();
 
 /// Creates `path` with every folder above it that is missing, each for the user alone (mode 0700
 /// on POSIX systems: the history names users, computers, files and configurations); folders that

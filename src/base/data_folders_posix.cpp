@@ -20,6 +20,11 @@ QString UserDataFolder()
 
 QString UserHistoryFolder()
 {
+    return UserDataFolder();
+}
+
+QString EarlierHistoryFolder()
+{
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(base).filePath(QStringLiteral("KEZ/Konfigsoftware"));
 }

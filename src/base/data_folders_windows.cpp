@@ -23,6 +23,11 @@ QString UserHistoryFolder()
     return UserDataFolder();
 }
 
+QString EarlierHistoryFolder()
+{
+    return QString();
+}
+
 bool CreateUserFolder(const QString& path, QString* error)
 {
     // The roaming application data folder is the user's own already.

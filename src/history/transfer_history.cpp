@@ -4,6 +4,7 @@
 #include "base/data_folders.h"
 #include "base/safe_file.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,47 @@ QString TransferHistory::defaultPath()
     return QDir(UserHistoryFolder()).filePath(QStringLiteral("history.sqlite"));
 }
 
+QString TransferHistory::earlierDefaultPath()
+{
+    const QString folder = EarlierHistoryFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("history.sqlite"));
+}
+
+namespace {
+
+/// Copies the earlier version's history into `path` when there is one: a consistent copy
+/// (VACUUM INTO) under a temporary name, then renamed, so another program opening `path`
+/// meanwhile sees no half-written file, and one that copied first is not overwritten. The
+/// earlier file is only read. Without a copy the history starts empty, as it would anyway.
+void adoptEarlierHistory(const QString& path)
+{
+    const QString earlier = TransferHistory::earlierDefaultPath();
+    if (earlier.isEmpty() || !QFileInfo(earlier).isFile())
+        return;
+    const QString copy =
+        path + QStringLiteral(".adopting-%1").arg(QCoreApplication::applicationPid());
+    const QString connection =
+        QStringLiteral("konfig-history-adopt-%1").arg(reinterpret_cast<quintptr>(&copy));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(earlier);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(TransferHistory::kBusyTimeoutMs));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("VACUUM INTO ?"));
+            query.addBindValue(copy);
+            if (query.exec() && !QFile::rename(copy, path))
+                QFile::remove(copy);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QFile::remove(copy);
+}
+
+} // namespace
+
 void TransferHistory::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
@@ -211,6 +253,8 @@ bool TransferHistory::open(const QString& path)
     QString folderError;
     if (!CreateUserFolder(QFileInfo(path).absolutePath(), &folderError))
         return refuse(HistoryProblem::Unreadable, folderError);
+    if (!QFileInfo::exists(path) && path == defaultPath())
+        adoptEarlierHistory(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return refuse(HistoryProblem::Unreadable, QStringLiteral("it is not a file"));

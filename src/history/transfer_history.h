@@ -47,12 +47,16 @@ class TransferHistory
 
     /// The history file in the user's data folder.
     static QString defaultPath();
+    /// Where an earlier version kept the history file; empty where it kept it in defaultPath().
+    static QString earlierDefaultPath();
 
     /// How long the next calls wait for a locked file (tests shorten it).
     void setBusyTimeout(int ms);
 
     /// Opens (or creates, with its folder for the user alone) the file. False when it cannot be
     /// used; problem() and error() say why. A read-only file opens for listing (add() fails).
+    /// defaultPath() opened for the first time starts as a copy of the earlier version's file,
+    /// which stays as it was.
     [[nodiscard]] bool open(const QString& path);
     bool isOpen() const { return m_open; }
     QString path() const { return m_path; }

@@ -95,7 +95,8 @@ TEST(UserDataFolder, XdgDataHomeOrItsDefault)
         qputenv("XDG_DATA_HOME", saved);
 }
 
-// The history lies in the user's data folder on Windows and keeps its place elsewhere.
+// The history lies in the user's data folder, beside the own templates and catalogues; on Linux
+// it lay elsewhere before.
 TEST(UserDataFolder, PlatformsPerUserApplicationDataFolder)
 {
 #ifdef Q_OS_WIN
@@ -103,13 +104,14 @@ TEST(UserDataFolder, PlatformsPerUserApplicationDataFolder)
     ASSERT_FALSE(roaming.isEmpty());
     EXPECT_EQ(UserDataFolder().toLower(),
               (roaming + QStringLiteral("/KEZ/Konfigsoftware")).toLower());
-    EXPECT_EQ(UserHistoryFolder(), UserDataFolder());
     EXPECT_FALSE(UserDataFolder().contains(QStringLiteral(".local")));
+    EXPECT_EQ(EarlierHistoryFolder(), QString());
 #else
     const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    EXPECT_EQ(UserHistoryFolder(), generic + QStringLiteral("/KEZ/Konfigsoftware"));
+    EXPECT_EQ(EarlierHistoryFolder(), generic + QStringLiteral("/KEZ/Konfigsoftware"));
     EXPECT_TRUE(UserDataFolder().endsWith(QStringLiteral("/konfigsoftware")));
 #endif
+    EXPECT_EQ(UserHistoryFolder(), UserDataFolder());
     EXPECT_EQ(TransferHistory::defaultPath(),
               UserHistoryFolder() + QStringLiteral("/history.sqlite"));
 }

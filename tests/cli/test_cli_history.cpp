@@ -33,7 +33,7 @@ class CliHistoryTest : public ::testing::Test
     }
     QString historyPath() const
     {
-        return m_dir.filePath(QStringLiteral("KEZ/Konfigsoftware/history.sqlite"));
+        return m_dir.filePath(QStringLiteral("konfigsoftware/history.sqlite"));
     }
     QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
     /// A configuration read from a simulated transmitter of `type`, saved in `name`.
@@ -283,7 +283,7 @@ TEST_F(CliHistoryTest, PathsAreAbsoluteTheUserIsTheAccountAndTheFolderPrivate)
     EXPECT_EQ(records.at(1).at(header.indexOf("user")), AccountName());
     EXPECT_NE(records.at(1).at(header.indexOf("user")), QStringLiteral("mallory"));
 #ifndef Q_OS_WIN
-    for (const QString& folder : {m_dir.filePath("KEZ"), m_dir.filePath("KEZ/Konfigsoftware")}) {
+    for (const QString& folder : {m_dir.filePath("konfigsoftware")}) {
         struct stat info = {};
         ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u) << folder.toStdString();
@@ -335,7 +335,7 @@ TEST_F(CliHistoryTest, AnEntryThatCannotBeKeptIsSaidAndTheFileLeftAlone)
 TEST_F(CliHistoryTest, ABusyHistoryIsWaitedForNeverListedAsEmptyNorMovedAside)
 {
     ASSERT_EQ(run({"--simulate=9", "read", "-o", file("a.kez")}).exitCode, 0);
-    const QString old = m_dir.filePath(QStringLiteral("old/KEZ/Konfigsoftware/history.sqlite"));
+    const QString old = m_dir.filePath(QStringLiteral("old/konfigsoftware/history.sqlite"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(old).path()));
     {
         historyfiles::RawConnection raw(old);

@@ -93,7 +93,7 @@ void everyEntryLands(int before)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-    const QString history = dir.filePath(QStringLiteral("KEZ/Konfigsoftware/history.sqlite"));
+    const QString history = dir.filePath(QStringLiteral("konfigsoftware/history.sqlite"));
     if (before > 0) {
         ASSERT_TRUE(historyfiles::fill(history, before));
     }

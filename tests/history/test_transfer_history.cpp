@@ -499,3 +499,49 @@ TEST_F(TransferHistoryTest, ItsFolderIsMadeForTheUserAlone)
     }
 #endif
 }
+
+// The history moved into the user's own data folder: the first open there starts from a copy of
+// the file the earlier version kept under KEZ/Konfigsoftware, which is left as it was.
+TEST_F(TransferHistoryTest, TheFirstOpenInItsNewFolderStartsFromTheEarlierFile)
+{
+    if (TransferHistory::earlierDefaultPath().isEmpty())
+        GTEST_SKIP() << "the history never moved on this system";
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
+    const QString earlier = TransferHistory::earlierDefaultPath();
+    ASSERT_TRUE(earlier.startsWith(m_dir.path()));
+    ASSERT_NE(earlier, TransferHistory::defaultPath());
+    {
+        TransferHistory old;
+        ASSERT_TRUE(old.open(earlier)) << old.error().toStdString();
+        HistoryEntry e = entryOf("read", 9, "verified", kMorning);
+        ASSERT_TRUE(old.add(e));
+    }
+    const QByteArray earlierBytes = contents(earlier);
+
+    const auto entries = [] {
+        TransferHistory history;
+        EXPECT_TRUE(history.open(TransferHistory::defaultPath())) << history.error().toStdString();
+        return history.list(HistoryFilter{});
+    };
+    const auto adopted = entries();
+    ASSERT_TRUE(adopted.has_value());
+    ASSERT_EQ(adopted->size(), 1u);
+    EXPECT_EQ(adopted->front().action, QStringLiteral("read"));
+    EXPECT_EQ(contents(earlier), earlierBytes);
+
+    // Once the new file is there, the earlier one is never read again.
+    {
+        TransferHistory old;
+        ASSERT_TRUE(old.open(earlier));
+        HistoryEntry e = entryOf("write", 9, "verified", kMorning.addSecs(60));
+        ASSERT_TRUE(old.add(e));
+    }
+    const auto later = entries();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(later->size(), 1u);
+    EXPECT_TRUE(QDir(QFileInfo(TransferHistory::defaultPath()).path())
+                    .entryList({QStringLiteral("*.adopting-*")})
+                    .isEmpty());
+    qputenv("XDG_DATA_HOME", saved);
+}

@@ -1,5 +1,7 @@
 #include "gui/report/report_designer_window.h"
 
+#include "base/data_folders.h"
+
 #include "base/file_extension.h"
 #include "base/safe_file.h"
 #include "base/texts.h"
@@ -447,9 +449,13 @@ void ReportDesignerWindow::askTable()
 bool ReportDesignerWindow::saveTo(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!m_ownFolder.isEmpty() && folder == QDir(m_ownFolder).absolutePath())
-        QDir().mkpath(folder);
     QString error;
+    // The user's own folder holds the history too: made for the user alone.
+    if (!m_ownFolder.isEmpty() && folder == QDir(m_ownFolder).absolutePath() &&
+        !CreateUserFolder(folder, &error)) {
+        m_messages.showMessage(error);
+        return false;
+    }
     if (!WriteFileAtomically(path, templateText().toUtf8(), &error, &m_texts)) {
         m_messages.showMessage(error); // it names the file and says why, once
         return false;
