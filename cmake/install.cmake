@@ -22,7 +22,13 @@ foreach(size ${_icon_sizes})
   install(FILES ${_packaging}/icons/png/${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${KONFIG_APP_ID}.png)
+  install(FILES ${_packaging}/icons/mimetypes/${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/mimetypes
+          RENAME application-x-kez-konfiguration.png)
 endforeach()
+# The .kez file type's own icon, named after the type as the MIME database looks it up.
+install(FILES ${_packaging}/icons/application-x-kez-konfiguration.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
 
 # The man pages are made from the programs' own --help and --version, so they cannot drift
 # from them, plus the hand-written sections in packaging/man.
