@@ -89,6 +89,8 @@ int RunHistory(const CommandLine& line)
         printText(TransferHistory::csv(entries));
         return CliExit::Ok;
     }
+    // The columns of lineOf(); scripts take --csv, which names its own.
+    printLine(QStringLiteral("ID TIME(UTC) ACTION TYPE OUTCOME CHECKSUM DETAILS"));
     for (const HistoryEntry& e : entries)
         printLine(lineOf(e));
     return CliExit::Ok;

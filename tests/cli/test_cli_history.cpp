@@ -31,21 +31,25 @@ TEST(CliHistory, TransfersAreListedFilteredAndExported)
               1);
     ASSERT_EQ(run({"--simulate=9", "test-analog", "2", "20"}).exitCode, 0);
 
-    const CliRun all = run({"history"});
-    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
-    ASSERT_EQ(all.out.size(), 4) << all.text.toStdString();
-    EXPECT_TRUE(all.out.at(0).startsWith(QStringLiteral("4 ")));
-    EXPECT_TRUE(all.out.at(0).contains(QStringLiteral(" output-test 9 verified")));
-    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral(" read 8 timed-out")));
-    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral(" write 8 verified ")));
-    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral("file=") + first));
+    const CliRun listed = run({"history"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_EQ(listed.out.size(), 5) << listed.text.toStdString();
+    // A header names the columns of the lines under it.
+    EXPECT_EQ(listed.out.at(0),
+              QStringLiteral("ID TIME(UTC) ACTION TYPE OUTCOME CHECKSUM DETAILS"));
+    const QStringList all = listed.out.mid(1);
+    EXPECT_TRUE(all.at(0).startsWith(QStringLiteral("4 ")));
+    EXPECT_TRUE(all.at(0).contains(QStringLiteral(" output-test 9 verified")));
+    EXPECT_TRUE(all.at(1).contains(QStringLiteral(" read 8 timed-out")));
+    EXPECT_TRUE(all.at(2).contains(QStringLiteral(" write 8 verified ")));
+    EXPECT_TRUE(all.at(2).contains(QStringLiteral("file=") + first));
     // A read names the file it was read into, also when it timed out.
-    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral(" read 8 verified ")));
-    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral("file=") + first)) << all.text.toStdString();
-    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral("file=") + dir.filePath("lost.kez")));
+    EXPECT_TRUE(all.at(3).contains(QStringLiteral(" read 8 verified ")));
+    EXPECT_TRUE(all.at(3).contains(QStringLiteral("file=") + first)) << listed.text.toStdString();
+    EXPECT_TRUE(all.at(1).contains(QStringLiteral("file=") + dir.filePath("lost.kez")));
 
-    EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 2);
-    EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 0);
+    EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 1 + 2);
+    EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 1);
     const CliRun csv = run({"history", "--csv", "--action", "write"});
     ASSERT_EQ(csv.out.size(), 2);
     EXPECT_TRUE(csv.out.at(0).startsWith(QStringLiteral("id;time_utc;")));
