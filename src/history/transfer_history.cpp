@@ -113,6 +113,11 @@ bool TransferHistory::open(const QString& path)
     m_path = path;
     m_movedAside.clear();
     m_error.clear();
+    // Without the driver every file would look unreadable and be moved aside.
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        m_error = QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed");
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (openDatabase(path))
         return true;

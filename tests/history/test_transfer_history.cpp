@@ -1,12 +1,17 @@
 #include "history/transfer_history.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -185,4 +190,28 @@ TEST_F(TransferHistoryTest, AFileThatCannotBeWrittenSaysWhy)
     HistoryEntry e = entryOf("read", 1, "verified", kMorning);
     EXPECT_FALSE(history.add(e));
     EXPECT_TRUE(history.list().empty());
+}
+
+TEST_F(TransferHistoryTest, WithoutTheSqliteDriverTheFileIsNamedNotMovedAside)
+{
+    // A process of its own (the test runs again in it): a driver once loaded stays loaded.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QByteArray header("SQLite format 3");
+    header.append('\0');
+    header.append(QByteArray(4096 - header.size(), '\0'));
+    const auto openWithoutDriver = [&] {
+        QCoreApplication::setLibraryPaths({m_dir.filePath(QStringLiteral("no-plugins"))});
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size())
+            std::exit(3);
+        file.close();
+        TransferHistory history;
+        const bool opened = history.open(path());
+        std::fprintf(stderr, "%s\n", qPrintable(history.error()));
+        const bool untouched = QFileInfo::exists(path()) && history.movedAside().isEmpty() &&
+                               QDir(m_dir.path()).entryList(QDir::Files).size() == 1;
+        std::exit(!opened && untouched ? 0 : 1);
+    };
+    EXPECT_EXIT(openWithoutDriver(), ::testing::ExitedWithCode(0),
+                "SQLite driver .* not installed");
 }
