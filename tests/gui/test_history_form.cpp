@@ -11,6 +11,7 @@
 #include "gui/editor/main_form.h"
 #include "history/history_recorder.h"
 #include "model/editor_model.h"
+#include "support/sqlite_driver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,7 @@ class HistoryFormTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        ASSERT_TRUE(testsupport::SqliteDriverInstalled());
         ASSERT_TRUE(m_settings.valid());
         bench = std::make_unique<Workbench>(simulated(1), messages);
         bench->keepHistory(m_dir.filePath(QStringLiteral("history.sqlite")));
