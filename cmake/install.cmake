@@ -52,3 +52,12 @@ if(HELP2MAN)
 else()
   message(WARNING "help2man not found: the man pages are neither built nor installed")
 endif()
+
+# The README's parts for users, as the package's documentation (debian/docs ships it).
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/doc/README.md
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/README.md -DOUT=${CMAKE_BINARY_DIR}/doc/README.md
+          -P ${CMAKE_SOURCE_DIR}/cmake/user_readme.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/user_readme.cmake
+  COMMENT "Taking the users' parts of the README")
+add_custom_target(konfig_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/README.md)
