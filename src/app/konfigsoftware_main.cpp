@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QSysInfo>
+#include <QTextStream>
 
 #include <cstdlib>
 
@@ -20,9 +22,13 @@ QtMessageHandler g_qtMessages = nullptr;
 
 /// While the application object is made, Qt ends the process with a fatal message (and
 /// advice to reinstall) when it cannot reach a window system; say what is missing instead.
+/// Windows always has its window system: there a missing plugin is what Qt says it is.
 void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg || !message.contains(QLatin1String("platform plugin"))) {
+    const bool noWindowSystem = type == QtFatalMsg &&
+                                message.contains(QLatin1String("platform plugin")) &&
+                                QSysInfo::productType() != QLatin1String("windows");
+    if (!noWindowSystem) {
         g_qtMessages(type, context, message);
         return;
     }
