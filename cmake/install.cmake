@@ -22,7 +22,13 @@ foreach(size ${_icon_sizes})
   install(FILES ${_packaging}/icons/png/${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${KONFIG_APP_ID}.png)
+  install(FILES ${_packaging}/icons/mimetypes/${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/mimetypes
+          RENAME application-x-kez-konfiguration.png)
 endforeach()
+# The .kez file type's own icon, named after the type as the MIME database looks it up.
+install(FILES ${_packaging}/icons/application-x-kez-konfiguration.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
 
 # The man pages are made from the programs' own --help and --version, so they cannot drift
 # from them, plus the hand-written sections in packaging/man.
@@ -46,3 +52,12 @@ if(HELP2MAN)
 else()
   message(WARNING "help2man not found: the man pages are neither built nor installed")
 endif()
+
+# The README's parts for users, as the package's documentation (debian/docs ships it).
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/doc/README.md
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/README.md -DOUT=${CMAKE_BINARY_DIR}/doc/README.md
+          -P ${CMAKE_SOURCE_DIR}/cmake/user_readme.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/user_readme.cmake
+  COMMENT "Taking the users' parts of the README")
+add_custom_target(konfig_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/README.md)

@@ -56,8 +56,14 @@ for lang in de en; do
 done
 ok "konfigsoftware --write-pot lists the installed catalogues"
 
-desktop-file-validate "$share/applications/$id.desktop" >"$scratch/desktop.txt" 2>&1 || true
+# desktop-file-validate before 0.27 (Debian 12 has 0.26) does not know SingleMainWindow, a key
+# of the desktop entry specification 1.5; only that one complaint is let through.
+desktop-file-validate "$share/applications/$id.desktop" 2>&1 |
+  grep -v -F "file contains key \"SingleMainWindow\" in group \"Desktop Entry\", but keys extending the format should start with \"X-\"" \
+    >"$scratch/desktop.txt" || true
 [ ! -s "$scratch/desktop.txt" ] || fail "desktop-file-validate: $(cat "$scratch/desktop.txt")"
+grep -qx 'SingleMainWindow=true' "$share/applications/$id.desktop" ||
+  fail "the desktop entry does not say the program has a single main window"
 ok "desktop-file-validate"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >"$scratch/as.txt" 2>&1 ||
   fail "appstreamcli validate: $(cat "$scratch/as.txt")"
@@ -71,6 +77,23 @@ type=$(XDG_DATA_DIRS=$scratch/share gio info -a standard::content-type "$scratch
   sed -n 's/^ *standard::content-type: //p')
 [ "$type" = application/x-kez-konfiguration ] || fail "*.kez resolves to \"$type\""
 ok "*.kez is application/x-kez-konfiguration"
+# Without the extension a file the program wrote is known by its first lines.
+cp "$scratch/a.kez" "$scratch/anlage"
+type=$(XDG_DATA_DIRS=$scratch/share gio info -a standard::content-type "$scratch/anlage" 2>/dev/null |
+  sed -n 's/^ *standard::content-type: //p')
+[ "$type" = application/x-kez-konfiguration ] || fail "a .kez file without its extension is \"$type\""
+printf '[Prog]\r\nType=Tabelle\r\n' >"$scratch/fremd"
+type=$(XDG_DATA_DIRS=$scratch/share gio info -a standard::content-type "$scratch/fremd" 2>/dev/null |
+  sed -n 's/^ *standard::content-type: //p')
+[ "$type" = text/plain ] || fail "another program's [Prog] file is \"$type\""
+ok "a configuration file without .kez is recognised by its content"
+icon=$(XDG_DATA_DIRS=$scratch/share gio info -a standard::icon "$scratch/anlage" 2>/dev/null |
+  sed -n 's/^ *standard::icon: \([^,]*\),.*/\1/p')
+[ "$icon" = application-x-kez-konfiguration ] || fail "the .kez icon is \"$icon\""
+for f in scalable/mimetypes/$icon.svg 48x48/mimetypes/$icon.png; do
+  [ -s "$share/icons/hicolor/$f" ] || fail "no file-type icon $f"
+done
+ok "the .kez file type has its own icon"
 
 [ "$gui" = --gui ] || exit 0
 

@@ -11,6 +11,43 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QSysInfo>
+#include <QTextStream>
+
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler g_qtMessages = nullptr;
+
+/// While the application object is made, Qt ends the process with a fatal message (and
+/// advice to reinstall) when it cannot reach a window system; say what is missing instead.
+/// Windows always has its window system: there a missing plugin is what Qt says it is.
+void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool noWindowSystem = type == QtFatalMsg &&
+                                message.contains(QLatin1String("platform plugin")) &&
+                                QSysInfo::productType() != QLatin1String("windows");
+    if (!noWindowSystem) {
+        g_qtMessages(type, context, message);
+        return;
+    }
+    QTextStream err(stderr);
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty()
+                                ? qEnvironmentVariable("DISPLAY")
+                                : qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        err << "konfigsoftware: this program needs a display, and none is set (DISPLAY, "
+               "WAYLAND_DISPLAY)";
+    else
+        err << "konfigsoftware: the window system could not be opened"
+            << (display.isEmpty() ? QString() : QStringLiteral(" (display %1)").arg(display));
+    err << "; QT_QPA_PLATFORM=offscreen runs it without one\n";
+    err.flush();
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,7 +74,9 @@ int main(int argc, char** argv)
     if (writePot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    g_qtMessages = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtMessages);
     // No application display name: Qt would append it to every window title.
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setWindowIcon(ProgramIcon());

@@ -42,8 +42,11 @@ const CliCommand kCommands[] = {
      "(exit 0 equal, 1 different, 2 wrong usage or unreadable)",
      &RunDiff},
     {"history", "history [--type CODE] [--since YYYY-MM-DD] [--action A] [--outcome O] [--csv]",
-     "the transfers kept in the history, newest first, one line each as it is read (A: read, "
-     "write, trim-write, output-test; O: verified, failed, timed-out, interrupted, abandoned)",
+     "the transfers kept in the history, newest first, one a line as it is read, under a "
+     "header: ID, time (UTC), action (A: read, write, trim-write, output-test), device type, "
+     "outcome (O: verified, failed, timed-out, interrupted, abandoned), block checksum (- when "
+     "there is none), then file=, changed= (the fields a write changed) and message= where "
+     "they apply",
      &RunHistory},
     {"history export", "history export ID -o FILE.kez",
      "saves the configuration of a verified read or write from the history", &RunHistory},
@@ -114,44 +117,90 @@ int RunCommandLine(CommandLine line, int (*widgetCommand)(const CommandLine& lin
     return CliExit::Failed;
 }
 
+namespace {
+
+/// `text` in lines of at most 79 characters, each after `indent` blanks; the first line goes
+/// on after `tag` when the tag leaves room for it (the layout help2man makes a list of).
+QString helpEntry(const QString& tag, const QString& text)
+{
+    constexpr int kIndent = 21;
+    constexpr int kWidth = 79;
+    QString out = QStringLiteral("  ") + tag;
+    if (out.size() + 2 <= kIndent)
+        out = out.leftJustified(kIndent);
+    else
+        out += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+    int column = kIndent;
+    bool first = true;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        if (!first && column + 1 + word.size() > kWidth) {
+            out += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+            column = kIndent;
+            first = true;
+        }
+        if (!first) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += int(word.size());
+        first = false;
+    }
+    return out;
+}
+
+} // namespace
+
 void PrintUsage()
 {
-    // "Usage:" and "  or:" are what help2man makes the man page's synopsis of.
+    struct Entry
+    {
+        const char* tag;
+        const char* text;
+    };
+    static constexpr Entry kOptions[] = {
+        {"--simulate[=CODE]", "a simulated transmitter of type CODE (default 1)"},
+        {"--simulate=CODE,CODE,...",
+         "one simulated transmitter per code, on paths sim:0, sim:1, ..."},
+        {"--simulate-state=FOLDER",
+         "simulated transmitters keep their configuration there between runs"},
+        {"--simulate=old:F", "a simulated older transmitter of family F"},
+        {"--device PATH|SERIAL", "the transmitter to talk to, by device path or serial number "
+                                 "(see list; default: the first one found)"},
+        {"--wait-for-device", "wait up to --timeout for a transmitter to be plugged in "
+                              "(default: open the one attached at once, or fail at once)"},
+        {"--type CODE", "the selected device type (default: the reported one)"},
+        {"--timeout MS", "how long to wait for each answer (default 3000)"},
+        {"--help", "show this help and exit"},
+        {"--version", "show the version and exit"},
+    };
+    static constexpr Entry kExitCodes[] = {
+        {"0", "success"},
+        {"1", "the transmitter did not answer or answered with an error; the message is on "
+              "standard error"},
+        {"2", "wrong usage"},
+        {"diff", "has its own: 0 equal, 1 different, 2 wrong usage or a side that could not be "
+                 "read"},
+    };
+    // "Usage:" and "  or:" are what help2man makes the man page's synopsis of, the headings
+    // ending in ":" its sections.
     printLine(QStringLiteral("Usage: konfig-cli [--simulate[=CODE[,CODE...]|=old:F]] "
                              "[--device PATH|SERIAL] [--wait-for-device] [--type CODE] "
                              "[--timeout MS] COMMAND ..."));
     printLine(QStringLiteral("  or:  konfig-cli --help | --version"));
     printLine(QString());
-    printLine(
-        QStringLiteral("  --simulate[=CODE]  a simulated transmitter of type CODE (default 1)"));
-    printLine(QStringLiteral("  --simulate=CODE,CODE,...\n"
-                             "                     one simulated transmitter per code, on paths "
-                             "sim:0, sim:1, ..."));
-    printLine(QStringLiteral("  --simulate-state=FOLDER\n"
-                             "                     simulated transmitters keep their "
-                             "configuration there between runs"));
-    printLine(QStringLiteral("  --simulate=old:F   a simulated older transmitter of family F"));
-    printLine(QStringLiteral("  --device PATH|SERIAL\n"
-                             "                     the transmitter to talk to, by device path or "
-                             "serial number\n"
-                             "                     (see list; default: the first one found)"));
-    printLine(QStringLiteral("  --wait-for-device  wait up to --timeout for a transmitter to be "
-                             "plugged in\n"
-                             "                     (default: open the one attached at once, or "
-                             "fail at once)"));
-    printLine(QStringLiteral(
-        "  --type CODE        the selected device type (default: the reported one)"));
-    printLine(
-        QStringLiteral("  --timeout MS       how long to wait for each answer (default 3000)"));
-    printLine(QStringLiteral("  --help             show this help and exit"));
-    printLine(QStringLiteral("  --version          show the version and exit"));
+    printLine(QStringLiteral("Options:"));
+    for (const Entry& e : kOptions)
+        printLine(helpEntry(QLatin1String(e.tag), QLatin1String(e.text)));
     printLine(QString());
+    printLine(QStringLiteral("Commands:"));
     for (const CliCommand& c : kCommands)
-        printLine(
-            QStringLiteral("  %1\n      %2").arg(QLatin1String(c.usage), QLatin1String(c.summary)));
+        printLine(helpEntry(QLatin1String(c.usage), QLatin1String(c.summary)));
     printLine(QString());
-    printLine(
-        QStringLiteral("exit codes: 0 success, 1 no answer or an error answer, 2 wrong usage"));
+    printLine(QStringLiteral("Exit status:"));
+    for (const Entry& e : kExitCodes)
+        printLine(helpEntry(QLatin1String(e.tag), QLatin1String(e.text)));
 }
 
 int UsageError(const QString& message, const QString& command)

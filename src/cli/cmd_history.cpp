@@ -117,13 +117,15 @@ int RunHistory(const CommandLine& line)
     qint64 lines = 0;
     const auto print = [&block, &lines](const QString& text) {
         block += text + QLatin1Char('\n');
-        if (++lines == 1 || lines % kLinesPerWrite == 0) {
+        // The header and the first entry at once.
+        if (++lines <= 2 || lines % kLinesPerWrite == 0) {
             printText(block);
             block.clear();
         }
     };
-    if (asCsv)
-        print(TransferHistory::csvHeader());
+    // The columns of lineOf(); scripts take --csv, which names its own.
+    print(asCsv ? TransferHistory::csvHeader()
+                : QStringLiteral("ID TIME(UTC) ACTION TYPE OUTCOME CHECKSUM DETAILS"));
     const bool read = store.forEach(
         filter,
         [asCsv, &print](const HistoryEntry& e) {

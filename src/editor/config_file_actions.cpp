@@ -77,8 +77,11 @@ void ConfigFileActions::ffnen1Click()
         openFile(path);
 }
 
-void ConfigFileActions::openFile(const QString& path)
+void ConfigFileActions::openFile(const QString& given)
 {
+    // A name from the command line is relative to the folder it was started in; the status
+    // bar, "Speichern" and the recent files need it whole.
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     // A refused file never becomes the current file: "Speichern" must not write the window's
     // configuration over what was refused. The loader refuses before it changes a value.
     if (!LoadKez(path, m_model, m_selectedType(), m_messages))

@@ -31,7 +31,8 @@ class ConfigFileActions
     /// loader refuses leaves file name, status panels and the window's values as they were.
     void ffnen1Click();
     /// Loads `path` as "Öffnen" does once a file is chosen (a file given on the command line
-    /// or handed over by a second start).
+    /// or handed over by a second start); a relative path is taken from the current folder and
+    /// shown whole.
     void openFile(const QString& path);
     /// "Speichern": saves under the current file name; while there is none, "Speichern unter".
     void Speichern1Click();

@@ -250,6 +250,10 @@ bool TransferHistory::open(const QString& path)
                       .arg(QDir::toNativeSeparators(m_path), reason);
         return false;
     };
+    // Without the driver every file would look unreadable, a healthy one damaged.
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return refuse(HistoryProblem::Failed,
+                      QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed"));
     QString folderError;
     if (!CreateUserFolder(QFileInfo(path).absolutePath(), &folderError))
         return refuse(HistoryProblem::Unreadable, folderError);

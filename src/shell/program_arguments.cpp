@@ -113,8 +113,11 @@ QString ProgramUsage()
         "\n"
         "Qt's own options such as -platform NAME or -style NAME are accepted.\n"
         "\n"
-        "Exit status: 0 success, 1 the translation template could not be written,\n"
-        "2 wrong usage.\n");
+        "Exit status:\n"
+        "  0                  success\n"
+        "  1                  no display could be opened, or the translation template\n"
+        "                     could not be written\n"
+        "  2                  wrong usage: an unknown option or a missing value\n");
 }
 
 QString ProgramVersionLine()

@@ -36,6 +36,13 @@ class CliHistoryTest : public ::testing::Test
         return m_dir.filePath(QStringLiteral("konfigsoftware/history.sqlite"));
     }
     QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    /// The entry lines of a `history` listing, under its header.
+    static QStringList entries(const CliRun& listed)
+    {
+        EXPECT_EQ(listed.out.value(0),
+                  QStringLiteral("ID TIME(UTC) ACTION TYPE OUTCOME CHECKSUM DETAILS"));
+        return listed.out.mid(1);
+    }
     /// A configuration read from a simulated transmitter of `type`, saved in `name`.
     QString readFile(const char* name, int type = 9)
     {
@@ -104,25 +111,29 @@ TEST_F(CliHistoryTest, TransfersAreListedFilteredAndExported)
         run({"--simulate=8", "--timeout", "500", "write", "--simulate-drop", "1", first}).exitCode,
         1);
 
-    const CliRun all = run({"history"});
-    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
-    ASSERT_EQ(all.out.size(), 5) << all.text.toStdString();
-    EXPECT_TRUE(all.out.at(0).startsWith(QStringLiteral("5 ")));
-    EXPECT_TRUE(all.out.at(0).contains(QStringLiteral(" write 8 timed-out ")));
-    EXPECT_TRUE(all.out.at(1).contains(QStringLiteral(" output-test 9 verified")));
-    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral(" read 8 timed-out")));
-    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral(" write 8 verified ")));
-    EXPECT_TRUE(all.out.at(3).contains(QStringLiteral("file=") + first));
+    const CliRun listed = run({"history"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_EQ(listed.out.size(), 1 + 5) << listed.text.toStdString();
+    // A header names the columns of the lines under it.
+    EXPECT_EQ(listed.out.at(0),
+              QStringLiteral("ID TIME(UTC) ACTION TYPE OUTCOME CHECKSUM DETAILS"));
+    const QStringList all = listed.out.mid(1);
+    EXPECT_TRUE(all.at(0).startsWith(QStringLiteral("5 ")));
+    EXPECT_TRUE(all.at(0).contains(QStringLiteral(" write 8 timed-out ")));
+    EXPECT_TRUE(all.at(1).contains(QStringLiteral(" output-test 9 verified")));
+    EXPECT_TRUE(all.at(2).contains(QStringLiteral(" read 8 timed-out")));
+    EXPECT_TRUE(all.at(3).contains(QStringLiteral(" write 8 verified ")));
+    EXPECT_TRUE(all.at(3).contains(QStringLiteral("file=") + first));
     // A read names the file it was read into and whether it was saved, also when it timed out.
-    EXPECT_TRUE(all.out.at(4).contains(QStringLiteral(" read 8 verified ")));
-    EXPECT_TRUE(all.out.at(4).contains(QStringLiteral("file=") + first + QStringLiteral(" saved")))
-        << all.text.toStdString();
-    EXPECT_TRUE(all.out.at(2).contains(QStringLiteral("file=") + file("lost.kez")));
-    EXPECT_FALSE(all.out.at(2).contains(QStringLiteral(" saved")));
+    EXPECT_TRUE(all.at(4).contains(QStringLiteral(" read 8 verified ")));
+    EXPECT_TRUE(all.at(4).contains(QStringLiteral("file=") + first + QStringLiteral(" saved")))
+        << listed.text.toStdString();
+    EXPECT_TRUE(all.at(2).contains(QStringLiteral("file=") + file("lost.kez")));
+    EXPECT_FALSE(all.at(2).contains(QStringLiteral(" saved")));
 
-    EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 2);
-    EXPECT_EQ(run({"history", "--outcome", "timed-out"}).out.size(), 2);
-    EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 0);
+    EXPECT_EQ(run({"--type", "8", "history", "--action", "read"}).out.size(), 1 + 2);
+    EXPECT_EQ(run({"history", "--outcome", "timed-out"}).out.size(), 1 + 2);
+    EXPECT_EQ(run({"history", "--since", "2999-01-01"}).out.size(), 1);
     const CliRun csv = run({"history", "--csv", "--action", "write"});
     ASSERT_EQ(csv.out.size(), 3);
     EXPECT_TRUE(csv.out.at(0).startsWith(QStringLiteral("id;time_utc;")));
@@ -173,7 +184,7 @@ TEST_F(CliHistoryTest, SinceCountsFromTheStartOfThatDay)
         SCOPED_TRACE(c.since);
         const CliRun listed = run({"history", "--since", c.since});
         EXPECT_EQ(listed.exitCode, 0);
-        EXPECT_EQ(listed.out.size(), c.entries) << listed.text.toStdString();
+        EXPECT_EQ(CliHistoryTest::entries(listed).size(), c.entries) << listed.text.toStdString();
     }
 }
 
@@ -188,14 +199,15 @@ TEST_F(CliHistoryTest, EachEntryStaysOneLineAndOneCsvRecord)
     hostile.file = QStringLiteral("/tmp/\x1B[2Jweg.kez");
     ASSERT_TRUE(historyfiles::addInOneGo(historyPath(), {e, hostile}));
 
-    const CliRun lines = run({"history"});
-    ASSERT_EQ(lines.exitCode, 0);
-    ASSERT_EQ(lines.out.size(), 2) << lines.text.toStdString();
-    EXPECT_TRUE(lines.out.at(1).contains(QStringLiteral("message=CRC Fehler.\\nErwartet")));
+    const CliRun listed = run({"history"});
+    ASSERT_EQ(listed.exitCode, 0);
+    const QStringList lines = entries(listed);
+    ASSERT_EQ(lines.size(), 2) << listed.text.toStdString();
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("message=CRC Fehler.\\nErwartet")));
     // A control character from outside reaches the terminal as text, never as a command.
-    EXPECT_TRUE(lines.out.at(0).contains(QStringLiteral("file=/tmp/\\x1B[2Jweg.kez")))
-        << lines.out.at(0).toStdString();
-    EXPECT_FALSE(lines.text.contains(QChar(0x1B)));
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("file=/tmp/\\x1B[2Jweg.kez")))
+        << lines.at(0).toStdString();
+    EXPECT_FALSE(listed.text.contains(QChar(0x1B)));
 
     const CliRun csv = run({"history", "--csv"});
     ASSERT_EQ(csv.exitCode, 0);
@@ -240,11 +252,11 @@ TEST_F(CliHistoryTest, ACommandCutOffByAnUnplugIsKeptAsInterrupted)
         EXPECT_EQ(cut.exitCode, 1);
         EXPECT_TRUE(cut.err.contains(QStringLiteral("disconnected"))) << cut.err.toStdString();
         EXPECT_FALSE(cut.err.contains(QStringLiteral("not kept"))) << cut.err.toStdString();
-        const CliRun listed = run({"history"});
-        ASSERT_EQ(listed.out.size(), ++entries) << listed.text.toStdString();
-        EXPECT_TRUE(listed.out.first().contains(
+        const QStringList listed = CliHistoryTest::entries(run({"history"}));
+        ASSERT_EQ(listed.size(), ++entries) << listed.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(listed.first().contains(
             QStringLiteral(" %1 %2 interrupted ").arg(QLatin1String(c.action)).arg(c.type)))
-            << listed.out.first().toStdString();
+            << listed.first().toStdString();
     }
     EXPECT_FALSE(QFile::exists(file("b.kez")));
 }
@@ -258,9 +270,9 @@ TEST_F(CliHistoryTest, AReadWhoseSaveFailedIsKeptAsVerifiedAndNotSaved)
     const QString nowhere = file("blocker/x.kez");
     const CliRun read = run({"--simulate=9", "read", "-o", nowhere});
     EXPECT_EQ(read.exitCode, 1);
-    const CliRun listed = run({"history"});
-    ASSERT_EQ(listed.out.size(), 1);
-    const QString line = listed.out.first();
+    const QStringList listed = entries(run({"history"}));
+    ASSERT_EQ(listed.size(), 1);
+    const QString line = listed.first();
     EXPECT_TRUE(line.contains(QStringLiteral(" read 9 verified ")));
     EXPECT_TRUE(line.contains(QStringLiteral("file=") + nowhere + QStringLiteral(" save-failed")))
         << line.toStdString();
@@ -324,7 +336,7 @@ TEST_F(CliHistoryTest, AnEntryThatCannotBeKeptIsSaidAndTheFileLeftAlone)
             EXPECT_TRUE(write.text.contains(QStringLiteral("OK")));
             EXPECT_TRUE(write.err.contains(QStringLiteral("not kept in the history")))
                 << write.err.toStdString();
-            EXPECT_EQ(run({"history"}).out.size(), 1);
+            EXPECT_EQ(entries(run({"history"})).size(), 1);
         }
     }
 }
@@ -375,8 +387,8 @@ TEST_F(CliHistoryTest, ABusyHistoryIsWaitedForNeverListedAsEmptyNorMovedAside)
     // The live history goes on where it was.
     ASSERT_EQ(run({"--simulate=9", "write", file("a.kez")}).exitCode, 0);
     const CliRun listed = run({"history"});
-    ASSERT_EQ(listed.out.size(), 2) << listed.text.toStdString();
-    EXPECT_TRUE(listed.out.at(0).startsWith(QStringLiteral("2 ")));
+    ASSERT_EQ(entries(listed).size(), 2) << listed.text.toStdString();
+    EXPECT_TRUE(entries(listed).at(0).startsWith(QStringLiteral("2 ")));
 }
 
 TEST_F(CliHistoryTest, AHistoryThatCannotBeReadExitsWithOne)
@@ -388,8 +400,8 @@ TEST_F(CliHistoryTest, AHistoryThatCannotBeReadExitsWithOne)
     ASSERT_TRUE(QFile::rename(file("middle.sqlite"), historyPath()));
     const CliRun partial = run({"history"});
     EXPECT_EQ(partial.exitCode, 1);
-    EXPECT_GT(partial.out.size(), 0);
-    EXPECT_LT(partial.out.size(), 2000);
+    EXPECT_GT(entries(partial).size(), 0);
+    EXPECT_LT(entries(partial).size(), 2000);
     EXPECT_TRUE(partial.err.contains(QStringLiteral("damaged"))) << partial.err.toStdString();
     ASSERT_TRUE(QFile::remove(historyPath()));
 

@@ -17,6 +17,7 @@
 #include "shell/workbench.h"
 #include "sim/simulated_hid_backend.h"
 #include "support/file_faults.h"
+#include "support/sqlite_driver.h"
 #include "support/zip_entries.h"
 
 #include <QDir>
@@ -121,6 +122,7 @@ class DiagnosticBundleTest : public ::testing::Test
 
 TEST_F(DiagnosticBundleTest, HoldsEveryPartAfterARead)
 {
+    ASSERT_TRUE(testsupport::SqliteDriverInstalled());
     start();
     readConfiguration();
     // An edit after the read: the bundle holds the window's working copy.
@@ -185,6 +187,7 @@ TEST_F(DiagnosticBundleTest, HoldsEveryPartAfterARead)
 
 TEST_F(DiagnosticBundleTest, KeepsTheNewestFiftyHistoryEntries)
 {
+    ASSERT_TRUE(testsupport::SqliteDriverInstalled());
     start();
     HistoryEntry entry;
     for (int i = 0; i < DiagnosticBundle::kHistoryEntries + 5; ++i) {

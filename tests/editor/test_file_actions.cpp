@@ -153,6 +153,28 @@ TEST_F(FileActionsTest, OpenedNameIsKeptAndSavedWithTheExtension)
     EXPECT_EQ(read(ini), kValidFile);
 }
 
+TEST_F(FileActionsTest, RelativeNameFromTheCommandLineIsShownWhole)
+{
+    // `xdg-open anlage.kez` in the home folder hands the program a relative name.
+    const QString file = path("anlage.kez");
+    write(file, kValidFile);
+    QDir().mkpath(path("sub"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    for (const char* given : {"anlage.kez", "./sub/../anlage.kez"}) {
+        SCOPED_TRACE(given);
+        actions.openFile(QLatin1String(given));
+        EXPECT_EQ(menuState(), file + "||" + file + "|on");
+    }
+    // Saved again, it stays the same file after the current folder has changed.
+    ASSERT_TRUE(QDir::setCurrent(path("sub")));
+    model.setValue("FloatSpinEdit_r_min", 44);
+    actions.Speichern1Click();
+    QDir::setCurrent(before);
+    EXPECT_EQ(IniDocument::fromBytes(read(file)).value("LED", "rot_von"), "44");
+    EXPECT_FALSE(QFileInfo::exists(path("sub/anlage.kez")));
+}
+
 TEST_F(FileActionsTest, RefusedFileNeverBecomesTheCurrentFile)
 {
     const QString current = path("anlage.kez");

@@ -1,11 +1,14 @@
 #include "translation/po_catalog.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 // libgettextpo keeps a few bytes of every parse for the life of the process; those are the
@@ -28,20 +31,34 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+namespace {
+
+// The library reads only from a file: one in memory (/dev/shm) where that can be written, as a
+// file system's truncate and write-back cost more than the parse, else one in the temporary
+// folder. Without either the run ends: fuzzing nothing must not pass.
+QTemporaryFile* openInputFile()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    for (const QString& folder : {memory, QDir::tempPath()}) {
+        if (folder == memory && !QFileInfo(memory).isDir())
+            continue;
+        auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/fuzz_po-XXXXXX.po"));
+        if (file->open())
+            return file.release();
+    }
+    std::fprintf(stderr,
+                 "fuzz_po: no temporary file can be written, neither in /dev/shm nor in %s\n",
+                 qPrintable(QDir::tempPath()));
+    std::abort();
+}
+
+} // namespace
+
 // Loads arbitrary bytes as a catalogue: it may be refused, but must neither crash nor end the
 // process, and whatever loads must answer lookups.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The library reads only from a file: one in memory (/dev/shm) where there is one, as a
-    // file system's truncate and write-back cost more than the parse.
-    static QTemporaryFile* file = [] {
-        auto* f = QFileInfo(QStringLiteral("/dev/shm")).isDir()
-                      ? new QTemporaryFile(QStringLiteral("/dev/shm/fuzz_po-XXXXXX.po"))
-                      : new QTemporaryFile();
-        return f->open() ? f : nullptr;
-    }();
-    if (file == nullptr)
-        return 0;
+    static QTemporaryFile* const file = openInputFile();
     file->resize(0);
     file->seek(0);
     file->write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));

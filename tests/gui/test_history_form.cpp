@@ -18,6 +18,7 @@
 #include "model/calibration_model.h"
 #include "model/editor_model.h"
 #include "support/local_zone.h"
+#include "support/sqlite_driver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,6 +38,7 @@ class HistoryFormTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        ASSERT_TRUE(testsupport::SqliteDriverInstalled());
         ASSERT_TRUE(m_settings.valid());
         bench = std::make_unique<Workbench>(simulated(1), messages);
         bench->keepHistory(m_dir.filePath(QStringLiteral("history.sqlite")));

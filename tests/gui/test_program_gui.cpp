@@ -379,6 +379,42 @@ TEST_F(ProgramProcessTest, HelpAndVersionPrintAndEndWithoutAWindow)
     EXPECT_FALSE(listening()) << "no program was started";
 }
 
+TEST_F(ProgramProcessTest, WithoutADisplayItSaysSoAndEndsWithCodeOne)
+{
+    struct Case
+    {
+        const char* display; ///< DISPLAY, or nullptr for none
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "needs a display, and none is set"},
+        {":9999", "could not be opened (display :9999)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "no DISPLAY");
+        QProcess process;
+        prepare(process);
+        QProcessEnvironment env = environment();
+        // Qt chooses its window system itself, as on a desktop.
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (c.display)
+            env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        process.setProcessEnvironment(env);
+        process.setArguments({QStringLiteral("--simulate")});
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.message))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String("QT_QPA_PLATFORM=offscreen"))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QLatin1String("Reinstalling"))) << err.toStdString();
+    }
+    EXPECT_FALSE(listening()) << "no program was started";
+}
+
 TEST_F(ProgramProcessTest, KilledInstancesSocketDoesNotStopTheNextStart)
 {
     QProcess killed;

@@ -18,6 +18,7 @@
 #include "model/transfer_supervisor.h"
 #include "shell/workbench.h"
 #include "sim/transmitter_simulator.h"
+#include "support/sqlite_driver.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,8 @@ constexpr int kWaitMs = 5000;
 class HistoryRecorderTest : public ::testing::Test
 {
   protected:
+    void SetUp() override { ASSERT_TRUE(testsupport::SqliteDriverInstalled()); }
+
     QString historyPath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
 
     /// A workbench on a simulated transmitter of `type`, connected, with the window's model
@@ -102,7 +105,7 @@ TEST_F(HistoryRecorderTest, EveryKindOfTransferLeavesOneEntry)
     EXPECT_FALSE(read.user.isEmpty());
     EXPECT_FALSE(read.host.isEmpty());
     EXPECT_FALSE(read.product.isEmpty());
-    EXPECT_EQ(read.block.at(0), 'R');
+    EXPECT_EQ(read.block.left(1), "R");
     EXPECT_EQ(read.block.mid(1), bench->simulator()->block().mid(1));
     EXPECT_EQ(read.checksum.size(), 4);
     EXPECT_TRUE(read.timeUtc.isValid());
@@ -115,7 +118,7 @@ TEST_F(HistoryRecorderTest, EveryKindOfTransferLeavesOneEntry)
     // Named absolutely: the entry means the same file wherever the history is read.
     EXPECT_EQ(write.file, QDir::current().absoluteFilePath(QStringLiteral("anlage.kez")));
     EXPECT_EQ(write.changed, QStringList{QStringLiteral("LED.rot_von")});
-    EXPECT_EQ(write.block.at(0), 'W');
+    EXPECT_EQ(write.block.left(1), "W");
     EXPECT_EQ(write.block.mid(1), bench->simulator()->block().mid(1));
 
     const HistoryEntry test = transfer([&] { bench->editorActions().outputTest("Btn4mA"); });

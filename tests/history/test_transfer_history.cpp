@@ -2,7 +2,9 @@
 
 #include "support/file_faults.h"
 #include "support/history_files.h"
+#include "support/sqlite_driver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #ifndef Q_OS_WIN
@@ -49,6 +53,7 @@ const QDateTime kMorning(QDate(2026, 12, 20), QTime(8, 0), Qt::UTC);
 class TransferHistoryTest : public ::testing::Test
 {
   protected:
+    void SetUp() override { ASSERT_TRUE(testsupport::SqliteDriverInstalled()); }
     QString path(const char* name = "history.sqlite") const
     {
         return m_dir.filePath(QLatin1String(name));
@@ -544,4 +549,31 @@ TEST_F(TransferHistoryTest, TheFirstOpenInItsNewFolderStartsFromTheEarlierFile)
                     .entryList({QStringLiteral("*.adopting-*")})
                     .isEmpty());
     qputenv("XDG_DATA_HOME", saved);
+}
+
+TEST(TransferHistoryDriver, WithoutItTheFileIsNamedNotMovedAside)
+{
+    // No fixture: it would load the driver before the test can hide it.
+    QTemporaryDir dir;
+    const auto path = [&dir] { return dir.filePath(QStringLiteral("history.sqlite")); };
+    // A process of its own (the test runs again in it): a driver once loaded stays loaded.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QByteArray header("SQLite format 3");
+    header.append('\0');
+    header.append(QByteArray(4096 - header.size(), '\0'));
+    const auto openWithoutDriver = [&] {
+        QCoreApplication::setLibraryPaths({dir.filePath(QStringLiteral("no-plugins"))});
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size())
+            std::exit(3);
+        file.close();
+        TransferHistory history;
+        const bool opened = history.open(path());
+        std::fprintf(stderr, "%s\n", qPrintable(history.error()));
+        const bool untouched = QFileInfo::exists(path()) && history.movedAside().isEmpty() &&
+                               QDir(dir.path()).entryList(QDir::Files).size() == 1;
+        std::exit(!opened && untouched ? 0 : 1);
+    };
+    EXPECT_EXIT(openWithoutDriver(), ::testing::ExitedWithCode(0),
+                "SQLite driver .* not installed");
 }
