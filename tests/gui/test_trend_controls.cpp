@@ -302,7 +302,9 @@ TEST(ChartImage, PngAndPdfAtPrintResolutionForEverySampleSet)
         {
             QFile file(pdfPath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(ChartImage::pdf(*widget.chart(), {QStringLiteral("Messwertverlauf")}));
+            ChartPrint print;
+            print.title = QStringLiteral("Messwertverlauf");
+            file.write(ChartImage::pdf(*widget.chart(), print));
         }
         QFile pdf(pdfPath);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
