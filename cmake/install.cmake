@@ -8,6 +8,7 @@ install(TARGETS konfigsoftware konfig-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 # konfig-cli's helper with the widget layer, where konfig-cli looks for it.
 install(TARGETS konfig-cli-widgets RUNTIME DESTINATION ${KONFIG_WIDGETS_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages ${CMAKE_SOURCE_DIR}/reports
+                  ${CMAKE_SOURCE_DIR}/standards
         DESTINATION ${CMAKE_INSTALL_DATADIR}/konfigsoftware
         PATTERN "*.pot" EXCLUDE)
 install(FILES ${_packaging}/70-konfigsoftware.rules DESTINATION ${KONFIG_UDEV_RULES_DIR})

@@ -38,9 +38,10 @@ konfig_windows_resource(konfig-cli-widgets "Konfigurationssoftware, Kommandozeil
 set_target_properties(konfigsoftware PROPERTIES WIN32_EXECUTABLE ON)
 
 # The folder: executables, the DLLs they load (Qt, its plugins, the libraries built with Qt,
-# the MinGW runtime), languages/ and reports/.
+# the MinGW runtime), languages/, reports/ and standards/.
 install(TARGETS konfigsoftware konfig-cli konfig-cli-widgets RUNTIME DESTINATION .)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages ${CMAKE_SOURCE_DIR}/reports DESTINATION .
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages ${CMAKE_SOURCE_DIR}/reports
+                  ${CMAKE_SOURCE_DIR}/standards DESTINATION .
         PATTERN "*.pot" EXCLUDE)
 
 get_target_property(_qtcore Qt6::Core IMPORTED_LOCATION_RELEASE)

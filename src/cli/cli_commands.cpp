@@ -43,7 +43,8 @@ const CliCommand kCommands[] = {
      &RunDiff},
     {"history", "history [--type CODE] [--since YYYY-MM-DD] [--action A] [--outcome O] [--csv]",
      "the transfers kept in the history, newest first, one a line as it is read, under a "
-     "header: ID, time (UTC), action (A: read, write, trim-write, output-test), device type, "
+     "header: ID, time (UTC), action (A: read, write, trim-write, output-test, "
+     "calibration), device type, "
      "outcome (O: verified, failed, timed-out, interrupted, abandoned), block checksum (- when "
      "there is none), then file=, changed= (the fields a write changed) and message= where "
      "they apply",
@@ -59,6 +60,23 @@ const CliCommand kCommands[] = {
      "reads or writes the cell-constant correction (-20 to 20 %)", &RunTrimZk},
     {"trim-temp", "trim-temp [--retries N] [--set OHM]",
      "reads or writes the cable compensation (-100 to 100 ohm; types 9 and 10)", &RunTrimTemp},
+    {"calibrate", "calibrate standards",
+     "the conductivity standards the cell-constant calibration knows, each with its source",
+     &RunCalibrate},
+    {"calibrate cell",
+     "calibrate cell --standard NAME [--lot L] [--expiry YYYY-MM-DD] [--tolerance PCT] "
+     "[--dry-run] [--technician NAME] [--comment TEXT] [--stable-time S] [--retries N]",
+     "calibrates the cell constant in a standard solution: waits for a stable reading, "
+     "writes the cell-constant correction and checks it until the reading agrees; prints as "
+     "found, the trim old -> new, as left and the verdict, and keeps the record in the history "
+     "(exit 0 passed, 1 failed, refused or cut short)",
+     &RunCalibrate},
+    {"calibrate temperature",
+     "calibrate temperature --reference DEGC [--sensor pt1000|pt100] [--tolerance K] "
+     "[--dry-run] [--technician NAME] [--comment TEXT] [--stable-time S] [--retries N]",
+     "calibrates the cable compensation (types 9 and 10) against a reference thermometer's "
+     "reading, the same way",
+     &RunCalibrate},
     {"test-analog", "test-analog [--retries N] OUTPUT 0|4|10|20|measure",
      "forces a current (mA) on analog output 1 or 2, or lets it follow the measurement",
      &RunTestAnalog},

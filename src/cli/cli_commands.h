@@ -72,3 +72,4 @@ int RunTrimTemp(const CommandLine& line);
 int RunTestAnalog(const CommandLine& line);
 int RunTestFreq(const CommandLine& line);
 int RunDiagnose(const CommandLine& line);
+int RunCalibrate(const CommandLine& line);

@@ -126,6 +126,7 @@ const std::vector<HistoryChoice>& HistoryActions()
         {QLatin1String("write"), "ActionWrite", "Schreiben"},
         {QLatin1String("trim-write"), "ActionTrim", "Abgleich schreiben"},
         {QLatin1String("output-test"), "ActionTest", "Ausgangstest"},
+        {QLatin1String(kCalibrationAction), "ActionCalibration", "Kalibrierung"},
     };
     return actions;
 }

@@ -20,10 +20,11 @@ struct HistoryEntry
     int typeCode = 0;    ///< device type code
     QString typeName;    ///< "VKT-LED"
     QString product;     ///< the transmitter's product string
-    QString action;      ///< "read", "write", "trim-write", "output-test"
+    QString action;      ///< "read", "write", "trim-write", "output-test", "calibration"
     QString file;        ///< a file involved (absolute), else empty
     QString outcome;     ///< "verified", "failed", "timed-out", "interrupted", "abandoned"
-    QString message;     ///< the failure message (or why the read's file was not saved)
+    QString message;     ///< the failure message (or why the read's file was not saved); a
+                         ///< calibration's record
     QString checksum;    ///< the block checksum as four hex digits; empty for other actions
     QStringList changed; ///< write: fields that differ from the last read of this run
     QByteArray block;    ///< the configuration block (read: 0x52 first, write: 0x57), or payload
@@ -44,6 +45,11 @@ inline constexpr QLatin1String Abandoned{"abandoned"};
 inline constexpr QLatin1String Saved{"saved"};
 inline constexpr QLatin1String SaveFailed{"save-failed"};
 } // namespace HistoryOutcome
+
+/// The action of an entry that records a calibration ("Kalibrierung"); its message holds the
+/// record (CalibrationRecord::toText), its outcome is "verified" when it passed, "failed" when
+/// it failed or was refused, "abandoned" when it was cut short.
+inline constexpr char kCalibrationAction[] = "calibration";
 
 /// What a history listing is limited to; unset members do not filter.
 struct HistoryFilter

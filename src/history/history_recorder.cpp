@@ -194,6 +194,22 @@ void HistoryRecorder::askEveryText(const Texts& texts)
     disconnectedText(texts);
 }
 
+bool HistoryRecorder::addEntry(HistoryEntry entry)
+{
+    entry.user = AccountName();
+    entry.host = QSysInfo::machineHostName();
+    entry.version = GetFileVersion();
+    if (!entry.timeUtc.isValid())
+        entry.timeUtc = QDateTime::currentDateTimeUtc();
+    if (!m_store.add(entry)) {
+        unavailable(m_store.error());
+        emit notRecorded(m_store.error());
+        return false;
+    }
+    emit added(entry.id);
+    return true;
+}
+
 void HistoryRecorder::frameSent(const QByteArray& frame)
 {
     if (frame.size() <= kFramePayload)

@@ -62,6 +62,11 @@ class HistoryRecorder : public QObject
     /// Asks the texts for every message the history shows (for the translation template).
     static void askEveryText(const Texts& texts);
 
+    /// Adds an entry that no transfer made (a calibration): user, computer and version are
+    /// filled in as for a transfer, and the time when it has none. A history that cannot be
+    /// written is named once in MemoLog, as for a transfer. False when nothing was added.
+    [[nodiscard]] bool addEntry(HistoryEntry entry);
+
   signals:
     /// An entry was added.
     void added(qint64 id);

@@ -2,9 +2,12 @@
 
 #include "base/logs.h"
 #include "base/texts.h"
+#include "base/ticker.h"
 #include "base/user_messages.h"
 #include "config/config_block.h"
+#include "calibration/reference_data.h"
 #include "config/config_receiver.h"
+#include "dialogs/calibration_run.h"
 #include "dialogs/dialog_actions.h"
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
@@ -36,12 +39,34 @@ namespace {
 const QString kSimulate = QStringLiteral("--simulate");
 const QString kSimulateState = QStringLiteral("--simulate-state=");
 const QString kSimulateUnplug = QStringLiteral("--simulate-unplug=");
+const QString kSimulateSensor = QStringLiteral("--simulate-sensor=");
+
+/// The sensor of --simulate-sensor, with the standards' tables and the platinum sensor from
+/// the shipped data.
+std::optional<SimulatedSensor> parseSensor(const QString& value, QString& error)
+{
+    const QString folder = ReferenceData::ShippedFolder();
+    QString why;
+    const auto solutions = ReferenceData::LoadShippedSolutions(folder, &why);
+    const auto platinum =
+        solutions ? ReferenceData::LoadShippedPlatinumSensor(folder, &why) : std::nullopt;
+    if (!solutions || !platinum) {
+        error = QStringLiteral("--simulate-sensor needs the standards' data: ") +
+                (folder.isEmpty() ? QStringLiteral("no folder \"standards\" was found") : why);
+        return std::nullopt;
+    }
+    return ParseSimulatedSensor(value, *solutions, *platinum, &error);
+}
 
 } // namespace
 
 bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, QString& error)
 {
     error.clear();
+    if (argument.startsWith(kSimulateSensor)) {
+        options.simulatedSensor = parseSensor(argument.mid(kSimulateSensor.size()), error);
+        return true;
+    }
     if (argument.startsWith(kSimulateState)) {
         options.simulatedStateFolder = argument.mid(kSimulateState.size());
         if (options.simulatedStateFolder.isEmpty())
@@ -119,6 +144,7 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
       m_readings(std::make_unique<Readings>()), m_state(std::make_unique<AppState>()),
       m_editor(std::make_unique<EditorModel>(*m_texts))
 {
+    m_started.start();
     // The program is German until a language is chosen; Qt's own texts follow it.
     m_qtTranslations = std::make_unique<QtTranslations>();
     m_qtTranslations->switchTo(QStringLiteral("de"));
@@ -143,6 +169,10 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
     m_dialogActions = std::make_unique<DialogActions>(*m_sender, *m_supervisor, *m_calibration,
                                                       *m_state, *m_logs, *m_texts, *m_readings);
     m_editorActions->setReplaceGuard([this] { return m_fileActions->mayReplaceWorkingCopy(); });
+    m_calibrationRun = std::make_unique<CalibrationRun>(
+        CalibrationRun::Sources{*m_dialogActions, *m_calibration, *m_supervisor, *m_dispatcher,
+                                *m_state, *m_texts},
+        [this] { return m_started.elapsed(); }, TickSource::qtTimers());
     m_editor->setDeviceType(m_state->selectedDeviceType());
     wire();
 }
@@ -181,6 +211,7 @@ void Workbench::createBackend()
         const int index = static_cast<int>(m_simulators.size());
         auto simulator = std::make_unique<TransmitterSimulator>(code, m_options.seed + index);
         simulator->setOldFamily(m_options.oldFamily);
+        simulator->setSensor(m_options.simulatedSensor);
         auto device = std::make_unique<SimulatedHidBackend>(simulator.get(), kVendorId, kProductId);
         device->setIdentity(SimulatedDevicePath(index), SimulatedSerialNumber(index));
         simulator->setBackend(device.get());
@@ -213,16 +244,20 @@ void Workbench::loadSimulatedState()
 {
     if (m_options.simulatedStateFolder.isEmpty())
         return;
-    for (std::size_t i = 0; i < m_simulators.size(); ++i)
+    for (std::size_t i = 0; i < m_simulators.size(); ++i) {
         LoadSimulatedBlock(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
+        LoadSimulatedTrims(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
+    }
 }
 
 void Workbench::saveSimulatedState() const
 {
     if (m_options.simulatedStateFolder.isEmpty())
         return;
-    for (std::size_t i = 0; i < m_simulators.size(); ++i)
+    for (std::size_t i = 0; i < m_simulators.size(); ++i) {
         SaveSimulatedBlock(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
+        SaveSimulatedTrims(m_options.simulatedStateFolder, static_cast<int>(i), *m_simulators[i]);
+    }
 }
 
 void Workbench::wire()
@@ -268,6 +303,42 @@ void Workbench::wire()
     // The editor decodes and builds blocks for the type every command frame carries.
     connect(m_state.get(), &AppState::selectedDeviceTypeChanged, m_editor.get(),
             &EditorModel::setDeviceType);
+
+    connect(m_calibrationRun.get(), &CalibrationRun::finished, this, &Workbench::recordCalibration);
+    connect(m_link.get(), &THidLink::OnConnectionEvent, m_calibrationRun.get(),
+            [run = m_calibrationRun.get()](bool connected) {
+                if (!connected)
+                    run->disconnected();
+            });
+}
+
+void Workbench::recordCalibration(const CalibrationRecord& record)
+{
+    // A run cut short before it measured anything changed nothing and proves nothing.
+    if (!m_history || (!record.asFound && !record.written))
+        return;
+    HistoryEntry e;
+    e.timeUtc = record.timeUtc;
+    e.typeCode = record.typeCode;
+    const DeviceType* type = DeviceCatalog::byCode(record.typeCode);
+    e.typeName = type ? QString::fromUtf8(type->listEntry) : QString();
+    e.product = record.product;
+    e.action = QLatin1String(kCalibrationAction);
+    switch (record.verdict) {
+    case CalibrationVerdict::Passed:
+        e.outcome = QStringLiteral("verified");
+        break;
+    case CalibrationVerdict::Failed:
+    case CalibrationVerdict::Refused:
+        e.outcome = QStringLiteral("failed");
+        break;
+    case CalibrationVerdict::Aborted:
+        e.outcome = QStringLiteral("abandoned");
+        break;
+    }
+    e.message = record.toText();
+    // The history says itself when it cannot be written.
+    (void)m_history->addEntry(e);
 }
 
 void Workbench::receiveConfigReply(const QByteArray& report)

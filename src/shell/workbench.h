@@ -1,13 +1,19 @@
 #pragma once
 
+#include "sim/simulated_sensor.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CalibrationModel;
+class CalibrationRun;
+struct CalibrationRecord;
 class CommandSender;
 class ConfigFileActions;
 class ConfigReceiver;
@@ -43,15 +49,19 @@ struct WorkbenchOptions
     std::vector<int> moreSimulatedTypes{};
     /// >= 0: the simulated transmitter of this number is unplugged by its first command.
     int unplugOnCommand = -1;
-    /// Where the simulated transmitters keep their configuration between runs; empty: nowhere.
+    /// Where the simulated transmitters keep their configuration and trims between runs;
+    /// empty: nowhere.
     QString simulatedStateFolder{};
+    /// The sensor in a solution the simulated transmitters measure ("--simulate-sensor=...").
+    std::optional<SimulatedSensor> simulatedSensor{};
 };
 
 /// Reads one command-line argument. Returns false when it is not a --simulate argument;
 /// otherwise updates `options` and sets `error` (empty when the value was understood).
 /// Accepted: "--simulate", "--simulate=CODE" (a catalogue code), "--simulate=CODE,CODE,..."
-/// (one transmitter each), "--simulate=old:F" (1..255), "--simulate-state=FOLDER" and
-/// "--simulate-unplug=N" (tests).
+/// (one transmitter each), "--simulate=old:F" (1..255), "--simulate-state=FOLDER",
+/// "--simulate-sensor=..." (a sensor in a solution, see SimulatedSensor; the standards come from
+/// the shipped data) and "--simulate-unplug=N" (tests).
 [[nodiscard]] bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options,
                                          QString& error);
 
@@ -108,6 +118,9 @@ class Workbench : public QObject
     ConfigFileActions& fileActions() { return *m_fileActions; }
     EditorActions& editorActions() { return *m_editorActions; }
     DialogActions& dialogActions() { return *m_dialogActions; }
+    /// The calibration assistants' run; every finished run that measured or wrote something
+    /// is added to the history.
+    CalibrationRun& calibrationRun() { return *m_calibrationRun; }
     /// Keeps a history of every transfer from now on in the file at `path` (nothing is kept
     /// until this is called: tests and the template run keep none).
     void keepHistory(const QString& path);
@@ -146,9 +159,11 @@ class Workbench : public QObject
     void receiveConfigReply(const QByteArray& report);
     void connectionChanged(bool connected);
     void sayVerifiedWrite(const QByteArray& report);
+    void recordCalibration(const CalibrationRecord& record);
 
     const WorkbenchOptions m_options;
     std::unique_ptr<ReportSafeMessages> m_messages;
+    QElapsedTimer m_started; ///< the clock of the calibration readings
 
     // Declaration order is destruction order in reverse: the link goes before its backend,
     // the backend before the simulator it talks to.
@@ -173,6 +188,7 @@ class Workbench : public QObject
     std::unique_ptr<ConfigFileActions> m_fileActions;
     std::unique_ptr<EditorActions> m_editorActions;
     std::unique_ptr<DialogActions> m_dialogActions;
+    std::unique_ptr<CalibrationRun> m_calibrationRun;
     std::unique_ptr<HistoryRecorder> m_history;
     bool m_backendReady = false;
     TransmitterState m_transmitterState = TransmitterState::None;

@@ -79,7 +79,7 @@ QByteArray MeasuredValuesBody(const SimulatedSample& sample, const MeasurementCo
     // Cell constant K = 1/m per cm, so R = K / kappa; the host scales the raw value back with
     // raw / 10 * m (or raw / 1000 for the 1000 mS types).
     const double us = std::max(sample.uncompensatedUs, 1e-3);
-    const double ohm = 1e6 / (m * us);
+    const double ohm = sample.resistanceOhm > 0.0 ? sample.resistanceOhm : 1e6 / (m * us);
     PutLe32(body, at(13), toRaw32(is1000mS ? ohm * 1000.0 : ohm * 10.0 / m));
     const double tenths = std::clamp(sample.temperatureC, 0.0, 6553.5) * 10.0;
     PutLe16(body, at(17), static_cast<quint16>(std::lround(tenths)));

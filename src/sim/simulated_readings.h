@@ -9,6 +9,8 @@ struct SimulatedSample
     double uncompensatedUs = 0.0; ///< µS/cm as measured
     double compensatedUs = 0.0;   ///< µS/cm referred to 25 °C
     double temperatureC = 0.0;
+    /// The cell's resistance in ohms; 0: K / uncompensated, as a cell without error shows it.
+    double resistanceOhm = 0.0;
 };
 
 /// Slowly drifting, plausible readings: the conductivity wanders between about a fifth and

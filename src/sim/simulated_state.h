@@ -15,3 +15,9 @@ QString SimulatedSerialNumber(int index);
 void LoadSimulatedBlock(const QString& folder, int index, TransmitterSimulator& simulator);
 /// Keeps the simulator's block in `folder` for the next run; a failure is named in a warning.
 void SaveSimulatedBlock(const QString& folder, int index, const TransmitterSimulator& simulator);
+
+/// The same for the two trims (SERIAL.trims: "cell=TENTHS" and "temp=TENTHS" lines). Without
+/// a file, or for a line that is not a trim within the transmitter's limits, the trim keeps its
+/// factory value.
+void LoadSimulatedTrims(const QString& folder, int index, TransmitterSimulator& simulator);
+void SaveSimulatedTrims(const QString& folder, int index, const TransmitterSimulator& simulator);

@@ -1,6 +1,7 @@
 #include "sim/transmitter_simulator.h"
 
 #include "base/crc.h"
+#include "calibration/trim_formulas.h"
 #include "link/command_table.h"
 #include "model/device_catalog.h"
 #include "sim/default_block.h"
@@ -174,7 +175,20 @@ double TransmitterSimulator::fullScaleUsLocked() const
 
 SimulatedSample TransmitterSimulator::sampleLocked() const
 {
-    return m_readings.at(m_clock(), fullScaleUsLocked(), BlockLinearCoefficient(m_block));
+    if (!m_sensor)
+        return m_readings.at(m_clock(), fullScaleUsLocked(), BlockLinearCoefficient(m_block));
+    const DeviceType* type = DeviceCatalog::byCode(m_code);
+    static constexpr int kMultipliers[] = {1, 10, 100};
+    SensorConditions conditions;
+    conditions.ms = m_clock();
+    conditions.cellConstant = TrimFormulas::CellConstant(
+        type && type->is1000mS, kMultipliers[BlockCellConstantCode(m_code, m_block)]);
+    conditions.cellTrimTenths = m_cellTrim;
+    conditions.tempTrimTenths = m_tempTrim;
+    conditions.factoryTempTrimTenths = kFactoryTempTrim;
+    conditions.hasCableTrim = hasTemperaturePage();
+    conditions.percentPerKelvin = BlockLinearCoefficient(m_block);
+    return SensorSample(*m_sensor, conditions);
 }
 
 QByteArray TransmitterSimulator::onMeasure(const QByteArray&)
@@ -326,6 +340,12 @@ void TransmitterSimulator::setClock(std::function<qint64()> clock)
 {
     std::lock_guard lock(m_mutex);
     m_clock = clock ? std::move(clock) : steadyClockSinceNow();
+}
+
+void TransmitterSimulator::setSensor(std::optional<SimulatedSensor> sensor)
+{
+    std::lock_guard lock(m_mutex);
+    m_sensor = std::move(sensor);
 }
 
 void TransmitterSimulator::dropReplies(int count)

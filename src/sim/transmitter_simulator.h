@@ -2,6 +2,7 @@
 
 #include "sim/simulated_device.h"
 #include "sim/simulated_readings.h"
+#include "sim/simulated_sensor.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 class SimulatedHidBackend;
 struct HostReport;
@@ -41,6 +43,9 @@ class TransmitterSimulator : public SimulatedDevice
 
     /// Milliseconds the readings follow; a steady clock since construction by default.
     void setClock(std::function<qint64()> clock);
+    /// Measures `sensor` in its solution instead of the drifting readings, with both trims
+    /// applied to what it shows (nothing: the drifting readings, which the trims leave alone).
+    void setSensor(std::optional<SimulatedSensor> sensor);
 
     // Fault injection.
     /// The next `count` replies are not sent.
@@ -84,6 +89,9 @@ class TransmitterSimulator : public SimulatedDevice
     SimulatedSample currentSample() const;
 
     static constexpr int kMaxCommandHistory = 256;
+    /// The trims a simulated transmitter comes with, in tenths.
+    static constexpr qint16 kFactoryCellTrim = 12;
+    static constexpr qint16 kFactoryTempTrim = -35;
 
   private:
     struct Command;
@@ -115,10 +123,11 @@ class TransmitterSimulator : public SimulatedDevice
     const int m_code;
     const SimulatedReadings m_readings;
     std::function<qint64()> m_clock;
+    std::optional<SimulatedSensor> m_sensor;
     QByteArray m_block;
     quint16 m_blockChecksumAtStart = 0;
-    qint16 m_cellTrim = 12;
-    qint16 m_tempTrim = -35;
+    qint16 m_cellTrim = kFactoryCellTrim;
+    qint16 m_tempTrim = kFactoryTempTrim;
     quint16 m_receiveCounter = 0;
     int m_analogTest[2] = {250, 250};
     int m_frequencyTest = 255;
