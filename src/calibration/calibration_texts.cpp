@@ -58,6 +58,8 @@ constexpr Entry kEntries[] = {
      "Eine Kalibrierung oder Übertragung läuft bereits."},
     {CalibrationText::NoSensor, "nosensor", "Der Sensortyp fehlt in den Daten der Standards."},
     {CalibrationText::ReferenceThermometer, "referencethermometer", "Referenzthermometer"},
+    {CalibrationText::TableLine, "tableline",
+     "Zeile %1 der Tabelle ist nicht \"Temperatur; Wert\"."},
 };
 // clang-format on
 

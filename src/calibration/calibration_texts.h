@@ -36,6 +36,7 @@ enum class CalibrationText {
     TransferUnderWay,
     NoSensor,
     ReferenceThermometer,
+    TableLine,
 };
 
 QString calibrationText(const Texts* texts, CalibrationText id);

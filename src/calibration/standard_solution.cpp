@@ -2,6 +2,10 @@
 
 #include "calibration/calibration_texts.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <cmath>
 
 QString TemperatureTable::problem(const Texts* texts) const
@@ -77,4 +81,58 @@ double StandardSolution::lowestC() const
 double StandardSolution::highestC() const
 {
     return table.isEmpty() ? 25.0 + kCoefficientSpanK : table.highestC();
+}
+
+std::optional<double> ParseTypedNumber(const QString& typed)
+{
+    QString text = typed.trimmed();
+    static const QRegularExpression grouped(
+        QStringLiteral("^[-+]?[1-9][0-9]{0,2}(\\.[0-9]{3})+(,[0-9]*)?$"));
+    if (grouped.match(text).hasMatch())
+        text.remove(QLatin1Char('.'));
+    else if (text.contains(QLatin1Char(',')) && text.contains(QLatin1Char('.')))
+        return std::nullopt;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression plain(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<TemperatureTable> ParseTableText(const QString& text, QString* error,
+                                               const Texts* texts)
+{
+    static const QRegularExpression separator(QStringLiteral("\\s*;\\s*|\\s+"));
+    QList<TablePoint> points;
+    int lineNumber = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        ++lineNumber;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList parts = line.trimmed().split(separator, Qt::SkipEmptyParts);
+        const std::optional<double> t =
+            parts.size() == 2 ? ParseTypedNumber(parts.at(0)) : std::nullopt;
+        const std::optional<double> v =
+            parts.size() == 2 ? ParseTypedNumber(parts.at(1)) : std::nullopt;
+        if (!t || !v) {
+            if (error)
+                *error = calibrationText(texts, CalibrationText::TableLine).arg(lineNumber);
+            return std::nullopt;
+        }
+        points.append({*t, *v});
+    }
+    return TemperatureTable(points);
+}
+
+QString TableText(const TemperatureTable& table)
+{
+    QStringList lines;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const TablePoint& p : table.points())
+        lines
+            << german.toString(p.temperatureC, 'g', 6) + QStringLiteral("; ") +
+                   german.toString(p.value, 'f', p.value < 100.0 ? 2 : 1).remove(QLatin1Char('.'));
+    return lines.join(QLatin1Char('\n'));
 }

@@ -64,3 +64,16 @@ struct StandardSolution
     /// How far from 25 °C a linear coefficient is trusted.
     static constexpr double kCoefficientSpanK = 15.0;
 };
+
+/// A number as a technician types it in the program's German format: "," is the decimal
+/// comma; "." is a thousands separator where it is followed by exactly three digits ("1.413"),
+/// else a decimal point ("20.5"). Nothing for anything else.
+std::optional<double> ParseTypedNumber(const QString& text);
+
+/// A table typed as lines "temperature; value" (";", tab or blanks between the two). Nothing
+/// and the line that cannot be read in `error` otherwise; whether the table rises is checked
+/// by TemperatureTable::problem.
+std::optional<TemperatureTable> ParseTableText(const QString& text, QString* error,
+                                               const Texts* texts = nullptr);
+/// The table as ParseTableText reads it, in the program's number format.
+QString TableText(const TemperatureTable& table);

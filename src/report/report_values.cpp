@@ -260,6 +260,33 @@ QStringList DefaultTemplateFolders()
     return DataSearchPath(QStringLiteral("reports"), UserDataFolder(), ProgramDataFolders());
 }
 
+QString FirstTemplate(const QStringList& templateFolders, const QStringList& names, QString* folder)
+{
+    QStringList dirs;
+    for (QString dir : templateFolders) {
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        dirs.append(dir);
+    }
+    // An earlier name in any folder beats a later one; an earlier folder (the user's own)
+    // beats a later one. Nothing found: the last name in the first folder there is.
+    for (const QString& name : names) {
+        for (const QString& candidate : std::as_const(dirs)) {
+            if (QFileInfo::exists(candidate + name)) {
+                if (folder)
+                    *folder = candidate;
+                return candidate + name;
+            }
+        }
+    }
+    const auto existing = std::find_if(dirs.cbegin(), dirs.cend(),
+                                       [](const QString& d) { return QFileInfo(d).isDir(); });
+    const QString dir = existing != dirs.cend() ? *existing : dirs.value(0);
+    if (folder)
+        *folder = dir;
+    return dir + names.value(names.size() - 1);
+}
+
 QString ReportTemplatePath(int deviceType, const QString& languageCaption,
                            const QStringList& templateFolders, Logs& logs)
 {
@@ -267,43 +294,25 @@ QString ReportTemplatePath(int deviceType, const QString& languageCaption,
     const QString code = ReportLanguageCode(languageCaption);
     logs.append(LogList::IntroMemoLog, QStringLiteral("SP:") + code);
 
-    QStringList dirs;
-    for (QString dir : templateFolders) {
-        if (!dir.endsWith(QLatin1Char('/')))
-            dir += QLatin1Char('/');
-        dirs.append(dir);
-    }
     const DeviceType* type = DeviceCatalog::byCode(deviceType);
     const QString prefix = type ? QString::fromLatin1(type->reportPrefix) : QStringLiteral("error");
     const QString wanted = prefix + code + QStringLiteral(".lrf");
     const QString fallback = QStringLiteral("default.lrf");
 
-    // The language's own template in any folder beats a default one; an earlier folder (the
-    // user's own) beats a later one. Nothing found: the default of the first folder there is.
     QString dir;
-    QString file;
-    for (const QString& name : {wanted, fallback}) {
-        for (const QString& candidate : std::as_const(dirs)) {
-            if (QFileInfo::exists(candidate + name)) {
-                dir = candidate;
-                file = name;
-                break;
-            }
-        }
-        if (!file.isEmpty())
-            break;
-    }
-    if (file.isEmpty()) {
-        file = fallback;
-        const auto existing = std::find_if(dirs.cbegin(), dirs.cend(),
-                                           [](const QString& d) { return QFileInfo(d).isDir(); });
-        dir = existing != dirs.cend() ? *existing : dirs.value(0);
-    }
+    const QString path = FirstTemplate(templateFolders, {wanted, fallback}, &dir);
     logs.append(LogList::IntroMemoLog, QStringLiteral("DIR:") + dir);
     logs.append(LogList::IntroMemoLog, QStringLiteral("All:") + dir + wanted);
-    const QString path = dir + file;
     logs.append(LogList::IntroMemoLog, QStringLiteral("Alles:") + path);
     return path;
+}
+
+QString TemplateLoadError(const Texts& texts, const QString& path, const QString& why)
+{
+    return texts
+        .window(QStringLiteral("treport.loaderror"),
+                QStringLiteral("Die Berichtsvorlage \"%1\" kann nicht geladen werden: %2"))
+        .arg(QDir::toNativeSeparators(path), why);
 }
 
 QString TemplateSavePath(const QString& path, const QString& ownFolder, bool folderWritable)

@@ -46,9 +46,18 @@ QStringList DefaultTemplateFolders();
 QString ReportTemplatePath(int deviceType, const QString& languageCaption,
                            const QStringList& templateFolders, Logs& logs);
 
+/// The first of `names` found in `templateFolders` (searched in order, all folders for one name
+/// before the next name); without any, the last name in the first folder that exists. `folder`
+/// receives the folder it is in (with a trailing "/").
+QString FirstTemplate(const QStringList& templateFolders, const QStringList& names,
+                      QString* folder = nullptr);
+
 /// Where "Speichern" writes a template loaded from `path`: there, unless its folder cannot be
 /// written (a system install); then the same file name in the user's own `ownFolder`.
 QString TemplateSavePath(const QString& path, const QString& ownFolder, bool folderWritable);
+
+/// What the technician is told when a template cannot be loaded: the file and the reason.
+QString TemplateLoadError(const Texts& texts, const QString& path, const QString& why);
 
 /// The two-letter language code of a language-list caption ("de" while the list is empty).
 QString ReportLanguageCode(const QString& languageCaption);

@@ -2,7 +2,9 @@
 #include "gui/widgets/keyboard_access.h"
 
 #include "base/texts.h"
+#include "gui/dialogs/calibration_assistant_form.h"
 #include "gui/editor/main_form.h"
+#include "gui/report/certificate_actions.h"
 #include "gui/report/report_actions.h"
 #include "gui/report/report_designer_window.h"
 #include "gui/report/report_insert_dialog.h"
@@ -124,6 +126,16 @@ QList<PotEntry> RecordEveryText()
         messages.yesNoAnswer = false;
         designer->close();
     }
+    // Both calibration assistants, the certificate and its designer.
+    gui.calibrationForm().openFor(CalibrationKind::CellConstant);
+    gui.calibrationForm().openFor(CalibrationKind::Temperature);
+    if (ReportPreviewWindow* certificate =
+            gui.certificates().showCertificate(CertificateActions::exampleRecord()))
+        certificate->close();
+    if (ReportDesignerWindow* designer = gui.certificates().editTemplate()) {
+        messages.yesNoAnswer = false;
+        designer->close();
+    }
     // A program folder without templates: the load error.
     ReportActions noTemplates(bench.editor(), bench.texts(), bench.logs(), messages);
     noTemplates.setProgramDir(scratch.path());
@@ -234,7 +246,8 @@ TEST(CatalogueRecording, EveryWindowAskedForItsTexts)
     for (const char* window :
          {"tintroform", "tmainform", "tlogform", "tkommunikationform", "tabgleichzkform",
           "tabgleichtempform", "taltehwform", "treportpreview", "treportdesigner", "treportinsert",
-          "treport", "unit_js_helper", "kommunikation"})
+          "treport", "unit_js_helper", "kommunikation", "tcalibrationassistant", "tpurewater",
+          "tcertificate", "calibration"})
         EXPECT_TRUE(windows.contains(QString::fromLatin1(window))) << window;
 }
 

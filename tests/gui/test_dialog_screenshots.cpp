@@ -4,6 +4,7 @@
 #include "gui/dialogs/alte_hw_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
+#include "gui/window_checks.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -22,29 +23,7 @@ namespace {
 
 using namespace dialogtest;
 
-/// Controls whose text does not fit or that stick out of their window.
-QStringList clippedControls(QWidget& window)
-{
-    QStringList clipped;
-    const QList<QWidget*> children = window.findChildren<QWidget*>();
-    for (QWidget* w : children) {
-        if (!w->isVisibleTo(&window))
-            continue;
-        const auto* label = qobject_cast<QLabel*>(w);
-        if (!label && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
-            continue;
-        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
-        bool fits = window.rect().contains(inWindow);
-        if (label && label->wordWrap())
-            fits = fits && w->height() >= w->heightForWidth(w->width());
-        else
-            fits = fits && w->width() >= w->sizeHint().width() &&
-                   w->height() >= w->minimumSizeHint().height();
-        if (!fits)
-            clipped << w->objectName();
-    }
-    return clipped;
-}
+using windowchecks::clippedControls;
 
 /// Shows the windows in a typical state, checks nothing is cut off and writes one PNG each.
 void shootAll(DialogBench& b, const QString& language)
@@ -90,20 +69,13 @@ void shootAll(DialogBench& b, const QString& language)
                  download->click();
          }},
     };
-    const QDir dir(QStringLiteral(KONFIG_BUILD_DIR "/screenshots"));
-    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.name.toStdString());
         if (shot.prepare)
             shot.prepare();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shot.window));
         EXPECT_EQ(clippedControls(*shot.window), QStringList());
-        const QPixmap image = shot.window->grab();
-        ASSERT_FALSE(image.isNull());
-        const qreal ratio = image.devicePixelRatio();
-        const QString suffix = ratio > 1.0 ? QStringLiteral("@%1x").arg(ratio) : QString();
-        EXPECT_TRUE(image.save(dir.filePath(shot.name + QLatin1Char('_') + language + suffix +
-                                            QStringLiteral(".png"))));
+        windowchecks::saveShot(*shot.window, shot.name + QLatin1Char('_') + language);
     }
 }
 

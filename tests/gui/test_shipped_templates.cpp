@@ -151,8 +151,10 @@ TEST(ShippedTemplates, EveryFileIsCovered)
     QSet<QString> covered;
     for (const Shipped& s : kShipped)
         covered.insert(QString::fromLatin1(s.file));
-    const QStringList files =
+    QStringList files =
         QDir(sourceDir() + QStringLiteral("/reports")).entryList({QStringLiteral("*.lrf")});
+    // The calibration certificates are the certificate's tests' own.
+    files.removeIf([](const QString& f) { return f.startsWith(QLatin1String("calibration")); });
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()), covered);
 }
 

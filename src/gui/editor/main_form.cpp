@@ -441,6 +441,9 @@ void MainForm::connectButtons()
     for (const char* name : {"Button5", "Button8"})
         clicked(QString::fromLatin1(name), [this] { emit showCellTrimRequested(); });
     clicked(QStringLiteral("Button7"), [this] { emit showTempTrimRequested(); });
+    for (const char* name : {"BtnKalibrierenZK", "BtnKalibrierenZK1S"})
+        clicked(QString::fromLatin1(name), [this] { emit showCellCalibrationRequested(); });
+    clicked(QStringLiteral("BtnKalibrierenTemp"), [this] { emit showTempCalibrationRequested(); });
     clicked(QStringLiteral("Button1"), [this] { emit logWindowRequested(); });
     clicked(QStringLiteral("BtnDrucken"), [this] {
         if (m_print)

@@ -90,6 +90,10 @@ class MainForm : public QMainWindow
     /// "Feintuning" of the cell constant (Button5, Button8) and of the cable (Button7).
     void showCellTrimRequested();
     void showTempTrimRequested();
+    /// "Kalibrieren" beside them: the calibration assistant for the cell constant
+    /// (BtnKalibrierenZK, BtnKalibrierenZK1S) and for the cable (BtnKalibrierenTemp).
+    void showCellCalibrationRequested();
+    void showTempCalibrationRequested();
     /// "USB Log".
     void logWindowRequested();
     /// "Vergleichen mit Datei…" and "Vergleichen mit Transmitter".

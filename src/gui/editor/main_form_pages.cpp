@@ -20,14 +20,25 @@ namespace MainFormPages {
 
 namespace {
 
-/// A group box holding its widgets one below the other.
-QGroupBox* column(QGroupBox* box, std::initializer_list<QWidget*> widgets)
+/// A group box holding its widgets in `layout` (made for it), the room left at the end.
+QGroupBox* lineUp(QGroupBox* box, QBoxLayout* layout, std::initializer_list<QWidget*> widgets)
 {
-    auto* layout = new QVBoxLayout(box);
     for (QWidget* w : widgets)
         layout->addWidget(w);
     layout->addStretch(1);
     return box;
+}
+
+/// A group box holding its widgets one below the other.
+QGroupBox* column(QGroupBox* box, std::initializer_list<QWidget*> widgets)
+{
+    return lineUp(box, new QVBoxLayout(box), widgets);
+}
+
+/// A group box holding its widgets side by side.
+QGroupBox* row(QGroupBox* box, std::initializer_list<QWidget*> widgets)
+{
+    return lineUp(box, new QHBoxLayout(box), widgets);
 }
 
 /// The settings groups in a grid, kept to the top left of the page.
@@ -84,6 +95,7 @@ struct SettingsNames
     const char* reference;
     const char* trimGroup;
     const char* trim;
+    const char* calibrate;
 };
 
 void buildSettingsPage(FormBuilder& b, QWidget* page, const SettingsNames& n,
@@ -96,7 +108,8 @@ void buildSettingsPage(FormBuilder& b, QWidget* page, const SettingsNames& n,
     grid->addWidget(
         column(b.group(n.referenceGroup, "Referenz Temperatur"), {b.label(n.reference, "25°")}), 1,
         0);
-    grid->addWidget(column(b.group(n.trimGroup, "ZK Abgleich"), {b.button(n.trim, "Feintuning")}),
+    grid->addWidget(row(b.group(n.trimGroup, "ZK Abgleich"),
+                        {b.button(n.trim, "Feintuning"), b.button(n.calibrate, "Kalibrieren")}),
                     1, 2);
 }
 
@@ -107,10 +120,10 @@ void buildConfigPage(FormBuilder& b, QWidget* page)
     QGroupBox* cellConstant = column(
         b.group("GroupBox2", "Zellkonstante"),
         {b.radio("RB_ZK_1", "ZK 1"), b.radio("RB_ZK_01", "ZK 01"), b.radio("RB_ZK_001", "ZK 001")});
-    buildSettingsPage(
-        b, page,
-        {"GroupBox3", "CB_Messbereich", "", "GroupBox6", "LabelReferenz", "GroupBox9", "Button5"},
-        cellConstant);
+    buildSettingsPage(b, page,
+                      {"GroupBox3", "CB_Messbereich", "", "GroupBox6", "LabelReferenz", "GroupBox9",
+                       "Button5", "BtnKalibrierenZK"},
+                      cellConstant);
 }
 
 void buildConfig1SPage(FormBuilder& b, QWidget* page)
@@ -120,7 +133,7 @@ void buildConfig1SPage(FormBuilder& b, QWidget* page)
         column(b.group("GroupBox19", "Zellkonstante"), {b.label("LabelZK1fix", "ZK1 fix")});
     buildSettingsPage(b, page,
                       {"GroupBox7", "CB_Messbereich_1S", "_1S", "GroupBox17", "LabelReferenz1S",
-                       "GroupBox14", "Button8"},
+                       "GroupBox14", "Button8", "BtnKalibrierenZK1S"},
                       cellConstant);
 }
 
@@ -131,8 +144,9 @@ void buildTemperaturePage(FormBuilder& b, QWidget* page)
                            {b.radio("RB_ST_PTC", "Pt1000"), b.radio("RB_ST_NTC", "NTC")}),
                     0, 0);
     grid->addWidget(
-        column(b.group("GroupBox4", "Kabelkompensation"), {b.button("Button7", "Feintuning")}), 0,
-        1);
+        row(b.group("GroupBox4", "Kabelkompensation"),
+            {b.button("Button7", "Feintuning"), b.button("BtnKalibrierenTemp", "Kalibrieren")}),
+        0, 1);
 }
 
 void buildLedPage(FormBuilder& b, QWidget* page)

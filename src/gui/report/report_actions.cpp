@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "gui/editor/switch_point_chart_widget.h"
+#include "gui/report/certificate_actions.h"
 #include "gui/report/report_designer_window.h"
 #include "gui/report/report_engine.h"
 #include "gui/report/report_insert_dialog.h"
@@ -131,14 +132,13 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(QString* error)
 
 void ReportActions::retranslate()
 {
-    m_loadError =
-        m_texts.window(QStringLiteral("treport.loaderror"),
-                       QStringLiteral("Die Berichtsvorlage \"%1\" kann nicht geladen werden: %2"));
+    // Asked once here, so the translation template lists it.
+    TemplateLoadError(m_texts, QString(), QString());
 }
 
 QString ReportActions::loadError(const QString& path, const QString& why) const
 {
-    return m_loadError.arg(QDir::toNativeSeparators(path), why);
+    return TemplateLoadError(m_texts, path, why);
 }
 
 bool ReportActions::exportTo(const QString& path, QString* error)
@@ -164,34 +164,25 @@ ReportPreviewWindow* ReportActions::BtnDruckenClick(QWidget* parent)
 ReportPreviewWindow* ReportActions::showPreview(std::unique_ptr<PreparedReport> report,
                                                 QWidget* parent)
 {
-    auto* window = new ReportPreviewWindow(std::move(report), m_texts, m_messages, parent);
+    ReportPreviewWindow* window =
+        ShowReportPreview(std::move(report), m_texts, m_messages, parent);
     window->setDeviceType(m_model.deviceType());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
     return window;
 }
 
 ReportDesignerWindow* ReportActions::BtnReportEditClick(QWidget* parent)
 {
-    const QString path = templatePath();
-    QString why;
-    std::optional<ReportTemplate> report = ReportTemplate::load(path, &why);
-    if (!report) {
-        m_messages.showMessage(loadError(path, why));
-        return nullptr;
-    }
-    auto* window = new ReportDesignerWindow(path, *report, m_texts, m_messages, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setOwnTemplateFolder(m_ownTemplateFolder);
-    connect(window, &ReportDesignerWindow::previewRequested, this,
-            [this, window](const ReportTemplate& edited) {
-                QString reason;
-                if (std::unique_ptr<PreparedReport> prepared = prepare(edited, &reason))
-                    showPreview(std::move(prepared), window);
-                else
-                    m_messages.showMessage(loadError(window->filePath(), reason));
-            });
-    window->show();
+    ReportDesignerWindow* window =
+        OpenReportDesigner(templatePath(), m_texts, m_messages, m_ownTemplateFolder, parent);
+    if (window)
+        connect(window, &ReportDesignerWindow::previewRequested, this,
+                [this, window](const ReportTemplate& edited) {
+                    QString reason;
+                    if (std::unique_ptr<PreparedReport> prepared = prepare(edited, &reason))
+                        showPreview(std::move(prepared), window);
+                    else
+                        m_messages.showMessage(loadError(window->filePath(), reason));
+                });
     return window;
 }
 
@@ -209,4 +200,5 @@ void AskEveryReportText(const Texts& texts, UserMessages& messages)
     const EditorModel model(texts);
     for (const ReportVariable& variable : ReportVariables())
         Report1GetValue(QString::fromLatin1(variable.name), model, texts, QDate());
+    AskEveryCertificateText(texts, messages);
 }

@@ -106,7 +106,6 @@ class ReportActions : public QObject
     Logs& m_logs;
     UserMessages& m_messages;
     std::function<QString()> m_languageCaption;
-    QString m_loadError;
     QStringList m_templateFolders;
     QString m_ownTemplateFolder;
     QPointer<SwitchPointChartWidget> m_chartLF;

@@ -277,14 +277,23 @@ void ReportDesignerWindow::fillVariableMenu()
 {
     QMenu* menu = m_variables->menu();
     menu->clear();
-    for (const ReportVariable& v : ReportVariables()) {
-        const QString name = QString::fromLatin1(v.name);
+    if (m_variableList.isEmpty())
+        for (const ReportVariable& v : ReportVariables())
+            m_variableList.append({QString::fromLatin1(v.name), QString::fromUtf8(v.description)});
+    for (const Variable& v : std::as_const(m_variableList)) {
+        const QString& name = v.name;
         const QString description =
-            text(QStringLiteral("variable.") + name.toLower(), QString::fromUtf8(v.description));
+            text(QStringLiteral("variable.") + name.toLower(), v.description);
         QAction* action = menu->addAction(name + QStringLiteral(" \u2013 ") + description);
         action->setData(name);
         connect(action, &QAction::triggered, this, [this, name] { insertVariable(name); });
     }
+}
+
+void ReportDesignerWindow::setVariables(QList<Variable> variables)
+{
+    m_variableList = std::move(variables);
+    fillVariableMenu();
 }
 
 void ReportDesignerWindow::setOwnTemplateFolder(const QString& folder,
@@ -502,4 +511,21 @@ void ReportDesignerWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+ReportDesignerWindow* OpenReportDesigner(const QString& path, const Texts& texts,
+                                         UserMessages& messages, const QString& ownFolder,
+                                         QWidget* parent)
+{
+    QString why;
+    const std::optional<ReportTemplate> report = ReportTemplate::load(path, &why);
+    if (!report) {
+        messages.showMessage(TemplateLoadError(texts, path, why));
+        return nullptr;
+    }
+    auto* window = new ReportDesignerWindow(path, *report, texts, messages, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setOwnTemplateFolder(ownFolder);
+    window->show();
+    return window;
 }

@@ -3,6 +3,7 @@
 #include "report/report_template.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QSizeF>
 
@@ -33,6 +34,16 @@ class ReportDesignerWindow : public QMainWindow
     QString filePath() const { return m_path; }
     /// The template as "Speichern" writes it.
     QString templateText() const;
+
+    /// A variable the "Variable" menu offers: its name and its German description.
+    struct Variable
+    {
+        QString name;
+        QString description;
+    };
+    /// The variables the menu offers; the configuration report's until set (the certificate
+    /// template has its own).
+    void setVariables(QList<Variable> variables);
 
     void insertVariable(const QString& name);
     void insertPictureBox(const QString& text, double widthMm, double heightMm);
@@ -97,4 +108,12 @@ class ReportDesignerWindow : public QMainWindow
     QString m_readOnlyOrigin;
     QString m_ownFolder;
     std::function<bool(const QString&)> m_writable;
+    QList<Variable> m_variableList;
 };
+
+/// Loads the template at `path` afresh and opens the designer on it (deleted when closed);
+/// `ownFolder` is where it saves a template whose folder cannot be written. nullptr when the
+/// template cannot be loaded, which the technician is told.
+ReportDesignerWindow* OpenReportDesigner(const QString& path, const Texts& texts,
+                                         UserMessages& messages, const QString& ownFolder,
+                                         QWidget* parent = nullptr);

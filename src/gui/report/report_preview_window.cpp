@@ -320,3 +320,12 @@ void ReportPreviewWindow::exportTo(bool pdf)
     if (!ok)
         m_messages.showMessage(error);
 }
+
+ReportPreviewWindow* ShowReportPreview(std::unique_ptr<PreparedReport> report, const Texts& texts,
+                                       UserMessages& messages, QWidget* parent)
+{
+    auto* window = new ReportPreviewWindow(std::move(report), texts, messages, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}

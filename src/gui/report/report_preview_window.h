@@ -79,3 +79,7 @@ class ReportPreviewWindow : public QMainWindow
     QString m_notFound;
     QString m_help;
 };
+
+/// Shows a prepared report in a new preview window that deletes itself when closed.
+ReportPreviewWindow* ShowReportPreview(std::unique_ptr<PreparedReport> report, const Texts& texts,
+                                       UserMessages& messages, QWidget* parent = nullptr);

@@ -6,8 +6,10 @@
 #include "base/ticker.h"
 #include "base/user_messages.h"
 #include "base/version.h"
+#include "calibration/reference_data.h"
 #include "editor/begin_configuration.h"
 #include "gui/shell/live_chart_widget.h"
+#include "gui/shell/pure_water_panel.h"
 #include "gui/shell/trend_controls.h"
 #include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/log_view.h"
@@ -38,6 +40,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -122,6 +125,11 @@ IntroForm::IntroForm(Workbench& bench, const IntroFormOptions& options, QWidget*
 }
 
 IntroForm::~IntroForm() = default;
+
+QString DefaultStandardsFolder()
+{
+    return ReferenceData::ShippedFolder();
+}
 
 void IntroForm::buildWidgets()
 {
@@ -235,6 +243,15 @@ void IntroForm::buildWidgets()
     buttons->addStretch(1);
     logLayout->addLayout(buttons);
     m_pages->addTab(logPage, QString());
+    // Scrolled, so that the page never makes the window larger than it is.
+    auto* pureWaterPage = new QScrollArea(m_pages);
+    pureWaterPage->setObjectName(QStringLiteral("TabSheetPureWater"));
+    pureWaterPage->setWidgetResizable(true);
+    pureWaterPage->setFrameShape(QFrame::NoFrame);
+    auto* pureWater = new PureWaterPanel(m_bench, m_options.standardsFolder, pureWaterPage);
+    pureWater->setObjectName(QStringLiteral("PureWaterPanel"));
+    pureWaterPage->setWidget(pureWater);
+    m_pages->addTab(pureWaterPage, QString());
     layout->addWidget(m_pages, 1);
 
     setCentralWidget(central);
@@ -355,6 +372,7 @@ void IntroForm::retranslate()
     m_pauseBox->setText(windowText("cbsendepause", "Sendepause"));
     m_pages->setTabText(0, windowText("tabsheetchart", "Chart"));
     m_pages->setTabText(1, windowText("tabsheetlog", "Log"));
+    m_pages->setTabText(2, windowText("tabsheetpurewater", "Reinwasser"));
     m_clearButton->setText(windowText("btnclear", "Clear"));
     m_logButton->setText(windowText("button1", "USB Log"));
 

@@ -24,6 +24,9 @@ class QTabWidget;
 class TrendControls;
 class Workbench;
 
+/// The shipped "standards" folder the program finds.
+QString DefaultStandardsFolder();
+
 /// Where the start window finds its language catalogues, and the language, device entry and
 /// colours it opens with (the program's root reads them from the settings).
 struct IntroFormOptions
@@ -34,6 +37,8 @@ struct IntroFormOptions
     ProgramSettings::ColorScheme colorScheme = ProgramSettings::ColorScheme::System;
     /// The serial number of the transmitter chosen in an earlier run; empty for none.
     QString rememberedTransmitter{};
+    /// The standards' data files (the pure-water page's USP limits).
+    QString standardsFolder = DefaultStandardsFolder();
 };
 
 /// How the start window drives the configuration window beyond showing it.

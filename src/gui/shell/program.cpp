@@ -4,12 +4,14 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "base/user_settings.h"
+#include "calibration/reference_data.h"
 #include "config/config_compare.h"
 #include "editor/config_file_actions.h"
 #include "editor/separate_config_read.h"
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/calibration_assistant_form.h"
 #include "gui/dialogs/diagnose_save.h"
 #include "gui/dialogs/history_form.h"
 #include "gui/dialogs/kommunikation_form.h"
@@ -17,6 +19,7 @@
 #include "gui/editor/compare_form.h"
 #include "gui/editor/main_form.h"
 #include "gui/editor/switch_point_chart_widget.h"
+#include "gui/report/certificate_actions.h"
 #include "gui/report/report_actions.h"
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/color_scheme.h"
@@ -26,6 +29,7 @@
 #include "link/reply_dispatcher.h"
 #include "model/app_state.h"
 #include "model/readings.h"
+#include "report/report_values.h"
 #include "shell/about_info.h"
 #include "shell/program_arguments.h"
 #include "shell/program_settings.h"
@@ -72,6 +76,23 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
         bench.history() ? &bench.history()->store() : nullptr, bench.receiver(), bench.editor(),
         bench.texts(), bench.messages());
     m_helpWindow = std::make_unique<HelpWindow>(bench.texts());
+    m_certificates = std::make_unique<CertificateActions>(bench.texts(), bench.messages());
+    if (!options.programDir.isEmpty())
+        m_certificates->setTemplateFolders(
+            {QDir(options.programDir).filePath(QStringLiteral("reports"))}, QString());
+    CertificateActions* certificates = m_certificates.get();
+    m_calibrationForm = std::make_unique<CalibrationAssistantForm>(
+        bench.calibrationRun(), bench.texts(), bench.messages(),
+        CalibrationAssistantHooks{
+            [&bench] { return bench.state().selectedDeviceType(); },
+            [&bench] { return bench.link().GetProductString(); },
+            [this, certificates](const CalibrationRecord& record) {
+                certificates->showCertificate(record, m_calibrationForm.get());
+            },
+            [this, certificates] { certificates->editTemplate(m_calibrationForm.get()); },
+            options.programDir.isEmpty()
+                ? QString()
+                : QDir(options.programDir).filePath(QLatin1String(ReferenceData::kFolderName))});
     buildStartHelpMenu();
     wire();
 
@@ -116,12 +137,23 @@ void ProgramGui::wire()
     AbgleichTempForm* tempTrim = m_abgleichTempForm.get();
     connect(mainForm, &MainForm::showTempTrimRequested, tempTrim,
             [tempTrim] { ShowWindow(*tempTrim); });
+    CalibrationAssistantForm* calibration = m_calibrationForm.get();
+    connect(mainForm, &MainForm::showCellCalibrationRequested, calibration, [calibration] {
+        calibration->openFor(CalibrationKind::CellConstant);
+        ShowWindow(*calibration);
+    });
+    connect(mainForm, &MainForm::showTempCalibrationRequested, calibration, [calibration] {
+        calibration->openFor(CalibrationKind::Temperature);
+        ShowWindow(*calibration);
+    });
     connect(&m_bench.dispatcher(), &ReplyDispatcher::oldHardwareIdentified, m_alteHWForm.get(),
             &AlteHwForm::showNotice);
 
     // Templates are chosen by the language the technician picked in the start window.
     IntroForm* intro = m_intro.get();
     m_reports->setLanguageCaptionProvider([intro] { return intro->languageCaption(); });
+    m_certificates->setLanguageCodeProvider(
+        [intro] { return ReportLanguageCode(intro->languageCaption()); });
     m_reports->setCharts(&mainForm->conductivityChart(), &mainForm->temperatureChart());
     HelpWindow* helpWindow = m_helpWindow.get();
     connect(mainForm, &MainForm::helpRequested, helpWindow,
@@ -278,6 +310,7 @@ void ProgramGui::endProgram()
         window->hide();
     m_compareForm->hide();
     m_historyForm->hide();
+    m_calibrationForm->hide();
     m_helpWindow->hide();
     emit ended();
 }

@@ -12,6 +12,8 @@
 class AbgleichTempForm;
 class AbgleichZKForm;
 class AlteHwForm;
+class CalibrationAssistantForm;
+class CertificateActions;
 class CompareForm;
 class HelpWindow;
 class HistoryForm;
@@ -63,6 +65,9 @@ class ProgramGui : public QObject
     AbgleichTempForm& abgleichTempForm() { return *m_abgleichTempForm; }
     AlteHwForm& alteHWForm() { return *m_alteHWForm; }
     ReportActions& reports() { return *m_reports; }
+    /// "Kalibrieren": the calibration assistant, and its certificate.
+    CalibrationAssistantForm& calibrationForm() { return *m_calibrationForm; }
+    CertificateActions& certificates() { return *m_certificates; }
     /// The comparison window of the configuration window's "Datei" menu.
     CompareForm& compareForm() { return *m_compareForm; }
     /// The history window "Verlauf".
@@ -100,6 +105,8 @@ class ProgramGui : public QObject
     std::unique_ptr<SeparateConfigRead> m_deviceRead;
     std::unique_ptr<HistoryForm> m_historyForm;
     std::unique_ptr<HelpWindow> m_helpWindow;
+    std::unique_ptr<CertificateActions> m_certificates;
+    std::unique_ptr<CalibrationAssistantForm> m_calibrationForm;
 };
 
 /// Shows a window that may be hidden or behind others, without making it modal.

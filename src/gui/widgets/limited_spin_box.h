@@ -165,3 +165,16 @@ template <typename Box> class LimitedSpinBoxOf : public Box
 
 using LimitedDoubleSpinBox = LimitedSpinBoxOf<QDoubleSpinBox>;
 using LimitedSpinBox = LimitedSpinBoxOf<QSpinBox>;
+
+/// A LimitedDoubleSpinBox named `objectName`, right-aligned, with its decimals, span and step.
+inline LimitedDoubleSpinBox* MakeNumberBox(QWidget* parent, const char* objectName, int decimals,
+                                           double lowest, double highest, double step)
+{
+    auto* box = new LimitedDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setDecimals(decimals);
+    box->setRange(lowest, highest);
+    box->setSingleStep(step);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}

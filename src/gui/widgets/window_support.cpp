@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QRect>
 #include <QScreen>
 #include <QScrollBar>
@@ -181,4 +182,13 @@ void showInFront(QWidget& window)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+QLabel* PlainLabel(QWidget* parent, const char* objectName, bool wordWrap)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wordWrap);
+    return label;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QByteArray;
+class QLabel;
 class QWidget;
 class Texts;
 class UserMessages;
@@ -24,6 +25,18 @@ class WindowTexts
     const Texts& m_texts;
     QString m_prefix;
 };
+
+/// A text a window shows besides its controls' captions, with its catalogue key ("<window>.
+/// <key>") and German text, declared once so that all of a window's can be asked at once.
+struct WindowPhrase
+{
+    const char* key;
+    const char* german;
+};
+
+/// A label that shows text from outside the program (data files, the transmitter, what the
+/// technician typed) as plain text, never as markup.
+QLabel* PlainLabel(QWidget* parent, const char* objectName, bool wordWrap = false);
 
 /// Moves a top-level window to the centre of the available area of its screen, made no larger
 /// than that area first.

@@ -1,0 +1,295 @@
+#include "gui/shell/pure_water_panel.h"
+
+#include "base/texts.h"
+#include "calibration/calibration_texts.h"
+#include "calibration/reference_data.h"
+#include "calibration/trim_formulas.h"
+#include "gui/widgets/limited_spin_box.h"
+#include "gui/widgets/window_support.h"
+#include "link/reply_dispatcher.h"
+#include "model/editor_model.h"
+#include "shell/workbench.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Phrase = WindowPhrase;
+
+namespace P {
+constexpr Phrase kUsp{"usp", "USP <645> Stufe 1:"};
+constexpr Phrase kSwitch{"switch", "Relais-Schaltpunkt bei"};
+constexpr Phrase kAlpha{"alpha", "Temperaturkoeffizient:"};
+constexpr Phrase kPoint1{"point1", "Punkt 1 übernehmen"};
+constexpr Phrase kPoint2{"point2", "Punkt 2 übernehmen"};
+constexpr Phrase kApplyalpha{"applyalpha", "Für LinWert übernehmen"};
+constexpr Phrase kTds{"tds", "TDS mit Faktor"};
+constexpr Phrase kNoreading{"noreading", "Noch kein Messwert."};
+constexpr Phrase kValues{"values", "Unkompensiert %1 µS/cm bei %2 °C, kompensiert (25 °C) "
+                                   "%3 µS/cm"};
+constexpr Phrase kUspoutside{"uspoutside", "Keine Stufe der Tabelle für %1 °C."};
+constexpr Phrase kUspmargin{"uspmargin", "Grenzwert %1 µS/cm (Stufe %2 °C), Reserve "
+                                         "%3 µS/cm (%4 %)"};
+constexpr Phrase kUsppass{"usppass", "bestanden"};
+constexpr Phrase kUspfail{"uspfail", "nicht bestanden"};
+constexpr Phrase kSwitchpoint{"switchpoint", "des Grenzwerts: %1 µS/cm (bei %2 °C)"};
+constexpr Phrase kTdsvalue{"tdsvalue", "= %1 mg/l (Faktor %2 × %3 µS/cm bei 25 °C)"};
+constexpr Phrase kPoint{"point", "Punkt %1: %2 µS/cm bei %3 °C"};
+constexpr Phrase kPointshint{"pointshint", "Zwei Messungen bei verschiedenen Temperaturen "
+                                           "übernehmen."};
+constexpr Phrase kAlphavalue{"alphavalue", "α = %1 %/K"};
+constexpr Phrase kAlphanone{"alphanone", "Aus diesen Punkten ergibt sich kein Koeffizient "
+                                         "(gleiche Temperatur?)."};
+constexpr Phrase kAlphaapplied{"alphaapplied", "α = %1 %/K; LinWert ist auf %2 %/K gesetzt – mit "
+                                               "„Schreiben“ geht er zum Transmitter."};
+} // namespace P
+
+constexpr const Phrase* kPhrases[] = {
+    &P::kUsp,        &P::kSwitch,     &P::kAlpha,      &P::kPoint1,      &P::kPoint2,
+    &P::kApplyalpha, &P::kTds,        &P::kNoreading,  &P::kValues,      &P::kUspoutside,
+    &P::kUspmargin,  &P::kUsppass,    &P::kUspfail,    &P::kSwitchpoint, &P::kTdsvalue,
+    &P::kPoint,      &P::kPointshint, &P::kAlphavalue, &P::kAlphanone,   &P::kAlphaapplied,
+};
+
+const QString kPassColour = QStringLiteral("#1b7a2e");
+const QString kFailColour = QStringLiteral("#b3261e");
+/// The range of LinWert (SE_TK_LIN) in the configuration window.
+constexpr double kLinWertHighest = 6.0;
+
+QString fixed(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
+
+QLabel* plainLabel(QWidget* parent, const char* name)
+{
+    return PlainLabel(parent, name, true);
+}
+
+QDoubleSpinBox* numberBox(QWidget* parent, const char* name, double lowest, double highest,
+                          double value, int decimals)
+{
+    QDoubleSpinBox* box =
+        MakeNumberBox(parent, name, decimals, lowest, highest, decimals == 0 ? 5 : 0.01);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget* parent)
+    : QWidget(parent), m_bench(bench)
+{
+    QString error;
+    m_limits = folder.isEmpty()
+                   ? std::nullopt
+                   : ReferenceData::LoadShippedUspLimits(folder, &error, &bench.texts());
+    if (!m_limits)
+        m_limitsProblem = folder.isEmpty()
+                              ? calibrationText(&bench.texts(), CalibrationText::DataFileMissing)
+                                    .arg(QLatin1String(ReferenceData::kFolderName))
+                              : error;
+
+    auto* layout = new QVBoxLayout(this);
+    m_values = plainLabel(this, "LabelPureValues");
+    QFont large = m_values->font();
+    large.setPointSizeF(large.pointSizeF() * 1.2);
+    m_values->setFont(large);
+    layout->addWidget(m_values);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    m_uspCaption = plainLabel(this, "LabelUspCaption");
+    m_uspVerdict = plainLabel(this, "LabelUspVerdict");
+    QFont bold = m_uspVerdict->font();
+    bold.setBold(true);
+    m_uspVerdict->setFont(bold);
+    grid->addWidget(m_uspCaption, row, 0, Qt::AlignTop);
+    grid->addWidget(m_uspVerdict, row++, 1, 1, 3);
+    m_uspSource = plainLabel(this, "LabelUspSource");
+    QFont small = m_uspSource->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_uspSource->setFont(small);
+    grid->addWidget(m_uspSource, row++, 1, 1, 3);
+
+    m_switchCaption = plainLabel(this, "LabelSwitchCaption");
+    m_switchPercent = numberBox(this, "FSE_SwitchPercent", 10, 100, 80, 0);
+    m_switchPoint = plainLabel(this, "LabelSwitchPoint");
+    grid->addWidget(m_switchCaption, row, 0);
+    grid->addWidget(m_switchPercent, row, 1);
+    grid->addWidget(m_switchPoint, row++, 2, 1, 2);
+
+    m_alphaCaption = plainLabel(this, "LabelAlphaCaption");
+    auto* pointButtons = new QHBoxLayout;
+    m_point1 = new QPushButton(this);
+    m_point1->setObjectName(QStringLiteral("BtnPoint1"));
+    m_point2 = new QPushButton(this);
+    m_point2->setObjectName(QStringLiteral("BtnPoint2"));
+    m_applyAlpha = new QPushButton(this);
+    m_applyAlpha->setObjectName(QStringLiteral("BtnApplyAlpha"));
+    m_applyAlpha->setEnabled(false);
+    pointButtons->addWidget(m_point1);
+    pointButtons->addWidget(m_point2);
+    pointButtons->addWidget(m_applyAlpha);
+    pointButtons->addStretch(1);
+    grid->addWidget(m_alphaCaption, row, 0, Qt::AlignTop);
+    grid->addLayout(pointButtons, row++, 1, 1, 3);
+    m_pointsText = plainLabel(this, "LabelPoints");
+    grid->addWidget(m_pointsText, row++, 1, 1, 3);
+    m_alphaText = plainLabel(this, "LabelAlpha");
+    grid->addWidget(m_alphaText, row++, 1, 1, 3);
+
+    m_tdsCaption = plainLabel(this, "LabelTdsCaption");
+    m_tdsFactor =
+        numberBox(this, "FSE_TdsFactor", kTdsFactorLowest, kTdsFactorHighest, kTdsFactorDefault, 2);
+    m_tds = plainLabel(this, "LabelTds");
+    grid->addWidget(m_tdsCaption, row, 0);
+    grid->addWidget(m_tdsFactor, row, 1);
+    grid->addWidget(m_tds, row++, 2, 1, 2);
+    grid->setColumnStretch(3, 1);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+
+    connect(&bench.dispatcher(), &ReplyDispatcher::measuredValuesReceived, this,
+            &PureWaterPanel::reading);
+    connect(m_switchPercent, &QDoubleSpinBox::valueChanged, this, &PureWaterPanel::refresh);
+    connect(m_tdsFactor, &QDoubleSpinBox::valueChanged, this, &PureWaterPanel::refresh);
+    connect(m_point1, &QPushButton::clicked, this, [this] { takePoint(0); });
+    connect(m_point2, &QPushButton::clicked, this, [this] { takePoint(1); });
+    connect(m_applyAlpha, &QPushButton::clicked, this, &PureWaterPanel::applyCoefficient);
+    connect(&bench.texts(), &Texts::changed, this, &PureWaterPanel::retranslate);
+    for (const Phrase* phrase : kPhrases)
+        text(phrase->key, phrase->german);
+    retranslate();
+}
+
+QString PureWaterPanel::text(const char* key, const char* german) const
+{
+    return m_bench.texts().window(QStringLiteral("tpurewater.") + QLatin1String(key),
+                                  QString::fromUtf8(german));
+}
+
+void PureWaterPanel::retranslate()
+{
+    m_uspCaption->setText(text(P::kUsp.key, P::kUsp.german));
+    m_switchCaption->setText(text(P::kSwitch.key, P::kSwitch.german));
+    m_switchPercent->setSuffix(QStringLiteral(" %"));
+    m_alphaCaption->setText(text(P::kAlpha.key, P::kAlpha.german));
+    m_point1->setText(text(P::kPoint1.key, P::kPoint1.german));
+    m_point2->setText(text(P::kPoint2.key, P::kPoint2.german));
+    m_applyAlpha->setText(text(P::kApplyalpha.key, P::kApplyalpha.german));
+    m_tdsCaption->setText(text(P::kTds.key, P::kTds.german));
+    m_uspSource->setText(m_limits ? m_limits->source : m_limitsProblem);
+    showCoefficient();
+    refresh();
+}
+
+void PureWaterPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void PureWaterPanel::reading(const MeasuredReading& reading)
+{
+    m_latest = reading;
+    // Worked out only while the page is shown.
+    if (isVisible())
+        refresh();
+}
+
+void PureWaterPanel::refresh()
+{
+    if (!m_latest) {
+        m_values->setText(text(P::kNoreading.key, P::kNoreading.german));
+        m_uspVerdict->clear();
+        m_switchPoint->clear();
+        m_tds->clear();
+        return;
+    }
+    const MeasuredReading& m = *m_latest;
+    m_values->setText(
+        text(P::kValues.key, P::kValues.german)
+            .arg(fixed(m.uncompensatedUs, 3), fixed(m.temperatureC, 1), fixed(m.compensatedUs, 3)));
+    const std::optional<UspVerdict> verdict =
+        m_limits ? UspStage1(*m_limits, m.uncompensatedUs, m.temperatureC) : std::nullopt;
+    if (!verdict) {
+        m_uspVerdict->setText(
+            m_limits ? text(P::kUspoutside.key, P::kUspoutside.german).arg(fixed(m.temperatureC, 1))
+                     : QString());
+        m_uspVerdict->setStyleSheet(QString());
+        m_switchPoint->clear();
+    } else {
+        const QString margin =
+            text(P::kUspmargin.key, P::kUspmargin.german)
+                .arg(fixed(verdict->limitUs, 1), fixed(verdict->stepC, 0),
+                     fixed(verdict->marginUs, 3), fixed(verdict->marginPercent, 0));
+        m_uspVerdict->setText((verdict->passes ? text(P::kUsppass.key, P::kUsppass.german)
+                                               : text(P::kUspfail.key, P::kUspfail.german)) +
+                              QStringLiteral(" – ") + margin);
+        m_uspVerdict->setStyleSheet(
+            QStringLiteral("color: %1;").arg(verdict->passes ? kPassColour : kFailColour));
+        m_switchPoint->setText(
+            text(P::kSwitchpoint.key, P::kSwitchpoint.german)
+                .arg(fixed(SwitchPointAt(verdict->limitUs, m_switchPercent->value()), 3),
+                     fixed(verdict->stepC, 0)));
+    }
+    m_tds->setText(text(P::kTdsvalue.key, P::kTdsvalue.german)
+                       .arg(fixed(TotalDissolvedSolids(m.compensatedUs, m_tdsFactor->value()), 2),
+                            fixed(m_tdsFactor->value(), 2), fixed(m.compensatedUs, 3)));
+}
+
+void PureWaterPanel::takePoint(int index)
+{
+    if (!m_latest)
+        return;
+    m_points[index] = Point{m_latest->uncompensatedUs, m_latest->temperatureC};
+    m_alpha.reset();
+    if (m_points[0] && m_points[1])
+        m_alpha = LinearCoefficient(m_points[0]->kappa, m_points[0]->temperatureC,
+                                    m_points[1]->kappa, m_points[1]->temperatureC);
+    showCoefficient();
+}
+
+void PureWaterPanel::showCoefficient()
+{
+    QStringList points;
+    for (int i = 0; i < 2; ++i)
+        if (m_points[i])
+            points << text(P::kPoint.key, P::kPoint.german)
+                          .arg(i + 1)
+                          .arg(fixed(m_points[i]->kappa, 3), fixed(m_points[i]->temperatureC, 1));
+    m_pointsText->setText(points.isEmpty() ? text(P::kPointshint.key, P::kPointshint.german)
+                                           : points.join(QStringLiteral("; ")));
+    if (m_alpha) {
+        m_alphaText->setText(
+            text(P::kAlphavalue.key, P::kAlphavalue.german).arg(fixed(*m_alpha, 2)));
+    } else if (m_points[0] && m_points[1]) {
+        m_alphaText->setText(text(P::kAlphanone.key, P::kAlphanone.german));
+    } else {
+        m_alphaText->clear();
+    }
+    m_applyAlpha->setEnabled(m_alpha && *m_alpha >= 0.0 && *m_alpha <= kLinWertHighest);
+}
+
+void PureWaterPanel::applyCoefficient()
+{
+    if (!m_alpha)
+        return;
+    EditorModel& editor = m_bench.editor();
+    const bool standard = editor.standardPageVisible();
+    const double tenths = TrimFormulas::Tenths(*m_alpha);
+    editor.setChecked(standard ? QStringLiteral("RB_TK_LIN") : QStringLiteral("RB_TK_LIN_1S"),
+                      true);
+    editor.setValue(standard ? QStringLiteral("SE_TK_LIN") : QStringLiteral("SE_TK_LIN_1S"),
+                    tenths);
+    m_alphaText->setText(text(P::kAlphaapplied.key, P::kAlphaapplied.german)
+                             .arg(fixed(*m_alpha, 2), fixed(tenths, 1)));
+}
