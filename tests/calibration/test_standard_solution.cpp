@@ -106,3 +106,63 @@ TEST(StandardSolution, OwnStandardWithACoefficientFollowsItNear25Degrees)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TypedNumber, CommaIsDecimalAndADotOnlyWhereItCannotGroupThousands)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"20", 20.0},
+        {"20,5", 20.5},
+        {"20.5", 20.5},
+        {"1.413", 1413.0},
+        {"1.413,5", 1413.5},
+        {"12.880", 12880.0},
+        {"0.413", 0.413},
+        {"-2,9", -2.9},
+        {"1.000.000", 1e6},
+        {" 7 ", 7.0},
+        {"1,413.5", std::nullopt},
+        {"1.41", 1.41},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"nan", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> v = ParseTypedNumber(QString::fromLatin1(c.text));
+        ASSERT_EQ(v.has_value(), c.value.has_value());
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.value);
+        }
+    }
+}
+
+TEST(TableText, ReadsRowsAndNamesTheLineItCannotRead)
+{
+    QString error;
+    const std::optional<TemperatureTable> table =
+        ParseTableText(QStringLiteral("15; 1147\n\n20\t1.278\n25  1413,0\n"), &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    ASSERT_EQ(table->points().size(), 3);
+    EXPECT_DOUBLE_EQ(table->points().at(1).value, 1278.0);
+    EXPECT_TRUE(table->problem().isEmpty());
+    // Written back in the program's format, it reads the same.
+    const std::optional<TemperatureTable> again = ParseTableText(TableText(*table), &error);
+    ASSERT_TRUE(again);
+    EXPECT_DOUBLE_EQ(again->points().at(2).value, 1413.0);
+
+    for (const char* bad : {"15; 1147\n20", "15; 1147; 3", "warm; 1147"}) {
+        EXPECT_FALSE(ParseTableText(QString::fromLatin1(bad), &error)) << bad;
+        EXPECT_TRUE(error.contains(QStringLiteral("Zeile"))) << error.toStdString();
+    }
+}
+
+} // namespace

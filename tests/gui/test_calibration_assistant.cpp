@@ -2,9 +2,11 @@
 // what each page shows, and a picture of every step in German and English.
 
 #include "dialogs/calibration_bench.h"
+#include "gui/test_program_support.h"
 
 #include "base/texts.h"
 #include "gui/dialogs/calibration_assistant_form.h"
+#include "gui/editor/main_form.h"
 #include "gui/window_checks.h"
 #include "model/calibration_model.h"
 #include "translation/po_catalog.h"
@@ -210,5 +212,40 @@ TEST_P(CalibrationAssistantSteps, CableCompensationAndARefusal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CalibrationAssistantSteps, ::testing::Values("de", "en"));
+
+} // namespace
+
+namespace {
+
+class CalibrateButtons : public programtest::ProgramFixture
+{
+};
+
+TEST_F(CalibrateButtons, KalibrierenBesideFeintuningOpensTheAssistantForItsValue)
+{
+    start(9);
+    openConfiguration(5); // WOX-2x Analog, type 9
+    MainForm& window = gui->mainForm();
+    CalibrationAssistantForm& assistant = gui->calibrationForm();
+    struct Case
+    {
+        const char* button;
+        CalibrationKind kind;
+    };
+    for (const Case& c : {Case{"BtnKalibrierenZK", CalibrationKind::CellConstant},
+                          Case{"BtnKalibrierenTemp", CalibrationKind::Temperature}}) {
+        SCOPED_TRACE(c.button);
+        auto* button = programtest::find<QPushButton>(window, c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Kalibrieren"));
+        assistant.hide();
+        button->click();
+        EXPECT_TRUE(assistant.isVisible());
+        EXPECT_EQ(assistant.kind(), c.kind);
+        EXPECT_EQ(assistant.page(), 0);
+    }
+    // The 1000 mS settings page has its own.
+    EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("BtnKalibrierenZK1S")), nullptr);
+}
 
 } // namespace

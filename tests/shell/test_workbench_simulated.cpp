@@ -2,6 +2,7 @@
 
 #include "base/logs.h"
 #include "base/user_messages.h"
+#include "calibration/reference_data.h"
 #include "config/config_compare.h"
 #include "config/config_receiver.h"
 #include "editor/editor_actions.h"
@@ -18,7 +19,9 @@
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -312,4 +315,28 @@ TEST(WorkbenchSimulated, HotPlugSoak)
         ASSERT_EQ(seen, (QList<bool>{false, true}));
     }
     EXPECT_TRUE(s.bench.link().IsConnected());
+}
+
+TEST(WorkbenchOptions, SimulatedSensorNeedsItsThreeValuesAndTheShippedData)
+{
+    // The shipped data are found beside the program, or through XDG_DATA_DIRS as for an
+    // install; a test runs from elsewhere, so it names the source tree that way.
+    QTemporaryDir data;
+    ASSERT_TRUE(QFile::link(QStringLiteral(KONFIG_SOURCE_DIR),
+                            data.filePath(QStringLiteral("konfigsoftware"))));
+    const QByteArray before = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", data.path().toLocal8Bit());
+    ASSERT_FALSE(ReferenceData::ShippedFolder().isEmpty());
+    WorkbenchOptions options;
+    QString error;
+    EXPECT_TRUE(ParseSimulateArgument(
+        QStringLiteral("--simulate-sensor=cell-error=3,solution=KCl-1413,temperature=20"), options,
+        error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(options.simulatedSensor);
+    EXPECT_DOUBLE_EQ(options.simulatedSensor->cellErrorPercent, 3.0);
+    EXPECT_TRUE(ParseSimulateArgument(QStringLiteral("--simulate-sensor=solution=KCl-1413"),
+                                      options, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--simulate-sensor"))) << error.toStdString();
+    qputenv("XDG_DATA_DIRS", before);
 }

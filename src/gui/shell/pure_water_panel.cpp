@@ -11,7 +11,6 @@
 #include "shell/workbench.h"
 
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,13 +23,14 @@ namespace {
 using Phrase = WindowPhrase;
 
 namespace P {
-constexpr Phrase kUsp{"usp", "USP <645> Stufe 1:"};
+constexpr Phrase kUsp{"usp", "USP <645> Stufe 1"};
 constexpr Phrase kSwitch{"switch", "Relais-Schaltpunkt bei"};
-constexpr Phrase kAlpha{"alpha", "Temperaturkoeffizient:"};
+constexpr Phrase kAlpha{"alpha", "Linearer Temperaturkoeffizient aus zwei Temperaturen"};
 constexpr Phrase kPoint1{"point1", "Punkt 1 übernehmen"};
 constexpr Phrase kPoint2{"point2", "Punkt 2 übernehmen"};
 constexpr Phrase kApplyalpha{"applyalpha", "Für LinWert übernehmen"};
-constexpr Phrase kTds{"tds", "TDS mit Faktor"};
+constexpr Phrase kTds{"tds", "Gelöste Feststoffe (TDS)"};
+constexpr Phrase kFactor{"factor", "Faktor"};
 constexpr Phrase kNoreading{"noreading", "Noch kein Messwert."};
 constexpr Phrase kValues{"values", "Unkompensiert %1 µS/cm bei %2 °C, kompensiert (25 °C) "
                                    "%3 µS/cm"};
@@ -88,14 +88,11 @@ PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget*
     : QWidget(parent), m_bench(bench)
 {
     QString error;
-    m_limits = folder.isEmpty()
-                   ? std::nullopt
-                   : ReferenceData::LoadShippedUspLimits(folder, &error, &bench.texts());
-    if (!m_limits)
-        m_limitsProblem = folder.isEmpty()
-                              ? calibrationText(&bench.texts(), CalibrationText::DataFileMissing)
-                                    .arg(QLatin1String(ReferenceData::kFolderName))
-                              : error;
+    m_limits =
+        folder.isEmpty() ? std::nullopt : ReferenceData::LoadShippedUspLimits(folder, &error);
+    // Without a folder the reason is said in the current language each time (retranslate).
+    m_limitsProblem = error;
+    m_noFolder = folder.isEmpty();
 
     auto* layout = new QVBoxLayout(this);
     m_values = plainLabel(this, "LabelPureValues");
@@ -104,30 +101,47 @@ PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget*
     m_values->setFont(large);
     layout->addWidget(m_values);
 
-    auto* grid = new QGridLayout;
-    int row = 0;
-    m_uspCaption = plainLabel(this, "LabelUspCaption");
-    m_uspVerdict = plainLabel(this, "LabelUspVerdict");
-    QFont bold = m_uspVerdict->font();
+    // One section under the other: wrapped texts get the height they need at any width.
+    QFont bold = font();
     bold.setBold(true);
+    const auto section = [this, layout, &bold](const char* name) {
+        QLabel* caption = plainLabel(this, name);
+        caption->setFont(bold);
+        layout->addSpacing(6);
+        layout->addWidget(caption);
+        return caption;
+    };
+    // A line of controls; a wrapped text at its end takes the room left.
+    const auto row = [layout](std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        bool stretched = false;
+        for (QWidget* w : widgets) {
+            auto* label = qobject_cast<QLabel*>(w);
+            const bool last = label && label->wordWrap();
+            line->addWidget(w, last ? 1 : 0);
+            stretched = stretched || last;
+        }
+        if (!stretched)
+            line->addStretch(1);
+        layout->addLayout(line);
+    };
+
+    m_uspCaption = section("LabelUspCaption");
+    m_uspVerdict = plainLabel(this, "LabelUspVerdict");
     m_uspVerdict->setFont(bold);
-    grid->addWidget(m_uspCaption, row, 0, Qt::AlignTop);
-    grid->addWidget(m_uspVerdict, row++, 1, 1, 3);
+    layout->addWidget(m_uspVerdict);
     m_uspSource = plainLabel(this, "LabelUspSource");
     QFont small = m_uspSource->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_uspSource->setFont(small);
-    grid->addWidget(m_uspSource, row++, 1, 1, 3);
-
+    layout->addWidget(m_uspSource);
     m_switchCaption = plainLabel(this, "LabelSwitchCaption");
+    m_switchCaption->setWordWrap(false);
     m_switchPercent = numberBox(this, "FSE_SwitchPercent", 10, 100, 80, 0);
     m_switchPoint = plainLabel(this, "LabelSwitchPoint");
-    grid->addWidget(m_switchCaption, row, 0);
-    grid->addWidget(m_switchPercent, row, 1);
-    grid->addWidget(m_switchPoint, row++, 2, 1, 2);
+    row({m_switchCaption, m_switchPercent, m_switchPoint});
 
-    m_alphaCaption = plainLabel(this, "LabelAlphaCaption");
-    auto* pointButtons = new QHBoxLayout;
+    m_alphaCaption = section("LabelAlphaCaption");
     m_point1 = new QPushButton(this);
     m_point1->setObjectName(QStringLiteral("BtnPoint1"));
     m_point2 = new QPushButton(this);
@@ -135,26 +149,19 @@ PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget*
     m_applyAlpha = new QPushButton(this);
     m_applyAlpha->setObjectName(QStringLiteral("BtnApplyAlpha"));
     m_applyAlpha->setEnabled(false);
-    pointButtons->addWidget(m_point1);
-    pointButtons->addWidget(m_point2);
-    pointButtons->addWidget(m_applyAlpha);
-    pointButtons->addStretch(1);
-    grid->addWidget(m_alphaCaption, row, 0, Qt::AlignTop);
-    grid->addLayout(pointButtons, row++, 1, 1, 3);
+    row({m_point1, m_point2, m_applyAlpha});
     m_pointsText = plainLabel(this, "LabelPoints");
-    grid->addWidget(m_pointsText, row++, 1, 1, 3);
+    layout->addWidget(m_pointsText);
     m_alphaText = plainLabel(this, "LabelAlpha");
-    grid->addWidget(m_alphaText, row++, 1, 1, 3);
+    layout->addWidget(m_alphaText);
 
-    m_tdsCaption = plainLabel(this, "LabelTdsCaption");
+    m_tdsCaption = section("LabelTdsCaption");
+    m_tdsFactorCaption = plainLabel(this, "LabelTdsFactor");
+    m_tdsFactorCaption->setWordWrap(false);
     m_tdsFactor =
         numberBox(this, "FSE_TdsFactor", kTdsFactorLowest, kTdsFactorHighest, kTdsFactorDefault, 2);
     m_tds = plainLabel(this, "LabelTds");
-    grid->addWidget(m_tdsCaption, row, 0);
-    grid->addWidget(m_tdsFactor, row, 1);
-    grid->addWidget(m_tds, row++, 2, 1, 2);
-    grid->setColumnStretch(3, 1);
-    layout->addLayout(grid);
+    row({m_tdsFactorCaption, m_tdsFactor, m_tds});
     layout->addStretch(1);
 
     connect(&bench.dispatcher(), &ReplyDispatcher::measuredValuesReceived, this,
@@ -180,13 +187,18 @@ void PureWaterPanel::retranslate()
 {
     m_uspCaption->setText(text(P::kUsp.key, P::kUsp.german));
     m_switchCaption->setText(text(P::kSwitch.key, P::kSwitch.german));
+    m_tdsFactorCaption->setText(text(P::kFactor.key, P::kFactor.german));
     m_switchPercent->setSuffix(QStringLiteral(" %"));
     m_alphaCaption->setText(text(P::kAlpha.key, P::kAlpha.german));
     m_point1->setText(text(P::kPoint1.key, P::kPoint1.german));
     m_point2->setText(text(P::kPoint2.key, P::kPoint2.german));
     m_applyAlpha->setText(text(P::kApplyalpha.key, P::kApplyalpha.german));
     m_tdsCaption->setText(text(P::kTds.key, P::kTds.german));
-    m_uspSource->setText(m_limits ? m_limits->source : m_limitsProblem);
+    m_uspSource->setText(m_limits ? m_limits->source
+                         : m_noFolder
+                             ? calibrationText(&m_bench.texts(), CalibrationText::DataFileMissing)
+                                   .arg(QLatin1String(ReferenceData::kFolderName))
+                             : m_limitsProblem);
     showCoefficient();
     refresh();
 }
@@ -276,6 +288,7 @@ void PureWaterPanel::showCoefficient()
     } else {
         m_alphaText->clear();
     }
+    m_alphaText->setVisible(!m_alphaText->text().isEmpty());
     m_applyAlpha->setEnabled(m_alpha && *m_alpha >= 0.0 && *m_alpha <= kLinWertHighest);
 }
 

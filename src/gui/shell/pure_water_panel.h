@@ -41,6 +41,7 @@ class PureWaterPanel : public QWidget
     Workbench& m_bench;
     std::optional<UspStage1Limits> m_limits;
     QString m_limitsProblem;
+    bool m_noFolder = false;
     std::optional<MeasuredReading> m_latest;
     struct Point
     {
@@ -64,6 +65,7 @@ class PureWaterPanel : public QWidget
     QLabel* m_alphaText = nullptr;
     QPushButton* m_applyAlpha = nullptr;
     QLabel* m_tdsCaption = nullptr;
+    QLabel* m_tdsFactorCaption = nullptr;
     QDoubleSpinBox* m_tdsFactor = nullptr;
     QLabel* m_tds = nullptr;
 };
