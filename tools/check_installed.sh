@@ -43,6 +43,18 @@ for lang in de en; do
     fail "report --lang $lang did not use the installed template: $out"
 done
 ok "konfig-cli report uses $share/konfigsoftware/reports"
+# The standards' data files are found in share, and the calibration runs from the install.
+for file in solutions usp645 iec60751; do
+  [ -f "$share/konfigsoftware/standards/$file.json" ] || fail "no standards/$file.json in share"
+done
+[ "$("$bin/konfig-cli" calibrate standards | wc -l)" -eq 3 ] || fail "calibrate standards"
+mkdir -p "$scratch/state"
+"$bin/konfig-cli" --simulate=9 --simulate-state="$scratch/state" \
+  --simulate-sensor=cell-error=3,solution=KCl-1413,temperature=20 \
+  calibrate cell --standard KCl-1413 --stable-time 2 >/dev/null 2>&1 || fail "calibrate cell"
+[ "$("$bin/konfig-cli" --simulate=9 --simulate-state="$scratch/state" trim-zk)" = "-2,9" ] ||
+  fail "calibrate cell did not leave the trim -2,9"
+ok "konfig-cli calibrate uses $share/konfigsoftware/standards"
 # Only the report's helper maps the widget libraries; the other commands start and end without.
 [ -x "$root/usr/libexec/konfig-cli-widgets" ] || fail "no usr/libexec/konfig-cli-widgets"
 ! ldd "$bin/konfig-cli" | grep -E 'libQt6(Widgets|Gui|PrintSupport)' ||

@@ -182,7 +182,10 @@ void PrintUsage()
         {"--simulate=CODE,CODE,...",
          "one simulated transmitter per code, on paths sim:0, sim:1, ..."},
         {"--simulate-state=FOLDER",
-         "simulated transmitters keep their configuration there between runs"},
+         "simulated transmitters keep their configuration and trims there between runs"},
+        {"--simulate-sensor=cell-error=PCT,solution=NAME|USCM,temperature=DEGC"
+         "[,temperature-error=K][,sensor=pt1000|pt100][,trim=multiply|inverse]",
+         "simulated transmitters measure a cell in a standard solution"},
         {"--simulate=old:F", "a simulated older transmitter of family F"},
         {"--device PATH|SERIAL", "the transmitter to talk to, by device path or serial number "
                                  "(see list; default: the first one found)"},
