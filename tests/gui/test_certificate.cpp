@@ -70,10 +70,12 @@ TEST_P(ShippedCertificate, PdfHoldsTheRecordsValues)
     Texts texts;
     Logs logs;
     RecordingUserMessages messages;
-    SwitchLanguage(QString::fromLatin1(s.language),
-                   BuildLanguageList(QStringLiteral(KONFIG_SOURCE_DIR "/languages"),
-                                     QStringLiteral("konfigsoftware")),
-                   texts, logs);
+    // The catalogue of the language where there is one (none for "fr").
+    static_cast<void>(
+        SwitchLanguage(QString::fromLatin1(s.language),
+                       BuildLanguageList(QStringLiteral(KONFIG_SOURCE_DIR "/languages"),
+                                         QStringLiteral("konfigsoftware")),
+                       texts, logs));
     CertificateActions certificates(texts, messages);
     certificates.setTemplateFolders({reports()}, QString());
     certificates.setLanguageCodeProvider([&s] { return QString::fromLatin1(s.language); });

@@ -155,7 +155,7 @@ CalibrationAssistantForm::CalibrationAssistantForm(CalibrationRun& run, const Te
     connect(&m_run, &CalibrationRun::finished, this, &CalibrationAssistantForm::showResult);
     connect(&texts, &Texts::changed, this, &CalibrationAssistantForm::retranslate);
 
-    const CalibrationSettings settings = CalibrationSettings::read();
+    const CalibrationSettings& settings = m_hooks.settings;
     m_stableSeconds->setValue(settings.stability.windowMs / 1000.0);
     m_stablePercent->setValue(settings.stability.conductivityPercent);
     m_stableKelvin->setValue(settings.stability.temperatureK);
@@ -598,7 +598,7 @@ void CalibrationAssistantForm::showKind()
                                : CalibrationSettings::kTemperatureTolerance.lowest,
                           cell ? CalibrationSettings::kCellTolerance.highest
                                : CalibrationSettings::kTemperatureTolerance.highest);
-    const CalibrationSettings settings = CalibrationSettings::read();
+    const CalibrationSettings& settings = m_hooks.settings;
     m_tolerance->setValue(cell ? settings.cellTolerancePercent : settings.temperatureToleranceK);
     m_toleranceUnit->setText(cell ? QStringLiteral("%") : QStringLiteral("K"));
     setWindowTitle(cell ? text(P::kCaptioncell.key, P::kCaptioncell.german)
@@ -698,7 +698,8 @@ void CalibrationAssistantForm::startRun()
         plan.referenceC = m_reference->value();
         plan.stability.watchConductivity = false;
     }
-    CalibrationSettings settings = CalibrationSettings::read();
+    // What the technician set is kept as the settings for the next run.
+    CalibrationSettings& settings = m_hooks.settings;
     settings.stability.windowMs = static_cast<int>(std::lround(m_stableSeconds->value() * 1000.0));
     settings.stability.conductivityPercent = m_stablePercent->value();
     settings.stability.temperatureK = m_stableKelvin->value();
@@ -706,7 +707,8 @@ void CalibrationAssistantForm::startRun()
                                              : settings.temperatureToleranceK) =
         m_tolerance->value();
     settings.technician = m_technician->text().trimmed();
-    settings.write();
+    if (m_hooks.keepSettings)
+        m_hooks.keepSettings(settings);
     plan.stability.windowMs = settings.stability.windowMs;
     plan.stability.conductivityPercent = settings.stability.conductivityPercent;
     plan.stability.temperatureK = settings.stability.temperatureK;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/calibration_record.h"
+#include "calibration/calibration_settings.h"
 #include "calibration/platinum_sensor.h"
 #include "calibration/standard_solution.h"
 #include "dialogs/calibration_run.h"
@@ -26,8 +27,9 @@ class QRadioButton;
 class Texts;
 class UserMessages;
 
-/// What the assistant needs beyond the run: the selected type, the transmitter's name, and
-/// what the certificate buttons do (the report windows live above this window).
+/// What the assistant needs beyond the run: the selected type, the transmitter's name, what
+/// the certificate buttons do (the report windows live above this window), and the settings it
+/// starts with and hands back to be kept (the program's root reads and writes the store).
 struct CalibrationAssistantHooks
 {
     std::function<int()> selectedType;
@@ -36,6 +38,8 @@ struct CalibrationAssistantHooks
     std::function<void()> editCertificate;
     /// Where the standards' data files are; empty: the shipped folder the program finds.
     QString standardsFolder{};
+    CalibrationSettings settings{};
+    std::function<void(const CalibrationSettings&)> keepSettings{};
 };
 
 /// "Kalibrieren": the calibration assistant for the cell constant (beside "Feintuning" of

@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "base/user_settings.h"
+#include "calibration/calibration_settings.h"
 #include "calibration/reference_data.h"
 #include "config/config_compare.h"
 #include "editor/config_file_actions.h"
@@ -92,7 +93,9 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
             [this, certificates] { certificates->editTemplate(m_calibrationForm.get()); },
             options.programDir.isEmpty()
                 ? QString()
-                : QDir(options.programDir).filePath(QLatin1String(ReferenceData::kFolderName))});
+                : QDir(options.programDir).filePath(QLatin1String(ReferenceData::kFolderName)),
+            CalibrationSettings::read(),
+            [](const CalibrationSettings& settings) { settings.write(); }});
     buildStartHelpMenu();
     wire();
 
