@@ -1,6 +1,7 @@
 #include "calibration/calibration_record.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 #include <cmath>
@@ -173,3 +174,29 @@ std::optional<CalibrationRecord> CalibrationRecord::fromText(const QString& text
     r.reason = values.value(QStringLiteral("reason"));
     return r;
 }
+
+namespace CalibrationNumbers {
+
+QString fixed(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
+
+QString signedFixed(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0)
+        return fixed(0.0, decimals);
+    return (rounded > 0.0 ? QStringLiteral("+") : QString()) + fixed(rounded, decimals);
+}
+
+QString reading(CalibrationKind kind, double value)
+{
+    if (kind == CalibrationKind::Temperature)
+        return fixed(value, 2) + QString::fromUtf8(" °C");
+    const int decimals = value < 10.0 ? 3 : value < 1000.0 ? 2 : 1;
+    return fixed(value, decimals) + QString::fromUtf8(" µS/cm");
+}
+
+} // namespace CalibrationNumbers

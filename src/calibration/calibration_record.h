@@ -67,3 +67,13 @@ struct CalibrationRecord
     QString toText() const;
     static std::optional<CalibrationRecord> fromText(const QString& text);
 };
+
+/// Numbers as the calibration shows them, in the default locale (the program's German format).
+namespace CalibrationNumbers {
+/// `decimals` decimals with thousands separators ("1.273,0").
+QString fixed(double value, int decimals);
+/// The same with its sign; what rounds to zero has none ("+4,24", "-0,12", "0,00").
+QString signedFixed(double value, int decimals);
+/// A reading with its unit: µS/cm with 3, 2 or 1 decimals by its size, or °C with 2.
+QString reading(CalibrationKind kind, double value);
+} // namespace CalibrationNumbers

@@ -4,7 +4,10 @@
 #include "model/device_catalog.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
+
+#include <cmath>
 
 namespace {
 
@@ -201,5 +204,13 @@ QString InvalidArgumentText(int argc, const char* const* argv)
                 .arg(text);
     }
 #endif
-    return QString();
+        return QString();
+}
+
+std::optional<double> ParseDecimal(QString text)
+{
+    bool ok = false;
+    const double value =
+        QLocale::c().toDouble(text.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }

@@ -81,3 +81,7 @@ QString UnusableOutputName(const QString& path);
 /// text in the system's encoding would name another file than the one meant. Empty when all
 /// are valid (always on Windows, whose command line is text already).
 QString InvalidArgumentText(int argc, const char* const* argv);
+
+/// A decimal number from a command-line argument, with either separator: scripts write "-1.5",
+/// technicians "-1,5". Nothing for anything else, "nan" and "inf" included.
+std::optional<double> ParseDecimal(QString text);

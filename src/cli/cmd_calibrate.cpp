@@ -17,34 +17,17 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cmath>
 
 namespace {
 
+using CalibrationNumbers::fixed;
+using CalibrationNumbers::signedFixed;
+
 const QString kStandards = QStringLiteral("standards");
 const QString kCell = QStringLiteral("cell");
 const QString kTemperature = QStringLiteral("temperature");
-
-// Either separator is taken, as for the trims: scripts write "20.5", technicians "20,5".
-std::optional<double> parseNumber(QString text)
-{
-    bool ok = false;
-    const double value =
-        QLocale::c().toDouble(text.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-QString fixed(double value, int decimals)
-{
-    return QLocale().toString(value, 'f', decimals);
-}
-
-QString signedFixed(double value, int decimals)
-{
-    return (value >= 0.0 ? QStringLiteral("+") : QString()) + fixed(value, decimals);
-}
 
 /// The shipped standards and the technician's own; a broken own file is named and left out.
 std::optional<QList<StandardSolution>> loadStandards()
@@ -160,7 +143,7 @@ std::optional<int> takeCommon(CommandArguments& arguments, const CommandLine& li
     o.technician = arguments.takeValue(QStringLiteral("--technician")).value_or(QString());
     o.comment = arguments.takeValue(QStringLiteral("--comment")).value_or(QString());
     if (tolerance) {
-        o.tolerance = parseNumber(*tolerance);
+        o.tolerance = ParseDecimal(*tolerance);
         if (!o.tolerance || *o.tolerance < toleranceSpan.lowest ||
             *o.tolerance > toleranceSpan.highest)
             return UsageError(QStringLiteral("--tolerance needs a value from %1 to %2, not \"%3\"")
@@ -171,7 +154,7 @@ std::optional<int> takeCommon(CommandArguments& arguments, const CommandLine& li
     }
     if (stable) {
         const auto span = CalibrationSettings::kStableSeconds;
-        o.stableSeconds = parseNumber(*stable);
+        o.stableSeconds = ParseDecimal(*stable);
         if (!o.stableSeconds || *o.stableSeconds < span.lowest || *o.stableSeconds > span.highest)
             return UsageError(
                 QStringLiteral("--stable-time needs seconds from %1 to %2, not \"%3\"")
@@ -305,7 +288,7 @@ int calibrateTemperature(const CommandLine& line, CommandArguments& arguments)
     if (const std::optional<int> usage =
             takeCommon(arguments, line, usageOf, CalibrationSettings::kTemperatureTolerance, o))
         return *usage;
-    const std::optional<double> referenceC = reference ? parseNumber(*reference) : std::nullopt;
+    const std::optional<double> referenceC = reference ? ParseDecimal(*reference) : std::nullopt;
     if (!referenceC || *referenceC < PlatinumSensor::kLowestC ||
         *referenceC > PlatinumSensor::kHighestC)
         return UsageError(QStringLiteral("calibrate temperature needs --reference °C from %1 to %2")

@@ -10,8 +10,6 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 namespace {
 
 /// One of the two fine-tuning dialogs.
@@ -30,16 +28,6 @@ const TrimDialog kCellTrim = {
 const TrimDialog kTempTrim = {
     "FSE_TKOMP", -100.0, 100.0, true, &DialogActions::readTempTrim, &DialogActions::writeTempTrim};
 
-// Either separator is taken: scripts write "-1.5", technicians "-1,5".
-std::optional<double> parseTrim(QString text)
-{
-    bool ok = false;
-    const double value =
-        QLocale::c().toDouble(text.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    // "nan" and "inf" parse, but no transmitter value is one.
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
 int runTrim(const CommandLine& line, const TrimDialog& dialog)
 {
     CommandArguments arguments(line.arguments);
@@ -49,7 +37,7 @@ int runTrim(const CommandLine& line, const TrimDialog& dialog)
         return *usage;
     std::optional<double> setValue;
     if (setText) {
-        setValue = parseTrim(*setText);
+        setValue = ParseDecimal(*setText);
         if (!setValue || *setValue < dialog.min || *setValue > dialog.max)
             return UsageError(
                 QStringLiteral("--set needs a value from %1 to %2, not \"%3\"")

@@ -6,11 +6,13 @@
 #include "model/device_catalog.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <cmath>
 
 namespace {
+
+using CalibrationNumbers::fixed;
+using CalibrationNumbers::signedFixed;
 
 using R = CalibrationRecord;
 
@@ -20,37 +22,15 @@ QString window(const Texts& texts, const char* key, const char* german)
                         QString::fromUtf8(german));
 }
 
-QString fixed(double value, int decimals)
-{
-    return QLocale().toString(value, 'f', decimals);
-}
-
-QString signedFixed(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    if (rounded == 0.0)
-        return fixed(0.0, decimals);
-    return (rounded > 0.0 ? QStringLiteral("+") : QString()) + fixed(rounded, decimals);
-}
-
 bool cell(const R& r)
 {
     return r.kind == CalibrationKind::CellConstant;
 }
 
-QString value(const R& r, double v)
-{
-    if (!cell(r))
-        return fixed(v, 2) + QStringLiteral(" °C");
-    const int decimals = v < 10.0 ? 3 : v < 1000.0 ? 2 : 1;
-    return fixed(v, decimals) + QStringLiteral(" µS/cm");
-}
-
 QString reading(const R& r, const std::optional<CalibrationReading>& reading,
                 double CalibrationReading::*field)
 {
-    return reading ? value(r, (*reading).*field) : QStringLiteral("–");
+    return reading ? CalibrationNumbers::reading(r.kind, (*reading).*field) : QStringLiteral("–");
 }
 
 QString deviation(const R& r, const std::optional<CalibrationReading>& reading)

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +29,9 @@
 #include <tuple>
 
 namespace {
+
+using CalibrationNumbers::fixed;
+using CalibrationNumbers::signedFixed;
 
 using Phrase = WindowPhrase;
 
@@ -109,20 +111,6 @@ QDoubleSpinBox* numberBox(QWidget* parent, const char* name, int decimals,
 QLabel* plainLabel(QWidget* parent, const char* name, bool wrap = false)
 {
     return PlainLabel(parent, name, wrap);
-}
-
-QString fixed(double value, int decimals)
-{
-    return QLocale().toString(value, 'f', decimals);
-}
-
-QString signedFixed(double value, int decimals)
-{
-    // A deviation that rounds to nothing shows without a sign.
-    const double rounded = std::round(value * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-    if (rounded == 0.0)
-        return fixed(0.0, decimals);
-    return (rounded > 0.0 ? QStringLiteral("+") : QString()) + fixed(rounded, decimals);
 }
 
 } // namespace
@@ -730,10 +718,7 @@ void CalibrationAssistantForm::startRun()
 
 QString CalibrationAssistantForm::valueText(double value) const
 {
-    if (m_kind == CalibrationKind::Temperature)
-        return fixed(value, 2) + QStringLiteral(" °C");
-    const int decimals = value < 10.0 ? 3 : value < 1000.0 ? 2 : 1;
-    return fixed(value, decimals) + QStringLiteral(" µS/cm");
+    return CalibrationNumbers::reading(m_kind, value);
 }
 
 void CalibrationAssistantForm::showPhase()

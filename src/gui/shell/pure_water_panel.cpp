@@ -1,6 +1,7 @@
 #include "gui/shell/pure_water_panel.h"
 
 #include "base/texts.h"
+#include "calibration/calibration_record.h"
 #include "calibration/calibration_texts.h"
 #include "calibration/reference_data.h"
 #include "calibration/trim_formulas.h"
@@ -14,11 +15,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+using CalibrationNumbers::fixed;
 
 using Phrase = WindowPhrase;
 
@@ -62,11 +64,6 @@ const QString kPassColour = QStringLiteral("#1b7a2e");
 const QString kFailColour = QStringLiteral("#b3261e");
 /// The range of LinWert (SE_TK_LIN) in the configuration window.
 constexpr double kLinWertHighest = 6.0;
-
-QString fixed(double value, int decimals)
-{
-    return QLocale().toString(value, 'f', decimals);
-}
 
 QLabel* plainLabel(QWidget* parent, const char* name)
 {
