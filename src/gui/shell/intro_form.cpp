@@ -247,6 +247,8 @@ void IntroForm::buildWidgets()
     auto* pureWaterPage = new QScrollArea(m_pages);
     pureWaterPage->setObjectName(QStringLiteral("TabSheetPureWater"));
     pureWaterPage->setWidgetResizable(true);
+    // Its texts wrap to the width there is.
+    pureWaterPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pureWaterPage->setFrameShape(QFrame::NoFrame);
     auto* pureWater = new PureWaterPanel(m_bench, m_options.standardsFolder, pureWaterPage);
     pureWater->setObjectName(QStringLiteral("PureWaterPanel"));

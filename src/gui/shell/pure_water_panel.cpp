@@ -108,18 +108,15 @@ PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget*
         layout->addWidget(caption);
         return caption;
     };
-    // A line of controls; a wrapped text at its end takes the room left.
+    // A line of controls; a wrapped text at its end takes the room left, and while it is
+    // hidden the controls keep their size.
     const auto row = [layout](std::initializer_list<QWidget*> widgets) {
         auto* line = new QHBoxLayout;
-        bool stretched = false;
         for (QWidget* w : widgets) {
             auto* label = qobject_cast<QLabel*>(w);
-            const bool last = label && label->wordWrap();
-            line->addWidget(w, last ? 1 : 0);
-            stretched = stretched || last;
+            line->addWidget(w, label && label->wordWrap() ? 100 : 0);
         }
-        if (!stretched)
-            line->addStretch(1);
+        line->addStretch(1);
         layout->addLayout(line);
     };
 
@@ -215,6 +212,14 @@ void PureWaterPanel::reading(const MeasuredReading& reading)
 }
 
 void PureWaterPanel::refresh()
+{
+    showAnswers();
+    // A line without a text takes no room.
+    for (QLabel* label : {m_uspVerdict, m_switchPoint, m_tds})
+        label->setVisible(!label->text().isEmpty());
+}
+
+void PureWaterPanel::showAnswers()
 {
     if (!m_latest) {
         m_values->setText(text(P::kNoreading.key, P::kNoreading.german));

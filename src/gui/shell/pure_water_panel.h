@@ -33,6 +33,7 @@ class PureWaterPanel : public QWidget
   private:
     void reading(const MeasuredReading& reading);
     void refresh();
+    void showAnswers();
     void takePoint(int index);
     void showCoefficient();
     void applyCoefficient();
