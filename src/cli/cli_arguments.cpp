@@ -204,7 +204,7 @@ QString InvalidArgumentText(int argc, const char* const* argv)
                 .arg(text);
     }
 #endif
-        return QString();
+    return QString();
 }
 
 std::optional<double> ParseDecimal(QString text)

@@ -1,11 +1,13 @@
 #include "gui/dialogs/calibration_assistant_form.h"
 
+#include "base/display_text.h"
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "calibration/calibration_settings.h"
 #include "calibration/calibration_texts.h"
 #include "calibration/reference_data.h"
 #include "gui/widgets/limited_spin_box.h"
+#include "gui/widgets/plain_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -489,7 +491,7 @@ void CalibrationAssistantForm::fillStandardList()
     const QSignalBlocker block(m_standardList);
     m_standardList->clear();
     for (const StandardSolution& s : std::as_const(m_standards))
-        m_standardList->addItem(s.name, s.id);
+        m_standardList->addItem(EscapeControlCharacters(s.name), s.id);
     m_standardList->addItem(text(P::kOwnstandard.key, P::kOwnstandard.german), QString());
     const int index = m_standardList->findData(current);
     m_standardList->setCurrentIndex(index >= 0 ? index : 0);
@@ -544,13 +546,13 @@ void CalibrationAssistantForm::showStandardInfo()
     const bool own = m_standardList->currentData().toString().isEmpty();
     m_ownBox->setVisible(own && m_kind == CalibrationKind::CellConstant);
     if (own) {
-        m_standardInfo->setText(text(P::kOwninfo.key, P::kOwninfo.german));
+        ShowPlainText(*m_standardInfo, text(P::kOwninfo.key, P::kOwninfo.german));
     } else if (const StandardSolution* s = ReferenceData::FindSolution(
                    m_standards, m_standardList->currentData().toString())) {
         const QString at25 = s->valueAt(25.0) ? fixed(*s->valueAt(25.0), 2) : QStringLiteral("–");
-        m_standardInfo->setText(
-            text(P::kStandardinfo.key, P::kStandardinfo.german)
-                .arg(at25, fixed(s->lowestC(), 0), fixed(s->highestC(), 0), s->source));
+        ShowPlainText(*m_standardInfo,
+                      text(P::kStandardinfo.key, P::kStandardinfo.german)
+                          .arg(at25, fixed(s->lowestC(), 0), fixed(s->highestC(), 0), s->source));
     }
     const bool expired = m_hasExpiry->isChecked() && m_expiry->date() < QDate::currentDate();
     m_expiryWarning->setText(expired ? text(P::kExpired.key, P::kExpired.german) : QString());
@@ -569,9 +571,10 @@ void CalibrationAssistantForm::showSensorInfo()
         m_sensorInfo->clear();
         return;
     }
-    m_sensorInfo->setText(text(P::kSensorinfo.key, P::kSensorinfo.german)
-                              .arg(fixed(m_platinum->slope(sensor->r0, m_reference->value()), 3),
-                                   fixed(m_reference->value(), 1), m_platinum->source));
+    ShowPlainText(*m_sensorInfo,
+                  text(P::kSensorinfo.key, P::kSensorinfo.german)
+                      .arg(fixed(m_platinum->slope(sensor->r0, m_reference->value()), 3),
+                           fixed(m_reference->value(), 1), m_platinum->source));
 }
 
 void CalibrationAssistantForm::showKind()
@@ -602,7 +605,7 @@ void CalibrationAssistantForm::openFor(CalibrationKind kind)
     m_kind = kind;
     loadReferenceData();
     fillStandardList();
-    m_setupProblem->setText(m_dataProblem);
+    ShowPlainText(*m_setupProblem, m_dataProblem);
     m_setupProblem->setVisible(!m_dataProblem.isEmpty());
     m_start->setEnabled(m_dataProblem.isEmpty());
     showKind();
@@ -667,7 +670,7 @@ void CalibrationAssistantForm::startRun()
     if (m_kind == CalibrationKind::CellConstant) {
         const std::optional<StandardSolution> standard = chosenStandard(&error);
         if (!standard) {
-            m_setupProblem->setText(error);
+            ShowPlainText(*m_setupProblem, error);
             m_setupProblem->setVisible(true);
             fitToPage();
             return;
@@ -708,7 +711,7 @@ void CalibrationAssistantForm::startRun()
     const int type = m_hooks.selectedType ? m_hooks.selectedType() : 0;
     const QString product = m_hooks.product ? m_hooks.product() : QString();
     if (!m_run.start(plan, type, product, &error)) {
-        m_setupProblem->setText(error);
+        ShowPlainText(*m_setupProblem, error);
         m_setupProblem->setVisible(true);
         fitToPage();
         return;
@@ -753,7 +756,8 @@ void CalibrationAssistantForm::showPhase()
         break;
     }
     const CalibrationRecord& record = m_run.record();
-    m_measureAgainst->setText(
+    ShowPlainText(
+        *m_measureAgainst,
         cell ? record.standardName + (record.lot.isEmpty() ? QString()
                                                            : QStringLiteral(", ") +
                                                                  text(P::kLot.key, P::kLot.german) +
@@ -829,7 +833,7 @@ void CalibrationAssistantForm::showResult(const CalibrationRecord& record)
     m_verdict->setStyleSheet(
         QStringLiteral("color: %1;")
             .arg(record.verdict == CalibrationVerdict::Passed ? kPassColour : kFailColour));
-    m_reason->setText(record.reason);
+    ShowPlainText(*m_reason, record.reason);
     m_reason->setVisible(!record.reason.isEmpty());
     const auto reading = [this, &record](const std::optional<CalibrationReading>& r) {
         if (!r)
@@ -853,14 +857,15 @@ void CalibrationAssistantForm::showResult(const CalibrationRecord& record)
     m_trims->setText(trims);
     const QString tolerance = text(P::kTolerance.key, P::kTolerance.german)
                                   .arg(fixed(record.tolerance, 2), record.deviationUnit());
-    m_resultStandard->setText(
+    ShowPlainText(
+        *m_resultStandard,
         (record.kind == CalibrationKind::CellConstant
              ? record.standardName + (record.lot.isEmpty() ? QString()
                                                            : QStringLiteral(", ") +
                                                                  text(P::kLot.key, P::kLot.german) +
                                                                  QLatin1Char(' ') + record.lot)
              : record.standardName + QStringLiteral(", ") + record.sensor) +
-        QStringLiteral("; ") + tolerance);
+            QStringLiteral("; ") + tolerance);
     m_certificate->setEnabled(record.asFound.has_value());
     fitToPage();
 }

@@ -41,7 +41,8 @@ QString CertificateActions::templatePath() const
 }
 
 std::unique_ptr<PreparedReport> CertificateActions::prepare(const ReportTemplate& report,
-                                                            const CalibrationRecord& record) const
+                                                            const CalibrationRecord& record,
+                                                            QString* error) const
 {
     ReportCallbacks callbacks;
     callbacks.value = [this, &record](const QString& name) {
@@ -49,8 +50,10 @@ std::unique_ptr<PreparedReport> CertificateActions::prepare(const ReportTemplate
     };
     // The certificate has no pictures of its own: its picture boxes stay empty frames.
     callbacks.enterRect = [](const QStringList&, PreparedBox&) {};
-    std::unique_ptr<PreparedReport> prepared = PreparedReport::prepare(report, callbacks);
-    prepared->setSubject(CertificateValue(QStringLiteral("Gereat"), record, m_texts));
+    std::unique_ptr<PreparedReport> prepared =
+        PreparedReport::prepare(report, callbacks, PreparedReport::kPrinterDpi, error);
+    if (prepared)
+        prepared->setSubject(CertificateValue(QStringLiteral("Gereat"), record, m_texts));
     return prepared;
 }
 
@@ -60,12 +63,10 @@ std::unique_ptr<PreparedReport> CertificateActions::prepare(const CalibrationRec
     const QString path = templatePath();
     QString why;
     const std::optional<ReportTemplate> report = ReportTemplate::load(path, &why);
-    if (!report) {
-        if (error)
-            *error = TemplateLoadError(m_texts, path, why);
-        return nullptr;
-    }
-    return prepare(*report, record);
+    std::unique_ptr<PreparedReport> prepared = report ? prepare(*report, record, &why) : nullptr;
+    if (!prepared && error)
+        *error = TemplateLoadError(m_texts, path, why);
+    return prepared;
 }
 
 bool CertificateActions::exportTo(const CalibrationRecord& record, const QString& path,
@@ -106,7 +107,12 @@ ReportDesignerWindow* CertificateActions::editTemplate(QWidget* parent)
     window->setVariables(variables);
     connect(window, &ReportDesignerWindow::previewRequested, this,
             [this, window](const ReportTemplate& edited) {
-                ShowReportPreview(prepare(edited, m_lastRecord), m_texts, m_messages, window);
+                QString reason;
+                if (std::unique_ptr<PreparedReport> prepared =
+                        prepare(edited, m_lastRecord, &reason))
+                    ShowReportPreview(std::move(prepared), m_texts, m_messages, window);
+                else
+                    m_messages.showMessage(TemplateLoadError(m_texts, window->filePath(), reason));
             });
     return window;
 }

@@ -39,8 +39,11 @@ class CertificateActions : public QObject
     /// Loads the template afresh and fills it from `record`; nothing and a message for the
     /// technician in `error` when the template cannot be loaded.
     std::unique_ptr<PreparedReport> prepare(const CalibrationRecord& record, QString* error) const;
+    /// The same for a template in memory (the designer's preview); nothing, with the reason in
+    /// `error`, when it makes too large a report.
     std::unique_ptr<PreparedReport> prepare(const ReportTemplate& report,
-                                            const CalibrationRecord& record) const;
+                                            const CalibrationRecord& record,
+                                            QString* error = nullptr) const;
     /// Writes the certificate of `record` as a PDF file (or the text export for another name).
     bool exportTo(const CalibrationRecord& record, const QString& path, QString* error) const;
 

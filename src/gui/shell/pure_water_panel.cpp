@@ -6,6 +6,7 @@
 #include "calibration/reference_data.h"
 #include "calibration/trim_formulas.h"
 #include "gui/widgets/limited_spin_box.h"
+#include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
 #include "link/reply_dispatcher.h"
 #include "model/editor_model.h"
@@ -188,11 +189,11 @@ void PureWaterPanel::retranslate()
     m_point2->setText(text(P::kPoint2.key, P::kPoint2.german));
     m_applyAlpha->setText(text(P::kApplyalpha.key, P::kApplyalpha.german));
     m_tdsCaption->setText(text(P::kTds.key, P::kTds.german));
-    m_uspSource->setText(m_limits ? m_limits->source
-                         : m_noFolder
-                             ? calibrationText(&m_bench.texts(), CalibrationText::DataFileMissing)
-                                   .arg(QLatin1String(ReferenceData::kFolderName))
-                             : m_limitsProblem);
+    ShowPlainText(*m_uspSource,
+                  m_limits     ? m_limits->source
+                  : m_noFolder ? calibrationText(&m_bench.texts(), CalibrationText::DataFileMissing)
+                                     .arg(QLatin1String(ReferenceData::kFolderName))
+                               : m_limitsProblem);
     showCoefficient();
     refresh();
 }

@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "base/user_messages.h"
 #include "editor/recent_files.h"
+#include "gui/widgets/plain_text.h"
 
 #include <QAction>
 #include <QPointer>
@@ -188,7 +189,7 @@ QLabel* PlainLabel(QWidget* parent, const char* objectName, bool wordWrap)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(objectName));
-    label->setTextFormat(Qt::PlainText);
+    MakePlainText(*label);
     label->setWordWrap(wordWrap);
     return label;
 }
