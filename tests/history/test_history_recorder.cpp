@@ -307,6 +307,7 @@ TEST_F(HistoryRecorderTest, AReadSavedToAFileWaitsForTheSaveAndSaysHowItWent)
     EXPECT_EQ(e.file, file);
     EXPECT_EQ(e.fileOutcome, QStringLiteral("save-failed"));
     EXPECT_EQ(e.message, QStringLiteral("the folder does not exist"));
+}
 
 TEST_F(HistoryRecorderTest, ACalibrationRecordIsAnEntryOfItsOwn)
 {
@@ -319,22 +320,22 @@ TEST_F(HistoryRecorderTest, ACalibrationRecordIsAnEntryOfItsOwn)
     QSignalSpy added(bench->history(), &HistoryRecorder::added);
     ASSERT_TRUE(bench->history()->addEntry(e));
     ASSERT_EQ(added.size(), 1);
-    const std::optional<HistoryEntry> kept =
-        bench->history()->store().entry(added.first().at(0).toLongLong());
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->action, QStringLiteral("calibration"));
-    EXPECT_EQ(kept->message, e.message);
+    HistoryEntry kept;
+    ASSERT_EQ(bench->history()->store().entry(added.first().at(0).toLongLong(), kept),
+              HistoryLookup::Found);
+    EXPECT_EQ(kept.action, QStringLiteral("calibration"));
+    EXPECT_EQ(kept.message, e.message);
     // Who, where and with what, as for a transfer; the time when none was given.
     const HistoryEntry read = transfer([this] { bench->editorActions().BtnLesenClick(); });
-    EXPECT_EQ(kept->user, read.user);
-    EXPECT_EQ(kept->host, read.host);
-    EXPECT_FALSE(kept->version.isEmpty());
-    EXPECT_EQ(kept->version, read.version);
-    EXPECT_LE(std::abs(kept->timeUtc.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(kept.user, read.user);
+    EXPECT_EQ(kept.host, read.host);
+    EXPECT_FALSE(kept.version.isEmpty());
+    EXPECT_EQ(kept.version, read.version);
+    EXPECT_LE(std::abs(kept.timeUtc.secsTo(QDateTime::currentDateTimeUtc())), 60);
     HistoryFilter filter;
     filter.action = QLatin1String(kCalibrationAction);
-    EXPECT_EQ(bench->history()->store().list(filter).size(), 1u);
-    EXPECT_EQ(bench->history()->store().list().size(), 2u);
+    EXPECT_EQ(bench->history()->store().list(filter).value().size(), 1u);
+    EXPECT_EQ(bench->history()->store().list().value().size(), 2u);
 }
 
 TEST_F(HistoryRecorderTest, ACalibrationThatCannotBeKeptIsSaidOnce)
