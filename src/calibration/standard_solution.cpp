@@ -1,5 +1,6 @@
 #include "calibration/standard_solution.h"
 
+#include "base/typed_number.h"
 #include "calibration/calibration_texts.h"
 
 #include <QLocale>
@@ -83,27 +84,10 @@ double StandardSolution::highestC() const
     return table.isEmpty() ? 25.0 + kCoefficientSpanK : table.highestC();
 }
 
-std::optional<double> ParseTypedNumber(const QString& typed)
-{
-    QString text = typed.trimmed();
-    static const QRegularExpression grouped(
-        QStringLiteral("^[-+]?[1-9][0-9]{0,2}(\\.[0-9]{3})+(,[0-9]*)?$"));
-    if (grouped.match(text).hasMatch())
-        text.remove(QLatin1Char('.'));
-    else if (text.contains(QLatin1Char(',')) && text.contains(QLatin1Char('.')))
-        return std::nullopt;
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression plain(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    if (!plain.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
 std::optional<TemperatureTable> ParseTableText(const QString& text, QString* error,
                                                const Texts* texts)
 {
+    const QLocale german(QLocale::German, QLocale::Germany);
     static const QRegularExpression separator(QStringLiteral("\\s*;\\s*|\\s+"));
     QList<TablePoint> points;
     int lineNumber = 0;
@@ -113,9 +97,9 @@ std::optional<TemperatureTable> ParseTableText(const QString& text, QString* err
             continue;
         const QStringList parts = line.trimmed().split(separator, Qt::SkipEmptyParts);
         const std::optional<double> t =
-            parts.size() == 2 ? ParseTypedNumber(parts.at(0)) : std::nullopt;
+            parts.size() == 2 ? ParseTypedNumber(parts.at(0), german) : std::nullopt;
         const std::optional<double> v =
-            parts.size() == 2 ? ParseTypedNumber(parts.at(1)) : std::nullopt;
+            parts.size() == 2 ? ParseTypedNumber(parts.at(1), german) : std::nullopt;
         if (!t || !v) {
             if (error)
                 *error = calibrationText(texts, CalibrationText::TableLine).arg(lineNumber);

@@ -65,12 +65,8 @@ struct StandardSolution
     static constexpr double kCoefficientSpanK = 15.0;
 };
 
-/// A number as a technician types it in the program's German format: "," is the decimal
-/// comma; "." is a thousands separator where it is followed by exactly three digits ("1.413"),
-/// else a decimal point ("20.5"). Nothing for anything else.
-std::optional<double> ParseTypedNumber(const QString& text);
-
-/// A table typed as lines "temperature; value" (";", tab or blanks between the two). Nothing
+/// A table typed as lines "temperature; value" (";", tab or blanks between the two), the
+/// numbers as a number box reads them in the program's German format. Nothing
 /// and the line that cannot be read in `error` otherwise; whether the table rises is checked
 /// by TemperatureTable::problem.
 std::optional<TemperatureTable> ParseTableText(const QString& text, QString* error,

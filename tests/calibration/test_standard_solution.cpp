@@ -109,42 +109,6 @@ TEST(StandardSolution, OwnStandardWithACoefficientFollowsItNear25Degrees)
 
 namespace {
 
-TEST(TypedNumber, CommaIsDecimalAndADotOnlyWhereItCannotGroupThousands)
-{
-    struct Case
-    {
-        const char* text;
-        std::optional<double> value;
-    };
-    const Case cases[] = {
-        {"20", 20.0},
-        {"20,5", 20.5},
-        {"20.5", 20.5},
-        {"1.413", 1413.0},
-        {"1.413,5", 1413.5},
-        {"12.880", 12880.0},
-        {"0.413", 0.413},
-        {"-2,9", -2.9},
-        {"1.000.000", 1e6},
-        {" 7 ", 7.0},
-        {"1,413.5", std::nullopt},
-        {"1.41", 1.41},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"abc", std::nullopt},
-        {"1e3", std::nullopt},
-        {"nan", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::optional<double> v = ParseTypedNumber(QString::fromLatin1(c.text));
-        ASSERT_EQ(v.has_value(), c.value.has_value());
-        if (v) {
-            EXPECT_DOUBLE_EQ(*v, *c.value);
-        }
-    }
-}
-
 TEST(TableText, ReadsRowsAndNamesTheLineItCannotRead)
 {
     QString error;

@@ -75,8 +75,9 @@ TEST_F(CliCalibrate, CellConstantIsRecordedInTheHistory)
 
     const CliRun history = run({"history", "--action", "calibration"});
     ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
-    ASSERT_EQ(history.out.size(), 1) << history.text.toStdString();
-    const QString entry = history.out.first();
+    // Under the listing's header, one line: the record's lines are written escaped in it.
+    ASSERT_EQ(history.out.size(), 2) << history.text.toStdString();
+    const QString entry = history.out.at(1);
     for (const char* part :
          {" calibration 9 verified ", "kind=cell", "verdict=passed", "standard.id=KCl-1413",
           "lot=A1", "trim.old=1.2", "trim.new=-2.9", "technician=M. Muster",
@@ -84,7 +85,7 @@ TEST_F(CliCalibrate, CellConstantIsRecordedInTheHistory)
         EXPECT_TRUE(entry.contains(QString::fromUtf8(part)))
             << part << " in " << entry.toStdString();
     // The write itself is in the history as the fine-tuning dialog's write would be.
-    EXPECT_EQ(run({"history", "--action", "trim-write"}).out.size(), 1);
+    EXPECT_EQ(run({"history", "--action", "trim-write"}).out.size(), 2);
 }
 
 TEST_F(CliCalibrate, ATransmitterThatDividesIsCorrectedFromItsOwnReadings)

@@ -6,6 +6,7 @@
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/calibration_assistant_form.h"
 #include "gui/dialogs/history_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
@@ -100,6 +101,8 @@ TEST_F(AccessibleNamesTest, EveryInputOfEveryWindowHasAName)
         windows.emplace_back("designer", gui->reports().BtnReportEditClick(nullptr));
         windows.emplace_back("picture box", &pictureBox);
         windows.emplace_back("table", &table);
+        gui->calibrationForm().openFor(CalibrationKind::CellConstant);
+        windows.emplace_back("calibration", &gui->calibrationForm());
         // The configuration window of each device type has its own pages.
         for (const int device : {0, 2, 3, 5}) {
             openConfiguration(device);

@@ -176,3 +176,22 @@ TEST_F(NumberBoxTest, ADotTypedIntoTheTrimReachesTheTransmitterAsTyped)
 }
 
 } // namespace
+
+TEST_F(NumberBoxTest, ARefusalAfterANumberEnteredWithEnterKeepsThatNumber)
+{
+    start(1, shippedLanguages());
+    openConfiguration(0);
+    ShowWindow(gui->abgleichZKForm());
+    auto* spin = gui->abgleichZKForm().findChild<QDoubleSpinBox*>(QStringLiteral("FSE_ZK"));
+    ASSERT_NE(spin, nullptr);
+    spin->setFocus();
+    for (const char* typed : {"1,5", "abc"}) {
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClicks(spin, QString::fromLatin1(typed));
+        QTest::keyClick(spin, Qt::Key_Return);
+    }
+    // The value the refusal keeps is the one entered just before, not the one before that.
+    EXPECT_DOUBLE_EQ(spin->value(), 1.5);
+    EXPECT_DOUBLE_EQ(bench->calibration().value(QStringLiteral("FSE_ZK")), 1.5);
+}

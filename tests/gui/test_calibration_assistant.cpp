@@ -7,10 +7,12 @@
 #include "base/texts.h"
 #include "gui/dialogs/calibration_assistant_form.h"
 #include "gui/editor/main_form.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/window_checks.h"
 #include "model/calibration_model.h"
 #include "translation/po_catalog.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -237,7 +239,7 @@ TEST_F(CalibrateButtons, KalibrierenBesideFeintuningOpensTheAssistantForItsValue
         SCOPED_TRACE(c.button);
         auto* button = programtest::find<QPushButton>(window, c.button);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text(), QStringLiteral("Kalibrieren"));
+        EXPECT_EQ(WithoutMnemonic(button->text()), QStringLiteral("Kalibrieren"));
         assistant.hide();
         button->click();
         EXPECT_TRUE(assistant.isVisible());
@@ -246,6 +248,34 @@ TEST_F(CalibrateButtons, KalibrierenBesideFeintuningOpensTheAssistantForItsValue
     }
     // The 1000 mS settings page has its own.
     EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("BtnKalibrierenZK1S")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CalibrationAssistantNumbers, TheValueTypedOrAVisibleRefusalNeverAnotherNumber)
+{
+    RunBench bench(9, QStringLiteral("cell-error=3,solution=KCl-1413,temperature=20"));
+    Assistant a(bench);
+    a.form.openFor(CalibrationKind::CellConstant);
+    a.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a.form));
+    auto* tolerance = a.find<QDoubleSpinBox>("FSE_Tolerance");
+    struct Case
+    {
+        const char* typed;
+        double value; ///< what the box then holds
+    };
+    // German: "0.5" is a decimal point, not 5; a text that is no number keeps the value.
+    for (const Case& c :
+         {Case{"0.5", 0.5}, Case{"0,25", 0.25}, Case{"abc", 0.25}, Case{"50", 20.0}}) {
+        SCOPED_TRACE(c.typed);
+        tolerance->selectAll();
+        QTest::keyClicks(tolerance, QString::fromLatin1(c.typed));
+        QTest::keyClick(tolerance, Qt::Key_Return); // the entry is finished
+        EXPECT_DOUBLE_EQ(tolerance->value(), c.value);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "calibration/calibration_settings.h"
 #include "calibration/calibration_texts.h"
 #include "calibration/reference_data.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 
@@ -105,9 +106,9 @@ template <typename W> W* named(W* widget, const char* name)
 }
 
 QDoubleSpinBox* numberBox(QWidget* parent, const char* name, int decimals,
-                          CalibrationSettings::Span span, double step)
+                          CalibrationSettings::Span span, double step, const Texts& texts)
 {
-    return MakeNumberBox(parent, name, decimals, span.lowest, span.highest, step);
+    return MakeNumberBox(parent, name, decimals, span.lowest, span.highest, step, texts);
 }
 
 QLabel* plainLabel(QWidget* parent, const char* name, bool wrap = false)
@@ -214,7 +215,7 @@ void CalibrationAssistantForm::buildSetupPage()
     m_ownName = named(new QLineEdit(m_ownBox), "edit_OwnName");
     m_ownName->setMaxLength(80);
     own->addRow(label("LabelOwnName", "Name:"), m_ownName);
-    m_ownNominal = numberBox(m_ownBox, "FSE_OwnNominal", 2, {0.01, 1000000}, 1);
+    m_ownNominal = numberBox(m_ownBox, "FSE_OwnNominal", 2, {0.01, 1000000}, 1, m_textsRef);
     m_ownNominal->setValue(1413);
     own->addRow(label("LabelOwnNominal", "Wert bei 25 °C (µS/cm):"), m_ownNominal);
     m_ownByTable = named(new QRadioButton(m_ownBox), "RB_OwnTable");
@@ -230,7 +231,7 @@ void CalibrationAssistantForm::buildSetupPage()
     caption("RB_OwnCoefficient", "Temperaturkoeffizient (%/K):", [this](const QString& t) {
         m_ownByCoefficient->setText(t);
     });
-    m_ownCoefficient = numberBox(m_ownBox, "FSE_OwnCoefficient", 2, {0.01, 10}, 0.1);
+    m_ownCoefficient = numberBox(m_ownBox, "FSE_OwnCoefficient", 2, {0.01, 10}, 0.1, m_textsRef);
     m_ownCoefficient->setValue(2.0);
     own->addRow(m_ownByCoefficient, m_ownCoefficient);
     QPushButton* saveOwn = button("BtnOwnSave", "Als eigenen Standard speichern");
@@ -259,7 +260,7 @@ void CalibrationAssistantForm::buildSetupPage()
     m_referenceGroup = group("GroupReference", "Referenzthermometer");
     auto* reference = new QFormLayout(m_referenceGroup);
     m_reference = numberBox(m_referenceGroup, "FSE_Reference", 2,
-                            {PlatinumSensor::kLowestC, PlatinumSensor::kHighestC}, 0.1);
+                            {PlatinumSensor::kLowestC, PlatinumSensor::kHighestC}, 0.1, m_textsRef);
     m_reference->setValue(25.0);
     reference->addRow(label("LabelReference", "Anzeige des Referenzthermometers (°C):"),
                       m_reference);
@@ -273,24 +274,25 @@ void CalibrationAssistantForm::buildSetupPage()
     QGroupBox* criteria = group("GroupCriteria", "Stabilität und Toleranz");
     auto* grid = new QGridLayout(criteria);
     int row = 0;
-    m_stableSeconds =
-        numberBox(criteria, "FSE_StableSeconds", 0, CalibrationSettings::kStableSeconds, 5);
+    m_stableSeconds = numberBox(criteria, "FSE_StableSeconds", 0,
+                                CalibrationSettings::kStableSeconds, 5, m_textsRef);
     grid->addWidget(label("LabelStableSeconds", "Stabil über:"), row, 0);
     grid->addWidget(m_stableSeconds, row, 1);
     grid->addWidget(label("LabelSeconds", "s"), row++, 2);
     m_stablePercentLabel = label("LabelStablePercent", "Leitfähigkeit innerhalb ±");
-    m_stablePercent =
-        numberBox(criteria, "FSE_StablePercent", 2, CalibrationSettings::kStablePercent, 0.05);
+    m_stablePercent = numberBox(criteria, "FSE_StablePercent", 2,
+                                CalibrationSettings::kStablePercent, 0.05, m_textsRef);
     m_stablePercentUnit = label("LabelStablePercentUnit", "%");
     grid->addWidget(m_stablePercentLabel, row, 0);
     grid->addWidget(m_stablePercent, row, 1);
     grid->addWidget(m_stablePercentUnit, row++, 2);
-    m_stableKelvin =
-        numberBox(criteria, "FSE_StableKelvin", 2, CalibrationSettings::kStableKelvin, 0.05);
+    m_stableKelvin = numberBox(criteria, "FSE_StableKelvin", 2, CalibrationSettings::kStableKelvin,
+                               0.05, m_textsRef);
     grid->addWidget(label("LabelStableKelvin", "Temperatur innerhalb ±"), row, 0);
     grid->addWidget(m_stableKelvin, row, 1);
     grid->addWidget(label("LabelKelvin", "K"), row++, 2);
-    m_tolerance = numberBox(criteria, "FSE_Tolerance", 2, CalibrationSettings::kCellTolerance, 0.1);
+    m_tolerance = numberBox(criteria, "FSE_Tolerance", 2, CalibrationSettings::kCellTolerance, 0.1,
+                            m_textsRef);
     m_toleranceUnit = plainLabel(criteria, "LabelToleranceUnit");
     grid->addWidget(label("LabelTolerance", "Toleranz wie verlassen ±"), row, 0);
     grid->addWidget(m_tolerance, row, 1);
@@ -896,11 +898,33 @@ void CalibrationAssistantForm::retranslate()
         m_standardList->setItemText(m_standardList->count() - 1,
                                     text(P::kOwnstandard.key, P::kOwnstandard.german));
     m_ownTable->setPlaceholderText(text(P::kTableplaceholder.key, P::kTableplaceholder.german));
+    // Every input named for screen readers after the caption it stands by.
+    const std::pair<QWidget*, const char*> labelled[] = {
+        {m_standardList, "LabelStandard"},
+        {m_ownName, "LabelOwnName"},
+        {m_ownNominal, "LabelOwnNominal"},
+        {m_lot, "LabelLot"},
+        {m_expiry, "LabelExpiry"},
+        {m_reference, "LabelReference"},
+        {m_sensorList, "LabelSensor"},
+        {m_stableSeconds, "LabelStableSeconds"},
+        {m_stablePercent, "LabelStablePercent"},
+        {m_stableKelvin, "LabelStableKelvin"},
+        {m_tolerance, "LabelTolerance"},
+        {m_technician, "LabelTechnician"},
+        {m_comment, "LabelComment"},
+    };
+    for (const auto& [input, labelName] : labelled)
+        if (auto* caption = findChild<QLabel*>(QString::fromLatin1(labelName)))
+            NameAfterLabel(input, caption);
+    NameInput(m_ownTable, m_ownByTable->text());
+    NameInput(m_ownCoefficient, m_ownByCoefficient->text());
     showKind();
     if (m_run.isRunning())
         showPhase();
     if (m_lastRecord && m_page == kResultPage)
         showResult(*m_lastRecord);
+    AssignMnemonics(*this);
 }
 
 void CalibrationAssistantForm::closeEvent(QCloseEvent* event)

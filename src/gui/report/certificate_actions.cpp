@@ -89,8 +89,7 @@ ReportPreviewWindow* CertificateActions::showCertificate(const CalibrationRecord
         m_messages.showMessage(error);
         return nullptr;
     }
-    ReportPreviewWindow* window =
-        ShowReportPreview(std::move(report), m_texts, m_messages, parent);
+    ReportPreviewWindow* window = ShowReportPreview(std::move(report), m_texts, m_messages, parent);
     window->setDeviceType(record.typeCode);
     return window;
 }

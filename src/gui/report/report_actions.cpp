@@ -164,8 +164,7 @@ ReportPreviewWindow* ReportActions::BtnDruckenClick(QWidget* parent)
 ReportPreviewWindow* ReportActions::showPreview(std::unique_ptr<PreparedReport> report,
                                                 QWidget* parent)
 {
-    ReportPreviewWindow* window =
-        ShowReportPreview(std::move(report), m_texts, m_messages, parent);
+    ReportPreviewWindow* window = ShowReportPreview(std::move(report), m_texts, m_messages, parent);
     window->setDeviceType(m_model.deviceType());
     return window;
 }

@@ -5,6 +5,7 @@
 #include "calibration/calibration_texts.h"
 #include "calibration/reference_data.h"
 #include "calibration/trim_formulas.h"
+#include "gui/widgets/keyboard_access.h"
 #include "gui/widgets/limited_spin_box.h"
 #include "gui/widgets/plain_text.h"
 #include "gui/widgets/window_support.h"
@@ -72,10 +73,10 @@ QLabel* plainLabel(QWidget* parent, const char* name)
 }
 
 QDoubleSpinBox* numberBox(QWidget* parent, const char* name, double lowest, double highest,
-                          double value, int decimals)
+                          double value, int decimals, const Texts& texts)
 {
     QDoubleSpinBox* box =
-        MakeNumberBox(parent, name, decimals, lowest, highest, decimals == 0 ? 5 : 0.01);
+        MakeNumberBox(parent, name, decimals, lowest, highest, decimals == 0 ? 5 : 0.01, texts);
     box->setValue(value);
     return box;
 }
@@ -132,7 +133,7 @@ PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget*
     layout->addWidget(m_uspSource);
     m_switchCaption = plainLabel(this, "LabelSwitchCaption");
     m_switchCaption->setWordWrap(false);
-    m_switchPercent = numberBox(this, "FSE_SwitchPercent", 10, 100, 80, 0);
+    m_switchPercent = numberBox(this, "FSE_SwitchPercent", 10, 100, 80, 0, bench.texts());
     m_switchPoint = plainLabel(this, "LabelSwitchPoint");
     row({m_switchCaption, m_switchPercent, m_switchPoint});
 
@@ -153,8 +154,8 @@ PureWaterPanel::PureWaterPanel(Workbench& bench, const QString& folder, QWidget*
     m_tdsCaption = section("LabelTdsCaption");
     m_tdsFactorCaption = plainLabel(this, "LabelTdsFactor");
     m_tdsFactorCaption->setWordWrap(false);
-    m_tdsFactor =
-        numberBox(this, "FSE_TdsFactor", kTdsFactorLowest, kTdsFactorHighest, kTdsFactorDefault, 2);
+    m_tdsFactor = numberBox(this, "FSE_TdsFactor", kTdsFactorLowest, kTdsFactorHighest,
+                            kTdsFactorDefault, 2, bench.texts());
     m_tds = plainLabel(this, "LabelTds");
     row({m_tdsFactorCaption, m_tdsFactor, m_tds});
     layout->addStretch(1);
@@ -183,6 +184,8 @@ void PureWaterPanel::retranslate()
     m_uspCaption->setText(text(P::kUsp.key, P::kUsp.german));
     m_switchCaption->setText(text(P::kSwitch.key, P::kSwitch.german));
     m_tdsFactorCaption->setText(text(P::kFactor.key, P::kFactor.german));
+    NameAfterLabel(m_switchPercent, m_switchCaption);
+    NameAfterLabel(m_tdsFactor, m_tdsFactorCaption);
     m_switchPercent->setSuffix(QStringLiteral(" %"));
     m_alphaCaption->setText(text(P::kAlpha.key, P::kAlpha.german));
     m_point1->setText(text(P::kPoint1.key, P::kPoint1.german));

@@ -125,6 +125,10 @@ template <typename Box> class LimitedSpinBoxOf : public Box
             NumberBoxNotes::clear(*this);
         }
         Box::keyPressEvent(event);
+        // Enter finishes the entry also when it was a number (fixup() then never runs): the
+        // next entry's refusal keeps the value taken now, not the one before this entry.
+        if (finishes)
+            m_typing = false;
     }
 
   private:
@@ -166,11 +170,14 @@ template <typename Box> class LimitedSpinBoxOf : public Box
 using LimitedDoubleSpinBox = LimitedSpinBoxOf<QDoubleSpinBox>;
 using LimitedSpinBox = LimitedSpinBoxOf<QSpinBox>;
 
-/// A LimitedDoubleSpinBox named `objectName`, right-aligned, with its decimals, span and step.
+/// A LimitedDoubleSpinBox named `objectName`, right-aligned, with its decimals, span and step;
+/// its marks are said in the language of `texts`.
 inline LimitedDoubleSpinBox* MakeNumberBox(QWidget* parent, const char* objectName, int decimals,
-                                           double lowest, double highest, double step)
+                                           double lowest, double highest, double step,
+                                           const Texts& texts)
 {
     auto* box = new LimitedDoubleSpinBox(parent);
+    box->setNoteTexts(&texts);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setDecimals(decimals);
     box->setRange(lowest, highest);
