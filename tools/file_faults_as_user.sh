@@ -5,19 +5,25 @@
 # as root alone those paths stay untested. The tests run in a copy of what they need (test
 # programs, the programs they start, the shipped data) that the account can read, with a home
 # and a temporary folder of its own, so that the build and the source tree may lie where the
-# account cannot reach (/root) and nothing is written into them.
+# account cannot reach (/root) and nothing is written into them. Which tests make a file-system
+# fault is marked beside each test (tests/support/test_marks.h); every test program runs with
+# KONFIG_FILE_FAULTS_ONLY=1 and so runs only those.
 #   tools/file_faults_as_user.sh BUILD_DIR      (KONFIG_TEST_USER: the account, default nobody)
 set -euo pipefail
 build=$(readlink -f "${1:?usage: tools/file_faults_as_user.sh BUILD_DIR}")
 source=$(readlink -f "$(dirname "$0")/..")
-list=$build/tests/file_fault_tests.txt
 say() { printf '== %s\n' "$*" >&2; }
 
 if [ "$(id -u)" -ne 0 ]; then
   say "SKIPPED the file-fault tests as an ordinary user: this test run is not root, its own run met the faults as user $(id -un)"
   exit 0
 fi
-[ -f "$list" ] || { say "no $list: build $build first"; exit 1; }
+shopt -s nullglob
+programs=()
+for program in "$build"/tests/test_*; do
+  [ -f "$program" ] && [ -x "$program" ] && programs+=("$(basename "$program")")
+done
+[ ${#programs[@]} -gt 0 ] || { say "no test programs in $build/tests: build $build first"; exit 1; }
 account=${KONFIG_TEST_USER:-nobody}
 uid=$(id -u "$account")
 gid=$(id -g "$account")
@@ -46,10 +52,8 @@ for own in home tmp runtime; do
 done
 
 failed=()
-while read -r program filter; do
-  [ -n "$program" ] || continue
+for program in "${programs[@]}"; do
   place "$build/tests/$program" "$work/build/tests/$program"
-  say "as $account: $program --gtest_filter=$filter"
   log=$work/$program.log
   if (cd "$work/tmp" && setpriv --reuid="$uid" --regid="$gid" --clear-groups --inh-caps=-all \
     env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
@@ -57,15 +61,19 @@ while read -r program filter; do
     XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     XDG_CACHE_HOME="$work/home/.cache" \
     QT_QPA_PLATFORM="offscreen:configfile=$work/source/tests/support/offscreen_screens.json" \
-    KONFIG_SOURCE_DIR="$work/source" KONFIG_BUILD_DIR="$work/build" \
-    "$work/build/tests/$program" --gtest_filter="$filter") >"$log" 2>&1; then
-    # A test skipped here could not make its fault as this user: named, so it is seen.
-    grep -E '^\[ +(PASSED|SKIPPED) +\]|^\[=+\] .* ran' "$log" >&2 || true
+    KONFIG_SOURCE_DIR="$work/source" KONFIG_BUILD_DIR="$work/build" KONFIG_FILE_FAULTS_ONLY=1 \
+    "$work/build/tests/$program") >"$log" 2>&1; then
+    # A program without file-fault tests runs none and says nothing here. A test skipped here
+    # could not make its fault as this user: named, so it is seen.
+    if ! grep -qE '^\[=+\] 0 tests from 0 test suites ran' "$log"; then
+      say "as $account: $program"
+      grep -E '^\[ +(PASSED|SKIPPED) +\]|^\[=+\] .* ran' "$log" >&2 || true
+    fi
   else
     cat "$log" >&2
     failed+=("$program")
   fi
-done <"$list"
+done
 
 if [ ${#failed[@]} -gt 0 ]; then
   say "file-fault tests failed as $account in: ${failed[*]}"

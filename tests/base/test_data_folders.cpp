@@ -1,5 +1,6 @@
 #include "base/data_folders.h"
 #include "history/transfer_history.h"
+#include "support/test_marks.h"
 #include "translation/language_list.h"
 
 #include <QDir>
@@ -55,6 +56,7 @@ TEST(ProgramDataFolders, BesideTheExecutableThenShareThenEachXdgFolderOnce)
         EXPECT_EQ(ProgramDataFolders(prefix + QStringLiteral("/bin"), c.xdg), c.folders);
     }
 }
+KONFIG_POSIX_ONLY(ProgramDataFolders, BesideTheExecutableThenShareThenEachXdgFolderOnce);
 
 TEST(DataSearchPath, UserFolderFirstThenTheFirstShippedFolderThatHasIt)
 {
@@ -94,6 +96,7 @@ TEST(UserDataFolder, XdgDataHomeOrItsDefault)
     if (!saved.isNull())
         qputenv("XDG_DATA_HOME", saved);
 }
+KONFIG_POSIX_ONLY(UserDataFolder, XdgDataHomeOrItsDefault);
 
 // The history lies in the user's data folder, beside the own templates and catalogues; on Linux
 // it lay elsewhere before.

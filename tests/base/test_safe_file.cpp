@@ -3,6 +3,7 @@
 
 #include "base/safe_file.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ class SafeFileTest : public ::testing::Test
 
     QTemporaryDir m_dir;
 };
+KONFIG_FILE_FAULT_SUITE(SafeFileTest);
 
 } // namespace
 
@@ -207,6 +209,7 @@ struct WriteFaultCase
 class SafeFileWriteFault : public SafeFileTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
 };
+KONFIG_FILE_FAULT_SUITE(SafeFileWriteFault);
 
 } // namespace
 
@@ -277,6 +280,8 @@ TEST_P(SafeFileWriteFault, LeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("target.kez"))), old.toStdString());
     EXPECT_EQ(entries(folder), before);
 }
+KONFIG_POSIX_ONLY_CASE(SafeFileWriteFault, LeavesTheOldFileAndSaysWhy, FullDisk);
+KONFIG_POSIX_ONLY_CASE(SafeFileWriteFault, LeavesTheOldFileAndSaysWhy, Fifo);
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SafeFileWriteFault,

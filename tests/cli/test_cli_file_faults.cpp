@@ -5,6 +5,7 @@
 #include "support/file_faults.h"
 
 #include "model/trend_csv.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ class CliFileFaultTest : public ::testing::Test
 
     QTemporaryDir m_dir;
 };
+KONFIG_FILE_FAULT_SUITE(CliFileFaultTest);
 
 std::string trace(const QStringList& arguments, const CliRun& run)
 {
@@ -76,6 +78,7 @@ TEST_F(CliFileFaultTest, FullDiskFailsAndKeepsTheOldFile)
     // No temporary file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), before);
 }
+KONFIG_POSIX_ONLY(CliFileFaultTest, FullDiskFailsAndKeepsTheOldFile);
 
 TEST_F(CliFileFaultTest, WritePotOnAFullDiskGivesTheReason)
 {
@@ -88,6 +91,7 @@ TEST_F(CliFileFaultTest, WritePotOnAFullDiskGivesTheReason)
     EXPECT_TRUE(run.err.contains(QLatin1String("File too large"))) << trace(arguments, run);
     EXPECT_EQ(read(pot), "alt");
 }
+KONFIG_POSIX_ONLY(CliFileFaultTest, WritePotOnAFullDiskGivesTheReason);
 
 TEST_F(CliFileFaultTest, FolderWithoutRoomForATemporaryFileIsRefused)
 {
@@ -104,6 +108,7 @@ TEST_F(CliFileFaultTest, FolderWithoutRoomForATemporaryFileIsRefused)
     EXPECT_TRUE(run.err.contains(QLatin1String("anderen Ordner"))) << trace(arguments, run);
     EXPECT_EQ(read(kez), kOldKez);
 }
+KONFIG_POSIX_ONLY(CliFileFaultTest, FolderWithoutRoomForATemporaryFileIsRefused);
 
 TEST_F(CliFileFaultTest, EmptyFileNameIsRefused)
 {
@@ -140,6 +145,7 @@ TEST_F(CliFileFaultTest, SpecialFilesAreNeitherReadNorWrittenOver)
     EXPECT_TRUE(QFileInfo(path("zero.kez")).isSymLink());
     EXPECT_EQ(read(kez), kOldKez);
 }
+KONFIG_POSIX_ONLY(CliFileFaultTest, SpecialFilesAreNeitherReadNorWrittenOver);
 
 TEST_F(CliFileFaultTest, AFullDiskDuringMonitorLeavesOnlyWholeLines)
 {
@@ -164,5 +170,6 @@ TEST_F(CliFileFaultTest, AFullDiskDuringMonitorLeavesOnlyWholeLines)
         EXPECT_EQ(lines[i].count(','), 3) << lines[i].toStdString();
     EXPECT_TRUE(lines.last().isEmpty());
 }
+KONFIG_POSIX_ONLY(CliFileFaultTest, AFullDiskDuringMonitorLeavesOnlyWholeLines);
 
 } // namespace

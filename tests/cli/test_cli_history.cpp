@@ -6,6 +6,7 @@
 #include "support/cli_run.h"
 #include "support/file_faults.h"
 #include "support/history_files.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,7 @@ class CliHistoryTest : public ::testing::Test
 
     QTemporaryDir m_dir;
 };
+KONFIG_POSIX_ONLY_SUITE(CliHistoryTest);
 
 /// The fields of CSV text, record by record, with quoted fields as a spreadsheet reads them.
 QList<QStringList> csvRecords(const QString& text)
@@ -340,6 +342,7 @@ TEST_F(CliHistoryTest, AnEntryThatCannotBeKeptIsSaidAndTheFileLeftAlone)
         }
     }
 }
+KONFIG_FILE_FAULT(CliHistoryTest, AnEntryThatCannotBeKeptIsSaidAndTheFileLeftAlone);
 
 // Another program holding the history's write lock makes a transfer wait for it, then say the
 // entry is not kept; it never moves the live history aside. A file of the old journal mode

@@ -4,6 +4,7 @@
 
 #include "support/cli_run.h"
 #include "support/history_files.h"
+#include "support/test_marks.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -157,9 +158,11 @@ TEST(CliHistoryConcurrency, EveryEntryLandsFromTheFirstUseOn)
 {
     everyEntryLands(0);
 }
+KONFIG_POSIX_ONLY(CliHistoryConcurrency, EveryEntryLandsFromTheFirstUseOn);
 
 // A long history: each listing reads for a while, and no writer waits for it.
 TEST(CliHistoryConcurrency, EveryEntryLandsBesideLongListings)
 {
     everyEntryLands(100000);
 }
+KONFIG_POSIX_ONLY(CliHistoryConcurrency, EveryEntryLandsBesideLongListings);

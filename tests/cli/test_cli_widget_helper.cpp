@@ -1,6 +1,7 @@
 #include "support/cli_run.h"
 
 #include "base/version.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,7 @@ TEST(CliWidgetHelper, IsFoundInLibexecAndFindsTheDataInShare)
     EXPECT_EQ(found.out.value(0), QStringLiteral("template: ") + reports + "/wox_lf_2i_de.lrf");
     EXPECT_TRUE(readAll(prefix.filePath("a.txt")).contains(QStringLiteral("WOX40")));
 }
+KONFIG_POSIX_ONLY(CliWidgetHelper, IsFoundInLibexecAndFindsTheDataInShare);
 
 // Qt's own options are taken out of the line before it is read, as before the helper.
 TEST(CliWidgetHelper, TakesQtsOwnOptionsOutOfTheLine)

@@ -18,6 +18,7 @@
 #include "sim/simulated_hid_backend.h"
 #include "support/file_faults.h"
 #include "support/sqlite_driver.h"
+#include "support/test_marks.h"
 #include "support/zip_entries.h"
 
 #include <QDir>
@@ -301,6 +302,7 @@ class DiagnosticBundleFault : public DiagnosticBundleTest,
                               public ::testing::WithParamInterface<FaultCase>
 {
 };
+KONFIG_FILE_FAULT_SUITE(DiagnosticBundleFault);
 
 } // namespace
 
@@ -340,6 +342,7 @@ TEST_P(DiagnosticBundleFault, LeavesNoFileAndSaysWhy)
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
+KONFIG_POSIX_ONLY_CASE(DiagnosticBundleFault, LeavesNoFileAndSaysWhy, FullDisk);
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiagnosticBundleFault,
                          ::testing::Values(FaultCase{"TargetIsFolder", Fault::TargetIsFolder},

@@ -5,6 +5,7 @@
 #include "config/ini_document.h"
 #include "model/editor_model.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,6 +296,8 @@ TEST_F(FileActionsTest, FileSystemFaultAtSaveKeepsFileAndWindowState)
     }
     EXPECT_EQ(QDir(path("fest")).entryList(QDir::Files), QStringList{"anlage.kez"});
 }
+KONFIG_POSIX_ONLY(FileActionsTest, FileSystemFaultAtSaveKeepsFileAndWindowState);
+KONFIG_FILE_FAULT(FileActionsTest, FileSystemFaultAtSaveKeepsFileAndWindowState);
 
 TEST_F(FileActionsTest, EmptyFileNameIsRefused)
 {
@@ -335,5 +338,7 @@ TEST_F(FileActionsTest, OpeningWhatIsNoConfigurationFileSaysWhy)
         EXPECT_EQ(model.value("FloatSpinEdit_r_min"), shown) << "nothing was loaded";
     }
 }
+KONFIG_POSIX_ONLY(FileActionsTest, OpeningWhatIsNoConfigurationFileSaysWhy);
+KONFIG_FILE_FAULT(FileActionsTest, OpeningWhatIsNoConfigurationFileSaysWhy);
 
 } // namespace

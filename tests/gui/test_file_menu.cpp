@@ -5,6 +5,7 @@
 
 #include "config/ini_document.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -208,5 +209,7 @@ TEST_F(FileMenuTest, AFailedSaveAsSaysWhyAndTheWindowStaysModified)
         EXPECT_EQ(bytesOf(path(c.file)), kValidFile);
     }
 }
+KONFIG_POSIX_ONLY(FileMenuTest, AFailedSaveAsSaysWhyAndTheWindowStaysModified);
+KONFIG_FILE_FAULT(FileMenuTest, AFailedSaveAsSaysWhyAndTheWindowStaysModified);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "model/editor_model.h"
 #include "sim/transmitter_simulator.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QAction>
 #include <QImage>
@@ -254,6 +255,7 @@ TEST_F(OutsideTextTest, AFilesNameIsShownAsTextInTheStatusBarTheRecentListAndMes
         EXPECT_EQ(bench->editor().fileName(), path) << shown.toStdString();
     }
 }
+KONFIG_POSIX_ONLY(OutsideTextTest, AFilesNameIsShownAsTextInTheStatusBarTheRecentListAndMessages);
 
 TEST_F(OutsideTextTest, ARecentFileFromTheSettingsIsListedAsText)
 {
@@ -380,5 +382,6 @@ TEST_F(OutsideTextTest, ATemplatesPlaceIsShownAsTextInTheDesignersTitleAndTheLoa
             << watcher.boxes[0].text.toStdString();
     }
 }
+KONFIG_POSIX_ONLY(OutsideTextTest, ATemplatesPlaceIsShownAsTextInTheDesignersTitleAndTheLoadError);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gui/picture_colour.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -262,5 +263,7 @@ TEST(PreparedReport, PicturesComeOnlyFromTheTemplatesOwnFolder)
     EXPECT_TRUE(report->exportPdf(dir.filePath(QStringLiteral("bericht.pdf")), &error))
         << error.toStdString();
 }
+KONFIG_POSIX_ONLY(PreparedReport, PicturesComeOnlyFromTheTemplatesOwnFolder);
+KONFIG_FILE_FAULT(PreparedReport, PicturesComeOnlyFromTheTemplatesOwnFolder);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/readings.h"
 #include "sim/transmitter_simulator.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 #include "support/trend_files.h"
 
 #include <QAction>
@@ -172,6 +173,7 @@ TEST_F(TrendControlsTest, RecordingThatCannotStartSaysWhyAndStaysOff)
     EXPECT_TRUE(messages.messages.first().contains(QStringLiteral("ist beendet")))
         << messages.messages.first().toStdString();
 }
+KONFIG_FILE_FAULT(TrendControlsTest, RecordingThatCannotStartSaysWhyAndStaysOff);
 
 TEST_F(TrendControlsTest, SaveAsCsvWritesTheChartsSamples)
 {

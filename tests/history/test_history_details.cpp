@@ -6,6 +6,7 @@
 #include "base/texts.h"
 #include "sim/transmitter_simulator.h"
 #include "support/local_zone.h"
+#include "support/test_marks.h"
 
 #include <QLocale>
 
@@ -115,6 +116,7 @@ TEST_F(HistoryDetailsTest, TimesAreLocalWithTheirOffset)
     EXPECT_EQ(HistoryDetailLines(summer, texts).first(),
               QStringLiteral("#7  2026-07-01 10:00:00 (UTC+02:00)"));
 }
+KONFIG_POSIX_ONLY(HistoryDetailsTest, TimesAreLocalWithTheirOffset);
 
 TEST_F(HistoryDetailsTest, TextsFromOutsideAreShownAsText)
 {

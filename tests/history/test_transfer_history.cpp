@@ -3,6 +3,7 @@
 #include "support/file_faults.h"
 #include "support/history_files.h"
 #include "support/sqlite_driver.h"
+#include "support/test_marks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -488,6 +489,7 @@ TEST_F(TransferHistoryTest, NewerUnreadableAndReadOnlyFilesAreNamedAndLeftAlone)
 #endif
     EXPECT_TRUE(asideFiles().isEmpty());
 }
+KONFIG_FILE_FAULT(TransferHistoryTest, NewerUnreadableAndReadOnlyFilesAreNamedAndLeftAlone);
 
 TEST_F(TransferHistoryTest, ItsFolderIsMadeForTheUserAlone)
 {

@@ -2,6 +2,7 @@
 #include "live/trend_export.h"
 #include "live/trend_recorder.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 #include "support/trend_files.h"
 
 #include <QDir>
@@ -88,6 +89,7 @@ TEST(TrendExport, EverySampleSetReadsBackAsItWas)
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("trend.csv")});
     }
 }
+KONFIG_FILE_FAULT(TrendExport, EverySampleSetReadsBackAsItWas);
 
 TEST(TrendExport, ExistingFileStaysAsItWasWhenCancelledOrFailed)
 {
@@ -128,6 +130,7 @@ TEST(TrendExport, ExistingFileStaysAsItWasWhenCancelledOrFailed)
         }
     }
 }
+KONFIG_FILE_FAULT(TrendExport, ExistingFileStaysAsItWasWhenCancelledOrFailed);
 
 TEST(TrendExport, ReadOnlyFolderLeavesNoFile)
 {
@@ -144,6 +147,7 @@ TEST(TrendExport, ReadOnlyFolderLeavesNoFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(filesIn(folder), QStringList());
 }
+KONFIG_FILE_FAULT(TrendExport, ReadOnlyFolderLeavesNoFile);
 
 TEST(TrendRecorder, AppendsEverySampleAndContinuesAFile)
 {
@@ -218,6 +222,8 @@ TEST(TrendRecorder, SaysWhyItCannotStartOrGoOn)
     EXPECT_EQ(running.first().first().toBool(), false);
     EXPECT_EQ(recorder.count(), 0);
 }
+KONFIG_POSIX_ONLY(TrendRecorder, SaysWhyItCannotStartOrGoOn);
+KONFIG_FILE_FAULT(TrendRecorder, SaysWhyItCannotStartOrGoOn);
 
 TEST(TrendRecorder, AFullDiskCutsTheFileBackToItsLastWholeLine)
 {
@@ -249,3 +255,5 @@ TEST(TrendRecorder, AFullDiskCutsTheFileBackToItsLastWholeLine)
     TrendCsvWriter().appendLine(expected, list.samples[2]);
     EXPECT_EQ(contents(path), expected);
 }
+KONFIG_POSIX_ONLY(TrendRecorder, AFullDiskCutsTheFileBackToItsLastWholeLine);
+KONFIG_FILE_FAULT(TrendRecorder, AFullDiskCutsTheFileBackToItsLastWholeLine);

@@ -2,6 +2,7 @@
 #include "model/sample_times.h"
 #include "model/trend_csv.h"
 #include "support/local_zone.h"
+#include "support/test_marks.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -51,6 +52,7 @@ TEST(TrendCsv, TimeIsLocalWithItsOffsetAcrossZoneChanges)
         EXPECT_EQ(writer.timeText(utcMs(c.utc)), QByteArray(c.written));
     }
 }
+KONFIG_POSIX_ONLY(TrendCsv, TimeIsLocalWithItsOffsetAcrossZoneChanges);
 
 // One recording that runs through both changes of a year: the writer keeps the offset of a
 // quarter hour, and every line still carries the offset of its own moment.
@@ -81,6 +83,7 @@ TEST(TrendCsv, OneWriterFollowsTheOffsetThroughSummerTime)
         EXPECT_EQ(writer.timeText(utcMs(s.utc)).toStdString(), s.written);
     }
 }
+KONFIG_POSIX_ONLY(TrendCsv, OneWriterFollowsTheOffsetThroughSummerTime);
 
 TEST(TrendCsv, LinesUseDotAndCommaAndReadBackExactly)
 {

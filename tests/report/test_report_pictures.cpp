@@ -1,6 +1,7 @@
 #include "report/report_pictures.h"
 
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,5 +76,7 @@ TEST(ReportPictures, OnlyRegularFilesInsideTheTemplatesFolderAreRead)
     // A template without a folder of its own (one in memory) shows no picture at all.
     EXPECT_FALSE(ReadTemplatePicture(QString(), QUrl(QStringLiteral("logo.png"))));
 }
+KONFIG_POSIX_ONLY(ReportPictures, OnlyRegularFilesInsideTheTemplatesFolderAreRead);
+KONFIG_FILE_FAULT(ReportPictures, OnlyRegularFilesInsideTheTemplatesFolderAreRead);
 
 } // namespace

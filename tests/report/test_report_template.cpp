@@ -1,6 +1,7 @@
 #include "report/report_template.h"
 
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,8 @@ TEST(ReportTemplate, SpecialFilesAreNotRead)
             << error.toStdString();
     }
 }
+KONFIG_POSIX_ONLY(ReportTemplate, SpecialFilesAreNotRead);
+KONFIG_FILE_FAULT(ReportTemplate, SpecialFilesAreNotRead);
 
 TEST(ReportTemplate, LoadsFilesAndNamesWhyNot)
 {

@@ -1,5 +1,6 @@
 #include "base/version.h"
 #include "shell/program_arguments.h"
+#include "support/test_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ TEST(ProgramArguments, HandOverCarriesTheFileAsAnAbsolutePath)
             .file,
         "/w/x.kez");
 }
+KONFIG_POSIX_ONLY(ProgramArguments, HandOverCarriesTheFileAsAnAbsolutePath);
 
 TEST(ProgramArguments, HandOverKeepsTheDriveOfAWindowsPath)
 {

@@ -18,6 +18,7 @@
 #include "shell/workbench.h"
 #include "sim/simulated_hid_backend.h"
 #include "sim/transmitter_simulator.h"
+#include "support/test_marks.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -340,3 +341,4 @@ TEST(WorkbenchOptions, SimulatedSensorNeedsItsThreeValuesAndTheShippedData)
     EXPECT_TRUE(error.contains(QStringLiteral("--simulate-sensor"))) << error.toStdString();
     qputenv("XDG_DATA_DIRS", before);
 }
+KONFIG_POSIX_ONLY(WorkbenchOptions, SimulatedSensorNeedsItsThreeValuesAndTheShippedData);

@@ -2,6 +2,7 @@
 #include "base/texts.h"
 #include "base/version.h"
 #include "support/file_faults.h"
+#include "support/test_marks.h"
 #include "translation/iso639.h"
 #include "translation/language_list.h"
 
@@ -230,6 +231,8 @@ TEST_F(LanguageFolder, UnreadableCatalogueNamesTheFileAndTheReason)
     EXPECT_FALSE(SwitchLanguage("es", list, texts, logs, &error));
     EXPECT_EQ(error, QString());
 }
+KONFIG_POSIX_ONLY(LanguageFolder, UnreadableCatalogueNamesTheFileAndTheReason);
+KONFIG_FILE_FAULT(LanguageFolder, UnreadableCatalogueNamesTheFileAndTheReason);
 
 TEST(LanguageSwitch, RestartMessageOnlyAfterStartUp)
 {
