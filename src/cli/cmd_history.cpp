@@ -42,7 +42,7 @@ QString lineOf(const HistoryEntry& e)
 
 int exportEntry(const CommandLine& line, TransferHistory& store, CommandArguments& arguments)
 {
-    const std::optional<QString> output = arguments.takeValue(QStringLiteral("-o"));
+    const std::optional<QString> output = arguments.takeOutputFile(QStringLiteral("-o"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, true))
         return *usage;
     const QStringList operands = arguments.rest();

@@ -60,6 +60,9 @@ TEST(CliOutputNames, WhatIsNoFileNameIsRefusedWithTheReason)
          "-o /dev/full: is not a regular file",
          QString()},
         {{"history", "--since", "2026-01-01; junk"}, "--since needs a date YYYY-MM-DD", QString()},
+        {{"history", "export", "1", "-o", folder + "/.."},
+         "names a folder, not a file",
+         folder + "/...kez"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(c.arguments);
