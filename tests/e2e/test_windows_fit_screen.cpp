@@ -6,6 +6,7 @@
 #include "gui/dialogs/abgleich_temp_form.h"
 #include "gui/dialogs/abgleich_zk_form.h"
 #include "gui/dialogs/alte_hw_form.h"
+#include "gui/dialogs/calibration_assistant_form.h"
 #include "gui/dialogs/history_form.h"
 #include "gui/dialogs/kommunikation_form.h"
 #include "gui/dialogs/log_form.h"
@@ -70,6 +71,7 @@ TEST_F(WindowsFitTest, EveryWindowOpensInsideASmallScreenWithItsActionsInView)
             {"progress dialog", &gui->kommunikationForm(), {"Button1"}},
             {"cell-constant trim", &gui->abgleichZKForm(), {"Panel5", "Panel4"}},
             {"cable trim", &gui->abgleichTempForm(), {"Panel5", "Panel2"}},
+            {"calibration assistant", &gui->calibrationForm(), {"BtnStart", "BtnClose"}},
             {"old-hardware notice", &gui->alteHWForm(), {"Button1"}},
             {"comparison", &gui->compareForm(), {"BtnTakeOver", "BtnSaveCsv", "BtnClose"}},
             {"history", &gui->historyForm(), {"BtnTakeOver", "BtnExportCsv", "BtnClose"}},

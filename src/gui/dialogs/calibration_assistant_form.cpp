@@ -25,6 +25,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -104,6 +107,34 @@ template <typename W> W* named(W* widget, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+/// A scroll area as large as what it holds (QScrollArea stops at 24 lines); the window bounds
+/// its height to the screen. Room for the vertical scroll bar is kept, so a bounded one never
+/// scrolls sideways.
+class WholeScrollArea : public QScrollArea
+{
+  public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        QSize content = widget()->sizeHint();
+        const int bar = verticalScrollBar()->sizeHint().width();
+        // Wrapped texts take the height they need at the width they get, once that is known.
+        if (widget()->hasHeightForWidth())
+            content.setHeight(widget()->heightForWidth(
+                std::max(content.width(), width() - 2 * frameWidth() - bar)));
+        return content + QSize(2 * frameWidth() + bar, 2 * frameWidth());
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {width + 2 * frameWidth() + verticalScrollBar()->sizeHint().width(),
+                fontMetrics().lineSpacing() * 6};
+    }
+};
 
 QDoubleSpinBox* numberBox(QWidget* parent, const char* name, int decimals,
                           CalibrationSettings::Span span, double step, const Texts& texts)
@@ -199,7 +230,16 @@ QGroupBox* CalibrationAssistantForm::group(const char* name, const char* german)
 void CalibrationAssistantForm::buildSetupPage()
 {
     auto* page = named(new QWidget(this), "PageSetup");
-    auto* layout = new QVBoxLayout(page);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    // The inputs scroll on a short screen; the problem line and the buttons stay in view.
+    m_setupScroll = named(new WholeScrollArea(page), "SetupScroll");
+    m_setupScroll->setFrameShape(QFrame::NoFrame);
+    m_setupScroll->setWidgetResizable(true);
+    m_setupScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inputs = new QWidget(m_setupScroll);
+    auto* layout = new QVBoxLayout(inputs);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // The standard solution.
     m_standardGroup = group("GroupStandard", "Standardlösung");
@@ -305,13 +345,17 @@ void CalibrationAssistantForm::buildSetupPage()
     layout->addWidget(criteria);
 
     auto* who = new QFormLayout;
-    m_technician = named(new QLineEdit(page), "edit_Technician");
+    m_technician = named(new QLineEdit(inputs), "edit_Technician");
     m_technician->setMaxLength(80);
     who->addRow(label("LabelTechnician", "Techniker:"), m_technician);
-    m_comment = named(new QLineEdit(page), "edit_Comment");
+    m_comment = named(new QLineEdit(inputs), "edit_Comment");
     m_comment->setMaxLength(300);
     who->addRow(label("LabelComment", "Kommentar:"), m_comment);
     layout->addLayout(who);
+    layout->addStretch(1);
+    m_setupScroll->setWidget(inputs);
+    pageLayout->addWidget(m_setupScroll, 1);
+    layout = pageLayout;
 
     m_setupProblem = plainLabel(page, "LabelSetupProblem", true);
     m_setupProblem->setStyleSheet(QStringLiteral("color: %1;").arg(kFailColour));
@@ -324,7 +368,6 @@ void CalibrationAssistantForm::buildSetupPage()
     buttons->addWidget(m_start);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    layout->addStretch(1);
     m_pages.append(page);
 
     connect(m_standardList, &QComboBox::currentIndexChanged, this,
@@ -886,7 +929,37 @@ void CalibrationAssistantForm::fitToPage()
     // are worked out afresh, and the fixed size follows them.
     for (QLayout* l : findChildren<QLayout*>())
         l->invalidate();
+    m_setupScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_pages.at(kSetupPage)->updateGeometry();
     layout()->activate();
+    // Once more at the width the inputs got: their wrapped texts' height follows it.
+    m_setupScroll->updateGeometry();
+    m_pages.at(kSetupPage)->updateGeometry();
+    layout()->activate();
+    // On a short screen the setup's inputs give up what the window lacks.
+    const QScreen* onScreen = screen();
+    if (m_page != kSetupPage || !onScreen)
+        return;
+    const QSize framed = frameGeometry().size() - size();
+    const int frame = framed.isEmpty() ? 32 : framed.height();
+    const int others = sizeHint().height() - m_setupScroll->sizeHint().height();
+    const int room = onScreen->availableGeometry().height() - frame - others;
+    if (room < m_setupScroll->sizeHint().height()) {
+        m_setupScroll->setMaximumHeight(std::max(room, m_setupScroll->minimumSizeHint().height()));
+        // The page's size in the window's layout is cached until the page says it changed.
+        m_pages.at(kSetupPage)->updateGeometry();
+        layout()->activate();
+    }
+}
+
+void CalibrationAssistantForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The screen it opens on is known now.
+    fitToPage();
+    fitOnScreen(*this);
 }
 
 void CalibrationAssistantForm::retranslate()

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QScrollArea>
 
 #include <functional>
 #include <vector>
@@ -69,6 +70,7 @@ class CalibrationAssistantForm : public QDialog
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     struct Caption
@@ -147,6 +149,7 @@ class CalibrationAssistantForm : public QDialog
     QLineEdit* m_technician = nullptr;
     QLineEdit* m_comment = nullptr;
     QLabel* m_setupProblem = nullptr;
+    QScrollArea* m_setupScroll = nullptr; ///< the setup's inputs, scrolling on a short screen
     QPushButton* m_start = nullptr;
     // Measure.
     QLabel* m_phase = nullptr;
