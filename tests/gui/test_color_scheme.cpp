@@ -163,3 +163,23 @@ TEST_F(ColorSchemeTest, OnADarkDesktopSystemIsDarkAndHellIsLight)
     EXPECT_GT(gui->intro().palette().color(QPalette::Window).lightness(), 180);
     expectReadable("light on a dark desktop");
 }
+
+// The configuration window colours the chosen cell constant's text red: readable on the dark
+// window too, and red again in the light one, when the scheme changes while the window is open.
+TEST_F(ColorSchemeTest, AColouredTextStaysReadableWhenTheSchemeChanges)
+{
+    start(9);
+    openConfiguration(5);
+    auto* chosen = find<QWidget>(gui->mainForm(), "RB_ZK_1");
+    ASSERT_NE(chosen, nullptr);
+    const auto text = [chosen] { return chosen->palette().color(QPalette::WindowText); };
+    const auto window = [chosen] { return chosen->palette().color(QPalette::Window); };
+    ASSERT_EQ(text(), QColor(Qt::red)) << "the chosen cell constant is shown in red";
+
+    choose(ColorScheme::Dark);
+    EXPECT_GE(contrast(window(), text()), 4.5) << text().name().toStdString();
+    EXPECT_GT(text().red(), 2 * text().green()) << "still red: " << text().name().toStdString();
+
+    choose(ColorScheme::Light);
+    EXPECT_EQ(text(), QColor(Qt::red));
+}

@@ -1,5 +1,6 @@
 #include "gui/editor/main_form_binder.h"
 
+#include "gui/widgets/color_scheme.h"
 #include "gui/widgets/plain_text.h"
 #include "model/editor_model.h"
 
@@ -8,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -49,11 +51,16 @@ void setPaletteColors(QWidget* widget, int fill, int text)
         palette.setColor(QPalette::Button, ModelBinder::toQColor(fill));
     }
     if (text != kDefaultColor) {
+        QColor color = ModelBinder::toQColor(text);
+        // A text colour meant for a light window (the chosen cell constant's red) is lightened
+        // on the dark one, so it stays readable; on a fill of its own the pair stays as chosen.
+        if (fill == kDefaultColor && DarkColorsInForce() && color.lightnessF() < 0.72)
+            color.setHslF(color.hslHueF(), color.hslSaturationF(), 0.72);
         // Disabled controls keep the style's grey so they still look disabled.
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             for (QPalette::ColorRole role :
                  {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                palette.setColor(group, role, ModelBinder::toQColor(text));
+                palette.setColor(group, role, color);
     }
     widget->setPalette(palette);
     widget->setAutoFillBackground(fill != kDefaultColor);
@@ -103,6 +110,20 @@ void ModelBinder::bindAll()
     connect(&m_model, &ControlStates::stateChanged, this, &ModelBinder::refresh);
     for (const QString& name : m_model.names())
         refresh(name);
+    // A switch between light and dark colours reaches the root as a palette change.
+    m_root.installEventFilter(this);
+}
+
+bool ModelBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_root && event->type() == QEvent::PaletteChange) {
+        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
+            const ControlState& state = m_model.control(it.key());
+            if (auto* widget = qobject_cast<QWidget*>(it.value().data()))
+                setPaletteColors(widget, state.color, state.textColor);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QStringList ModelBinder::unbound() const

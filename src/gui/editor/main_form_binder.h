@@ -33,6 +33,9 @@ class ModelBinder : public QObject
     /// A colour value 0x00BBGGRR as a QColor.
     static QColor toQColor(int color);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     using Connect = void (ModelBinder::*)(QObject*, const QString&);
     using Refresh = void (ModelBinder::*)(QObject*, const ControlState&);
