@@ -2,6 +2,7 @@
 // standard error nor the diagnostic bundle shows them.
 
 #include "support/cli_run.h"
+#include "support/test_marks.h"
 #include "support/zip_entries.h"
 
 #include <QSettings>
@@ -42,5 +43,7 @@ TEST(CliCredentials, AreHiddenOnStandardErrorAndInTheBundle)
             EXPECT_FALSE(bytes.contains(secret.toUtf8()));
     }
 }
+// The setting is placed through XDG_CONFIG_HOME; on Windows settings live in the registry.
+KONFIG_POSIX_ONLY(CliCredentials, AreHiddenOnStandardErrorAndInTheBundle);
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::string trace(const QStringList& arguments, const CliRun& run)
@@ -33,15 +35,13 @@ TEST(CliOutputNames, WhatIsNoFileNameIsRefusedWithTheReason)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const struct
+    struct Case
     {
         QStringList arguments;
         const char* why;
         QString notWritten; ///< what the path would have become
-    } cases[] = {
-        {{"--simulate=9", "read", "-o", "/dev/full"},
-         "-o /dev/full: is not a regular file",
-         "/dev/full.kez"},
+    };
+    std::vector<Case> cases = {
         {{"--simulate=9", "diagnose", "-o", "/"}, "-o /: Kein Dateiname angegeben", "/.zip"},
         {{"--simulate=9", "read", "-o", "."}, "-o .: names a folder, not a file", "..kez"},
         {{"--simulate=9", "diagnose", "-o", folder + "/.."},
@@ -53,18 +53,27 @@ TEST(CliOutputNames, WhatIsNoFileNameIsRefusedWithTheReason)
         {{"--simulate=9", "read", "-o", "--help"},
          "-o needs a file name, not the option \"--help\"",
          "--help.kez"},
-        {{"--simulate=9", "monitor", "--count", "1", "--output", "/dev/null"},
-         "--output /dev/null: is not a regular file",
-         QString()},
-        {{"--type", "9", "report", kez, "-o", "/dev/full"},
-         "-o /dev/full: is not a regular file",
-         QString()},
         {{"history", "--since", "2026-01-01; junk"}, "--since needs a date YYYY-MM-DD", QString()},
         {{"history", "export", "1", "-o", folder + "/.."},
          "names a folder, not a file",
          folder + "/...kez"},
     };
-    for (const auto& c : cases) {
+#ifndef Q_OS_WIN
+    // Devices by their POSIX names; on Windows these are paths on the current drive.
+    cases.insert(cases.end(),
+                 {
+                     {{"--simulate=9", "read", "-o", "/dev/full"},
+                      "-o /dev/full: is not a regular file",
+                      "/dev/full.kez"},
+                     {{"--simulate=9", "monitor", "--count", "1", "--output", "/dev/null"},
+                      "--output /dev/null: is not a regular file",
+                      QString()},
+                     {{"--type", "9", "report", kez, "-o", "/dev/full"},
+                      "-o /dev/full: is not a regular file",
+                      QString()},
+                 });
+#endif
+    for (const Case& c : cases) {
         const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << trace(c.arguments, run);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.why))) << trace(c.arguments, run);
