@@ -2,6 +2,7 @@
 // codes, what it prints and what it keeps.
 
 #include "support/cli_run.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -87,6 +88,8 @@ TEST_F(CliCalibrate, CellConstantIsRecordedInTheHistory)
     // The write itself is in the history as the fine-tuning dialog's write would be.
     EXPECT_EQ(run({"history", "--action", "trim-write"}).out.size(), 2);
 }
+// Its history is kept apart through XDG_DATA_HOME, which Windows does not follow.
+KONFIG_POSIX_ONLY(CliCalibrate, CellConstantIsRecordedInTheHistory);
 
 TEST_F(CliCalibrate, ATransmitterThatDividesIsCorrectedFromItsOwnReadings)
 {
