@@ -30,7 +30,8 @@ main() {
   say "Wine prefix ready in $((SECONDS - t0)) s"
 
   # The core folders and the command-line tool's end-to-end tests, without the ones that need
-  # POSIX means (tests/CMakeLists.txt); the widget tests (gui, e2e) are not run under Wine.
+  # POSIX means (marked KONFIG_POSIX_ONLY, tests/support/test_marks.h); the widget tests (gui,
+  # e2e) are not run under Wine.
   local rc=0
   local t_ctest=$SECONDS
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 \
