@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 
@@ -24,7 +25,7 @@ struct CliRun
     int exitCode = -1; ///< -1 when it crashed or did not finish
     QStringList out;   ///< standard output, one entry per non-empty line
     QString text;      ///< standard output as written
-    QString err;       ///< standard error, or "did not finish"
+    QString err;       ///< standard error, or "did not finish: " and why
 };
 
 /// Runs a built program with `arguments` on the offscreen platform and waits for it, at most
@@ -49,12 +50,22 @@ inline CliRun runProgram(const QString& program, const QStringList& arguments,
     for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
         env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
-    process.start(program, arguments);
+    // Under Wine, a start among many parallel ones is now and then refused; that is the test
+    // machine's, not the program's, so the start is tried again. A program that started is
+    // never run twice.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(200 * attempt);
+        process.start(program, arguments);
+        if (process.waitForStarted(30000) || process.error() != QProcess::FailedToStart)
+            break;
+    }
     CliRun run;
     if (!process.waitForFinished(timeoutMs)) {
+        const QString why = process.errorString();
         process.kill();
         process.waitForFinished();
-        run.err = QStringLiteral("did not finish");
+        run.err = QStringLiteral("did not finish: ") + why;
         return run;
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
