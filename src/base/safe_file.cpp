@@ -153,3 +153,17 @@ PartsOutcome WriteFileInParts(const QString& path,
         return failed(writeError(texts, path, file.errorString()));
     return PartsOutcome::Written;
 }
+
+bool AppendToFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (info.exists() && !info.isFile())
+        return fail(error, message(nullptr, u"notregularfile").arg(shown));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return fail(error, writeError(nullptr, path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return fail(error, writeError(nullptr, path, file.errorString()));
+    return true;
+}

@@ -30,6 +30,10 @@ QString UnreadableFileReason(const QString& path, const Texts* texts = nullptr);
 [[nodiscard]] bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
                                        const Texts* texts = nullptr);
 
+/// Appends `bytes` to the end of `path` (made when missing) in one write. A path that exists
+/// and is no regular file is refused, so a FIFO never blocks. False with the reason in `error`.
+[[nodiscard]] bool AppendToFile(const QString& path, const QByteArray& bytes, QString* error);
+
 /// What a producer of WriteFileInParts says after filling a part.
 enum class PartStep { More, Last, Cancel };
 enum class PartsOutcome { Written, Cancelled, Failed };

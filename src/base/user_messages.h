@@ -1,9 +1,20 @@
 #pragma once
 
+#include "base/audit_reason.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
+
+/// What the question before a change asks about.
+struct ReasonQuestion
+{
+    QString change;         ///< what is about to happen, in the program's language
+    AuditReason suggestion; ///< offered as the answer (the last one given)
+    bool required = false;  ///< an empty answer is not taken
+};
 
 /// Everything that asks or tells the user something. The GUI answers with Qt dialogs, tests
 /// with RecordingUserMessages, the command-line tool on stderr. No model code opens a dialog.
@@ -34,6 +45,14 @@ class UserMessages
     virtual UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text)
     {
         return askYesNo(title, text) ? UnsavedChoice::Save : UnsavedChoice::Discard;
+    }
+
+    /// Asks why before a change reaches the transmitter; nothing when the user cancelled.
+    /// Where there is no one to ask (the command line, which takes --reason), the suggestion
+    /// is the answer.
+    virtual std::optional<AuditReason> askReason(const ReasonQuestion& question)
+    {
+        return question.suggestion;
     }
 
   private:
@@ -77,6 +96,13 @@ class RecordingUserMessages : public UserMessages
         questions << title + QLatin1Char('|') + text;
         return unsavedAnswer;
     }
+    std::optional<AuditReason> askReason(const ReasonQuestion& question) override
+    {
+        reasonQuestions.push_back(question);
+        if (reasonAnswers.isEmpty())
+            return question.suggestion;
+        return reasonAnswers.takeFirst();
+    }
 
     QStringList messages;
     QStringList questions;
@@ -90,4 +116,7 @@ class RecordingUserMessages : public UserMessages
     std::optional<int> colorAnswer;
     int colorDialogs = 0;
     UnsavedChoice unsavedAnswer = UnsavedChoice::Cancel;
+    std::vector<ReasonQuestion> reasonQuestions;
+    /// Answers to the reason questions in turn (nothing: cancelled); the suggestion once empty.
+    QList<std::optional<AuditReason>> reasonAnswers;
 };

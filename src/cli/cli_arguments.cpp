@@ -13,11 +13,13 @@ namespace {
 
 /// Every option of a command or of the tool that takes the next argument as its value.
 const QStringList kValueOptions = {
-    QStringLiteral("-o"),         QStringLiteral("--output"),  QStringLiteral("--action"),
-    QStringLiteral("--count"),    QStringLiteral("--device"),  QStringLiteral("--interval"),
-    QStringLiteral("--lang"),     QStringLiteral("--outcome"), QStringLiteral("--retries"),
-    QStringLiteral("--selected"), QStringLiteral("--set"),     QStringLiteral("--simulate-drop"),
-    QStringLiteral("--since"),    QStringLiteral("--timeout"), QStringLiteral("--type"),
+    QStringLiteral("-o"),        QStringLiteral("--output"),        QStringLiteral("--action"),
+    QStringLiteral("--count"),   QStringLiteral("--device"),        QStringLiteral("--interval"),
+    QStringLiteral("--lang"),    QStringLiteral("--outcome"),       QStringLiteral("--retries"),
+    QStringLiteral("--reason"),  QStringLiteral("--head"),          QStringLiteral("--user"),
+    QStringLiteral("--until"),   QStringLiteral("--transmitter"),   QStringLiteral("--selected"),
+    QStringLiteral("--set"),     QStringLiteral("--simulate-drop"), QStringLiteral("--since"),
+    QStringLiteral("--timeout"), QStringLiteral("--type"),
 };
 
 // "--name=value" gives the value; "--name" alone gives an empty optional.
@@ -58,6 +60,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (device->isEmpty() && line.error.isEmpty())
             line.error = QStringLiteral("--device needs a device path or serial number");
     }
+    line.global.reason = globals.takeValue(QStringLiteral("--reason"));
     if (line.error.isEmpty())
         line.error = globals.error();
 

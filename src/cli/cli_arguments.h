@@ -17,6 +17,8 @@ struct GlobalOptions
     bool version = false; ///< --version: print "konfig-cli <version>" and exit
     QString historyPath;  ///< where transfers are recorded; empty: nowhere
     QString device;       ///< --device PATH|SERIAL: which transmitter; empty: the first found
+    /// --reason TEXT: why a write, trim, restore or output test is made ("KIND: words").
+    std::optional<QString> reason;
     /// --wait-for-device: wait up to --timeout for a transmitter to be plugged in, with the
     /// program's pause before each look; without it the one attached is opened at once, and
     /// none attached ends the command at once.

@@ -51,6 +51,16 @@ const CliCommand kCommands[] = {
      &RunHistory},
     {"history export", "history export ID -o FILE.kez",
      "saves the configuration of a verified read or write from the history", &RunHistory},
+    {"history show", "history show ID",
+     "one entry in words: when, what and how it ended, the transmitter, who and why, the old "
+     "-> new value of every field it changed, its place in the chain",
+     &RunHistory},
+    {"history verify", "history verify [--head HEX]",
+     "walks the history's chain: \"N entries, chain intact, head ...\" (exit 0), or the first "
+     "entry that was changed, removed, inserted or moved (exit 1); --head checks that a head "
+     "printed earlier is in the chain, and the head file (setting audit/headFile) is compared "
+     "too",
+     &RunHistory},
     {"read", "read [--retries N] -o FILE.kez",
      "reads the transmitter's configuration and saves it (\".kez\" is appended if missing)",
      &RunRead},

@@ -10,6 +10,7 @@
 #include "link/reply_dispatcher.h"
 #include "live/start_poller.h"
 #include "model/app_state.h"
+#include "model/change_reasons.h"
 #include "model/device_catalog.h"
 #include "model/readings.h"
 
@@ -30,8 +31,12 @@ CliSession::Acceptance replyWithCode(char code)
 CliSession::CliSession(const GlobalOptions& options, UserMessages* messages)
     : m_options(options), m_bench(options.bench, messages ? *messages : m_cliMessages)
 {
+    if (options.reason)
+        m_bench.reasons().setPreset(ParseAuditReason(*options.reason));
     if (!options.historyPath.isEmpty()) {
         m_bench.keepHistory(options.historyPath);
+        // Asked, and waited for, once the transmitter is open (identify()).
+        m_bench.history()->identifier().setQueriesOnConnect(false);
         // The transfer's own outcome and exit code stay as they are; the lost entry is said.
         QObject::connect(m_bench.history(), &HistoryRecorder::notRecorded, &m_context,
                          [](const QString& reason) {
@@ -187,10 +192,32 @@ bool CliSession::open()
     m_wait = Wait::Pending;
     m_settled = [this] { return m_bench.link().IsConnected(); };
     m_bench.setLinkActive(true);
-    return runWait(QStringLiteral("no transmitter found (USB %1:%2) within %3 ms")
-                       .arg(Workbench::kVendorId, 4, 16, QLatin1Char('0'))
-                       .arg(Workbench::kProductId, 4, 16, QLatin1Char('0'))
-                       .arg(m_options.timeoutMs));
+    if (!runWait(QStringLiteral("no transmitter found (USB %1:%2) within %3 ms")
+                     .arg(Workbench::kVendorId, 4, 16, QLatin1Char('0'))
+                     .arg(Workbench::kProductId, 4, 16, QLatin1Char('0'))
+                     .arg(m_options.timeoutMs)))
+        return false;
+    identify();
+    return true;
+}
+
+void CliSession::identify()
+{
+    HistoryRecorder* history = m_bench.history();
+    if (!history)
+        return;
+    // The entries of this command carry the transmitter's checksums, and a configuration
+    // changed without a record is said before anything else happens. A transmitter that does
+    // not answer the query (an older one) is kept by its serial number alone.
+    constexpr int kIdentifyMs = 1500;
+    const int timeout = m_options.timeoutMs;
+    m_options.timeoutMs = std::min(timeout, kIdentifyMs);
+    const std::optional<QByteArray> answer =
+        exchange([history] { history->identifier().query(); }, replyWithCode('C'),
+                 QStringLiteral("the checksum query"));
+    m_options.timeoutMs = timeout;
+    if (!answer)
+        m_error.clear();
 }
 
 void CliSession::selectType(int code)

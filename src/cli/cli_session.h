@@ -71,11 +71,13 @@ class CliSession
     enum class Wait { Idle, Pending, Done, Failed };
 
     void connectSignals();
+    /// Asks the transmitter just opened for its checksums, for its record in the history.
+    void identify();
     bool runWait(const QString& timeoutMessage);
     void finish(Wait outcome, const QString& error = QString());
     void afterReport(ReplyVerdict verdict, const QByteArray& report);
 
-    const GlobalOptions m_options;
+    GlobalOptions m_options;
     CliUserMessages m_cliMessages;
     Workbench m_bench;
     QObject m_context;

@@ -5,9 +5,12 @@
 
 #include "base/display_text.h"
 #include "base/texts.h"
+#include "history/history_chain.h"
 #include "history/history_configuration.h"
 #include "history/history_details.h"
+#include "history/history_verify.h"
 #include "history/transfer_history.h"
+#include "shell/program_settings.h"
 
 #include <tuple>
 
@@ -40,6 +43,22 @@ QString lineOf(const HistoryEntry& e)
     return line;
 }
 
+/// Reads entry `id`; false, said on standard error, when it is not there or cannot be read.
+bool findEntry(TransferHistory& store, qint64 id, HistoryEntry& entry)
+{
+    switch (store.entry(id, entry)) {
+    case HistoryLookup::Found:
+        return true;
+    case HistoryLookup::Missing:
+        printError(QStringLiteral("no history entry %1").arg(id));
+        return false;
+    case HistoryLookup::Failed:
+        printError(store.error());
+        return false;
+    }
+    return false;
+}
+
 int exportEntry(const CommandLine& line, TransferHistory& store, CommandArguments& arguments)
 {
     const std::optional<QString> output = arguments.takeOutputFile(QStringLiteral("-o"));
@@ -51,16 +70,8 @@ int exportEntry(const CommandLine& line, TransferHistory& store, CommandArgument
     if (!ok || id <= 0 || !output)
         return UsageError(QStringLiteral("history export needs ID -o FILE.kez"), line.command);
     HistoryEntry entry;
-    switch (store.entry(id, entry)) {
-    case HistoryLookup::Found:
-        break;
-    case HistoryLookup::Missing:
-        printError(QStringLiteral("no history entry %1").arg(id));
+    if (!findEntry(store, id, entry))
         return CliExit::Failed;
-    case HistoryLookup::Failed:
-        printError(store.error());
-        return CliExit::Failed;
-    }
     Texts texts;
     HistoryConfiguration configuration(texts);
     QString error;
@@ -68,6 +79,56 @@ int exportEntry(const CommandLine& line, TransferHistory& store, CommandArgument
         printError(OneLine(error));
         return CliExit::Failed;
     }
+    return CliExit::Ok;
+}
+
+/// Walks the chain; exit 0 when it is whole (and holds the head given), 1 when it breaks or
+/// the head is not in it.
+int verifyChain(const CommandLine& line, TransferHistory& store, CommandArguments& arguments)
+{
+    const std::optional<QString> head = arguments.takeValue(QStringLiteral("--head"));
+    if (const std::optional<int> usage = UsageProblem(arguments, line, true))
+        return *usage;
+    if (arguments.rest().size() != 1)
+        return UsageError(QStringLiteral("history verify takes no operands"), line.command);
+    if (head && !HistoryChain::isHeadText(*head))
+        return UsageError(QStringLiteral("--head needs a chain value: %1 to 64 hexadecimal "
+                                         "digits, as printed")
+                              .arg(HistoryChain::kShortestHead),
+                          line.command);
+    const QString headFile = ProgramSettings::auditSettings().headFile;
+    const ChainCheck check = VerifyHistoryChain(store, head.value_or(QString()), headFile);
+    if (check.verdict == ChainCheck::Verdict::Failed) {
+        printError(OneLine(check.error));
+        return CliExit::Failed;
+    }
+    const QString text = ChainCheckText(check);
+    if (check.intact()) {
+        printText(text + QLatin1Char('\n'));
+        return CliExit::Ok;
+    }
+    printError(text);
+    return CliExit::Failed;
+}
+
+/// Prints one entry's details, line by line, as the history window shows them.
+int showEntry(const CommandLine& line, TransferHistory& store, CommandArguments& arguments)
+{
+    if (const std::optional<int> usage = UsageProblem(arguments, line, true))
+        return *usage;
+    const QStringList operands = arguments.rest();
+    bool ok = false;
+    const qint64 id = operands.size() == 2 ? operands.at(1).toLongLong(&ok) : 0;
+    if (!ok || id <= 0)
+        return UsageError(QStringLiteral("history show needs ID"), line.command);
+    HistoryEntry entry;
+    if (!findEntry(store, id, entry))
+        return CliExit::Failed;
+    Texts texts;
+    QString text;
+    for (const QString& detail : HistoryDetailLines(entry, texts))
+        text += EscapeControlCharacters(detail) + QLatin1Char('\n');
+    printText(text);
     return CliExit::Ok;
 }
 
@@ -81,8 +142,13 @@ int RunHistory(const CommandLine& line)
         printError(store.error());
         return CliExit::Failed;
     }
-    if (arguments.rest().value(0) == QLatin1String("export"))
+    const QString sub = arguments.rest().value(0);
+    if (sub == QLatin1String("export"))
         return exportEntry(line, store, arguments);
+    if (sub == QLatin1String("verify"))
+        return verifyChain(line, store, arguments);
+    if (sub == QLatin1String("show"))
+        return showEntry(line, store, arguments);
 
     HistoryFilter filter;
     filter.typeCode = line.global.type;

@@ -41,6 +41,8 @@ void DialogActions::readCellTrim()
 
 void DialogActions::writeCellTrim()
 {
+    if (m_reasonGate && !m_reasonGate(ChangeReasons::Change::TrimWrite))
+        return;
     sendSupervised("WriteCellTrim", m_calibration.writeCellTrimPayload());
 }
 
@@ -51,6 +53,8 @@ void DialogActions::readTempTrim()
 
 void DialogActions::writeTempTrim()
 {
+    if (m_reasonGate && !m_reasonGate(ChangeReasons::Change::TrimWrite))
+        return;
     sendSupervised("WriteTempTrim", m_calibration.writeTempTrimPayload());
 }
 

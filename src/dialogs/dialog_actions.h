@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/change_reasons.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -25,6 +27,10 @@ class DialogActions
     DialogActions(CommandSender& sender, TransferSupervisor& supervisor,
                   CalibrationModel& calibration, AppState& state, Logs& logs, const Texts& texts,
                   const Readings& readings);
+
+    /// Asked before a trim write goes out, for the reason; false sends nothing. Unset: yes.
+    using ReasonGate = std::function<bool(ChangeReasons::Change)>;
+    void setReasonGate(ReasonGate gate) { m_reasonGate = std::move(gate); }
 
     /// "Abgleich ZK": "Lesen" (ReadCellTrim) and "Schreiben" (WriteCellTrim with FSE_ZK).
     void readCellTrim();
@@ -59,4 +65,5 @@ class DialogActions
     Logs& m_logs;
     const Texts& m_texts;
     std::function<int()> m_reportedType;
+    ReasonGate m_reasonGate;
 };

@@ -45,12 +45,19 @@ void EditorActions::readConfiguration()
 
 void EditorActions::outputTest(const QString& button)
 {
-    if (button == QLatin1String("BtnLesen"))
+    if (button == QLatin1String("BtnLesen") || m_model.outputTestPayload(button).isEmpty())
+        return;
+    if (m_reasonGate && !m_reasonGate(ChangeReasons::Change::OutputTest))
         return;
     sendButtonCommand(button);
 }
 
 void EditorActions::BtnSchreibenClick(int selectedType)
+{
+    writeConfiguration(selectedType, ChangeReasons::Change::Write);
+}
+
+void EditorActions::writeConfiguration(int selectedType, ChangeReasons::Change change)
 {
     const BlockResult result = BuildConfigurationBlock(m_model, selectedType, m_logs);
     if (!result.error.isEmpty()) {
@@ -58,6 +65,8 @@ void EditorActions::BtnSchreibenClick(int selectedType)
         return;
     }
     if (result.block.isEmpty())
+        return;
+    if (m_reasonGate && !m_reasonGate(change))
         return;
     m_sender.SendCommand(result.block);
     m_supervisor.StartTransfer(m_texts.rs(u"rsschreibeconfig"));

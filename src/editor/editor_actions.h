@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/change_reasons.h"
+
 #include <QObject>
 #include <QString>
 #include <QTime>
@@ -30,10 +32,16 @@ class EditorActions : public QObject
     void readConfiguration();
     /// Asked before a read replaces the working copy (unsaved changes); unset: yes.
     void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
+    /// Asked before a write, a restore or an output test goes out, for the reason; false
+    /// sends nothing. Unset: yes.
+    using ReasonGate = std::function<bool(ChangeReasons::Change)>;
+    void setReasonGate(ReasonGate gate) { m_reasonGate = std::move(gate); }
     /// "Schreiben": builds the block of `selectedType` and sends it, then the progress dialog.
     /// A field that cannot be taken shows its message and nothing is sent; an unknown type
     /// sends nothing and says nothing.
     void BtnSchreibenClick(int selectedType);
+    /// The same, asking the reason for `change` (a write, or a restore from the history).
+    void writeConfiguration(int selectedType, ChangeReasons::Change change);
     /// An output-test button (Btn0mA ... BtnMesswert4, BtnSetFrq, BtnMesswert2); another name
     /// does nothing.
     void outputTest(const QString& button);
@@ -63,6 +71,7 @@ class EditorActions : public QObject
     const Texts& m_texts;
     UserMessages& m_messages;
     std::function<bool()> m_mayReplace;
+    ReasonGate m_reasonGate;
     bool m_matches = true;
     bool m_connected = true;
 };

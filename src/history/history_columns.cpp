@@ -30,8 +30,26 @@ constexpr HistoryColumnInfo textColumn(HistoryColumn column, const char* name,
             [](const HistoryEntry& e) { return e.*member; }};
 }
 
-// Schema 1 made the table, 2 added product and changed, 3 the read's file outcome.
-constexpr std::array<HistoryColumnInfo, 16> kColumns = {{
+/// A column that keeps one whole-number member.
+template <typename T, T HistoryEntry::*member>
+constexpr HistoryColumnInfo numberColumn(HistoryColumn column, const char* name, int schema)
+{
+    return {
+        column,
+        name,
+        "INTEGER NOT NULL DEFAULT 0",
+        schema,
+        false,
+        [](const HistoryEntry& e) { return QVariant(static_cast<qlonglong>(e.*member)); },
+        [](HistoryEntry& e, const QVariant& v) { e.*member = static_cast<T>(v.toLongLong()); },
+        [](const HistoryEntry& e) { return QString::number(static_cast<qlonglong>(e.*member)); }};
+}
+
+constexpr const char* kAuditText = "TEXT NOT NULL DEFAULT ''";
+
+// Schema 1 made the table, 2 added product and changed, 3 the read's file outcome, 4 the
+// transmitter's identity, the reason, the old -> new values and the chain.
+constexpr std::array<HistoryColumnInfo, 29> kColumns = {{
     {HistoryColumn::Id, "id", "INTEGER PRIMARY KEY AUTOINCREMENT", 1, true,
      [](const HistoryEntry& e) { return QVariant(e.id); },
      [](HistoryEntry& e, const QVariant& v) { e.id = v.toLongLong(); },
@@ -69,6 +87,21 @@ constexpr std::array<HistoryColumnInfo, 16> kColumns = {{
      [](const HistoryEntry& e) { return hex(e.block); }},
     textColumn<&HistoryEntry::fileOutcome>(HistoryColumn::FileOutcome, "file_outcome",
                                            "TEXT NOT NULL DEFAULT ''", 3),
+    textColumn<&HistoryEntry::serial>(HistoryColumn::Serial, "serial", kAuditText, 4),
+    textColumn<&HistoryEntry::devicePath>(HistoryColumn::DevicePath, "device_path", kAuditText, 4),
+    numberColumn<qint64, &HistoryEntry::transmitter>(HistoryColumn::Transmitter, "transmitter", 4),
+    textColumn<&HistoryEntry::deviceChecksums>(HistoryColumn::DeviceChecksums, "device_checksums",
+                                               kAuditText, 4),
+    textColumn<&HistoryEntry::reasonKind>(HistoryColumn::ReasonKind, "reason_kind", kAuditText, 4),
+    textColumn<&HistoryEntry::reason>(HistoryColumn::Reason, "reason", kAuditText, 4),
+    textColumn<&HistoryEntry::displayName>(HistoryColumn::DisplayName, "display_name", kAuditText,
+                                           4),
+    textColumn<&HistoryEntry::changes>(HistoryColumn::Changes, "changes", kAuditText, 4),
+    numberColumn<qint64, &HistoryEntry::sourceEntry>(HistoryColumn::SourceEntry, "source_entry", 4),
+    numberColumn<bool, &HistoryEntry::clockChange>(HistoryColumn::ClockChange, "clock_change", 4),
+    numberColumn<bool, &HistoryEntry::beforeAudit>(HistoryColumn::BeforeAudit, "before_audit", 4),
+    numberColumn<qint64, &HistoryEntry::seq>(HistoryColumn::Seq, "seq", 4),
+    textColumn<&HistoryEntry::chain>(HistoryColumn::Chain, "chain", kAuditText, 4),
 }};
 
 constexpr bool inEnumOrder()

@@ -26,12 +26,26 @@ enum class HistoryColumn {
     Changed,
     Block,
     FileOutcome,
+    Serial,
+    DevicePath,
+    Transmitter,
+    DeviceChecksums,
+    ReasonKind,
+    Reason,
+    DisplayName,
+    Changes,
+    SourceEntry,
+    ClockChange,
+    BeforeAudit,
+    Seq,
+    Chain,
 };
 
 /// One column: its name in the file and the CSV, how SQLite declares it, the schema version
 /// that added it, and how an entry's member goes into and comes out of it. A new column is a
 /// new row here (with the next schema version) and a member of HistoryEntry; the migration
-/// adds it to older files.
+/// adds it to older files. A new column's default must be empty or 0: the chain leaves such
+/// values out of an entry's content, so the entries chained before it keep their chain.
 struct HistoryColumnInfo
 {
     HistoryColumn column;

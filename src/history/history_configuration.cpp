@@ -22,8 +22,9 @@ HistoryConfiguration::~HistoryConfiguration() = default;
 
 bool HistoryConfiguration::holdsConfiguration(const HistoryEntry& entry)
 {
-    const bool transfer =
-        entry.action == QLatin1String("read") || entry.action == QLatin1String("write");
+    const bool transfer = entry.action == HistoryAction::Read ||
+                          entry.action == HistoryAction::Write ||
+                          entry.action == HistoryAction::Restore;
     return transfer && entry.outcome == HistoryOutcome::Verified && !entry.block.isEmpty();
 }
 

@@ -1,9 +1,11 @@
 #include "history/history_details.h"
 
+#include "base/audit_reason.h"
 #include "base/display_text.h"
 #include "base/texts.h"
 #include "config/config_compare.h"
 #include "config/konfig_fields.h"
+#include "history/audit_changes.h"
 #include "history/history_configuration.h"
 #include "model/editor_model.h"
 
@@ -43,11 +45,35 @@ constexpr Word kSaveFailed{"savefailed", "Nicht gespeichert: %1"};
 constexpr Word kFile{"file", "Datei: %1"};
 constexpr Word kMessage{"message", "Meldung: %1"};
 constexpr Word kChecksum{"checksum", "Prüfsumme: %1"};
+constexpr Word kSerial{"serial", "Seriennummer: %1 (%2)"};
+constexpr Word kNotIdentified{"notidentified", "nicht identifiziert"};
+constexpr Word kUnidentified{"unidentified", "Transmitter nicht identifiziert, Pfad %1"};
+constexpr Word kDeviceChecksums{"devicechecksums", "CRC-Summen beim Verbinden: %1"};
+constexpr Word kDisplayName{"displayname", "Benutzer: %1 (%2) auf %3, Programm %4"};
+constexpr Word kReason{"reason", "Grund: %1"};
+constexpr Word kNoReason{"noreason", "Grund: keiner angegeben"};
+constexpr Word kOldNew{"oldnew", "Alt → neu:"};
+constexpr Word kRestoredFrom{"restoredfrom", "Wiederhergestellt aus Eintrag #%1"};
+constexpr Word kClockChange{"clockchange",
+                            "Uhr zurückgestellt: die Zeit liegt vor der des vorigen Eintrags"};
+constexpr Word kBeforeAudit{"beforeaudit", "Aufgezeichnet vor Beginn des Prüfpfads"};
+constexpr Word kChain{"chain", "Kette: Platz %1, %2"};
 
-constexpr const Word* kWords[] = {
-    &kUndecoded, &kChanged,  &kConfiguration, &kAnalogMeasure, &kAnalog,  &kFrequencyMeasure,
-    &kFrequency, &kCellTrim, &kTempTrim,      &kWhen,          &kDevice,  &kProduct,
-    &kUser,      &kSaved,    &kSaveFailed,    &kFile,          &kMessage, &kChecksum};
+constexpr const Word* kWords[] = {&kUndecoded,     &kChanged,
+                                  &kConfiguration, &kAnalogMeasure,
+                                  &kAnalog,        &kFrequencyMeasure,
+                                  &kFrequency,     &kCellTrim,
+                                  &kTempTrim,      &kWhen,
+                                  &kDevice,        &kProduct,
+                                  &kUser,          &kSaved,
+                                  &kSaveFailed,    &kFile,
+                                  &kMessage,       &kChecksum,
+                                  &kSerial,        &kNotIdentified,
+                                  &kUnidentified,  &kDeviceChecksums,
+                                  &kDisplayName,   &kReason,
+                                  &kNoReason,      &kOldNew,
+                                  &kRestoredFrom,  &kClockChange,
+                                  &kBeforeAudit,   &kChain};
 
 QString word(const Texts& texts, const Word& w)
 {
@@ -127,6 +153,8 @@ const std::vector<HistoryChoice>& HistoryActions()
         {QLatin1String("trim-write"), "ActionTrim", "Abgleich schreiben"},
         {QLatin1String("output-test"), "ActionTest", "Ausgangstest"},
         {QLatin1String(kCalibrationAction), "ActionCalibration", "Kalibrierung"},
+        {HistoryAction::Restore, "ActionRestore", "Wiederherstellen"},
+        {HistoryAction::UnrecordedChange, "ActionUnrecorded", "geändert ohne Aufzeichnung"},
     };
     return actions;
 }
@@ -139,6 +167,7 @@ const std::vector<HistoryChoice>& HistoryOutcomes()
         {HistoryOutcome::TimedOut, "OutcomeTimedOut", "Zeit abgelaufen"},
         {HistoryOutcome::Interrupted, "OutcomeInterrupted", "unterbrochen"},
         {HistoryOutcome::Abandoned, "OutcomeAbandoned", "abgebrochen"},
+        {HistoryOutcome::Observed, "OutcomeObserved", "beobachtet"},
     };
     return outcomes;
 }
@@ -183,6 +212,39 @@ QString HistoryCommandText(const HistoryEntry& e, const Texts& texts)
     }
 }
 
+QString HistoryTransmitterText(const HistoryEntry& e, const Texts& texts)
+{
+    if (!e.serial.isEmpty())
+        return EscapeControlCharacters(e.serial);
+    if (e.transmitter > 0 || !e.devicePath.isEmpty())
+        return word(texts, kNotIdentified) +
+               (e.devicePath.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" (%1)").arg(EscapeControlCharacters(e.devicePath)));
+    return {};
+}
+
+QString HistoryUserText(const HistoryEntry& e)
+{
+    const QString user = EscapeControlCharacters(e.user);
+    return e.displayName.isEmpty()
+               ? user
+               : QStringLiteral("%1 (%2)").arg(EscapeControlCharacters(e.displayName), user);
+}
+
+QString HistoryReasonText(const HistoryEntry& e, const Texts& texts)
+{
+    return EscapeControlCharacters(AuditReasonText({e.reasonKind, e.reason}, texts));
+}
+
+QStringList HistoryChangeLines(const HistoryEntry& e, const Texts& texts)
+{
+    QStringList lines;
+    for (const QString& line : AuditChanges::lines(e.changes, e.typeCode, texts))
+        lines << EscapeControlCharacters(line);
+    return lines;
+}
+
 QStringList HistoryDetailLines(const HistoryEntry& e, const Texts& texts)
 {
     QStringList lines = {
@@ -193,9 +255,31 @@ QStringList HistoryDetailLines(const HistoryEntry& e, const Texts& texts)
     };
     // What came from outside (the transmitter, the system, a file name) is shown as text.
     const auto shown = [](const QString& text) { return EscapeControlCharacters(text); };
+    if (!e.serial.isEmpty())
+        lines << word(texts, kSerial).arg(shown(e.serial), shown(e.devicePath));
+    else if (e.transmitter > 0 || !e.devicePath.isEmpty())
+        lines << word(texts, kUnidentified).arg(shown(e.devicePath));
     if (!e.product.isEmpty())
         lines << word(texts, kProduct).arg(shown(e.product));
-    lines << word(texts, kUser).arg(shown(e.user), shown(e.host), shown(e.version));
+    if (!e.deviceChecksums.isEmpty())
+        lines << word(texts, kDeviceChecksums).arg(shown(e.deviceChecksums));
+    if (e.displayName.isEmpty())
+        lines << word(texts, kUser).arg(shown(e.user), shown(e.host), shown(e.version));
+    else
+        lines << word(texts, kDisplayName)
+                     .arg(shown(e.displayName), shown(e.user), shown(e.host), shown(e.version));
+    const QString reason = HistoryReasonText(e, texts);
+    if (!reason.isEmpty())
+        lines << word(texts, kReason).arg(reason);
+    else if (e.action != HistoryAction::Read && e.action != HistoryAction::UnrecordedChange &&
+             !e.beforeAudit)
+        lines << word(texts, kNoReason);
+    if (e.sourceEntry > 0)
+        lines << word(texts, kRestoredFrom).arg(e.sourceEntry);
+    if (e.clockChange)
+        lines << word(texts, kClockChange);
+    if (e.beforeAudit)
+        lines << word(texts, kBeforeAudit);
     if (!e.file.isEmpty()) {
         if (e.fileOutcome == HistoryOutcome::Saved)
             lines << word(texts, kSaved).arg(shown(e.file));
@@ -209,6 +293,14 @@ QStringList HistoryDetailLines(const HistoryEntry& e, const Texts& texts)
         lines << word(texts, kMessage).arg(EscapeControlCharacters(e.message, LineBreaks::Keep));
     if (!e.checksum.isEmpty())
         lines << word(texts, kChecksum).arg(e.checksum);
+    if (!e.chain.isEmpty())
+        lines << word(texts, kChain).arg(e.seq).arg(e.chain);
+    const QStringList changes = HistoryChangeLines(e, texts);
+    if (!changes.isEmpty()) {
+        lines << word(texts, kOldNew);
+        for (const QString& line : changes)
+            lines << QStringLiteral("  ") + line;
+    }
     const QString command = HistoryCommandText(e, texts);
     if (!command.isEmpty())
         lines << command;
@@ -225,4 +317,8 @@ void AskHistoryDetailTexts(const Texts& texts)
         HistoryActionText(c.value, texts);
     for (const HistoryChoice& c : HistoryOutcomes())
         HistoryOutcomeText(c.value, texts);
+    AuditChanges::unknownText(texts);
+    for (const char* trim : {AuditChanges::kCellTrim, AuditChanges::kCableTrim})
+        AuditChanges::caption(FieldChange{QLatin1String(trim), {}, {}, {}, {}}, 0, texts);
+    AskAuditReasonTexts(texts);
 }

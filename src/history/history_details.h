@@ -31,6 +31,16 @@ QString HistoryLocalTime(const HistoryEntry& entry);
 /// a payload that is no output test or trim.
 QString HistoryCommandText(const HistoryEntry& entry, const Texts& texts);
 
+/// The transmitter of an entry as lists show it: its serial number, or "nicht identifiziert"
+/// with its path; empty for an entry from before the transmitters were recorded.
+QString HistoryTransmitterText(const HistoryEntry& entry, const Texts& texts);
+/// The account, led by its display name when it has one: "Anna Berg (anna)".
+QString HistoryUserText(const HistoryEntry& entry);
+/// The reason in words ("Wartung: Sensor getauscht"); empty when none was given.
+QString HistoryReasonText(const HistoryEntry& entry, const Texts& texts);
+/// "Caption: old → new unit" for each field the entry changed.
+QStringList HistoryChangeLines(const HistoryEntry& entry, const Texts& texts);
+
 /// The details of an entry in plain words, line by line: when (local time, with UTC), what and
 /// how it ended, the transmitter, who, the file, the message, the command or the configuration
 /// it carried (changed fields first, then every field the transmitter receives, as the window

@@ -31,6 +31,31 @@ struct HistoryEntry
     /// A read saved to `file`: "saved" or "save-failed" (the reason in `message`); empty when
     /// the transfer wrote no file (a write names the file it came from).
     QString fileOutcome;
+
+    // The transmitter: its USB serial number (empty: not identified), the device path it was
+    // on, its record in the list of transmitters, and the six words of its checksum reply
+    // when it was connected ("XXXX XXXX ...", empty when none came).
+    QString serial;
+    QString devicePath;
+    qint64 transmitter = 0;
+    QString deviceChecksums;
+    /// Why: a key of the pick-list (AuditReasonKinds) and the technician's own words.
+    QString reasonKind;
+    QString reason;
+    /// The name the plant gave the account, beside `user` (the account itself).
+    QString displayName;
+    /// Old -> new of every field the entry changed, as AuditChanges keeps them (JSON).
+    QString changes;
+    /// A restore: the entry whose configuration was written back.
+    qint64 sourceEntry = 0;
+    /// The entry's time lies before its predecessor's: the clock was set back.
+    bool clockChange = false;
+    /// Recorded before the audit trail began: chained as it was when the trail was started.
+    bool beforeAudit = false;
+    /// Its place in the chain (1, 2, ...) and the chain value over its content and its
+    /// predecessor's chain value (SHA-256, hexadecimal); both given by the store.
+    qint64 seq = 0;
+    QString chain;
 };
 
 /// The outcomes and file outcomes the history writes.
@@ -44,6 +69,8 @@ inline constexpr QLatin1String Interrupted{"interrupted"};
 inline constexpr QLatin1String Abandoned{"abandoned"};
 inline constexpr QLatin1String Saved{"saved"};
 inline constexpr QLatin1String SaveFailed{"save-failed"};
+/// Seen, not done: the transmitter's configuration had changed without a record.
+inline constexpr QLatin1String Observed{"observed"};
 } // namespace HistoryOutcome
 
 /// The action of an entry that records a calibration ("Kalibrierung"); its message holds the
@@ -51,14 +78,32 @@ inline constexpr QLatin1String SaveFailed{"save-failed"};
 /// it failed or was refused, "abandoned" when it was cut short.
 inline constexpr char kCalibrationAction[] = "calibration";
 
+/// The actions the audit trail adds to the transfers.
+namespace HistoryAction {
+inline constexpr QLatin1String Read{"read"};
+inline constexpr QLatin1String Write{"write"};
+inline constexpr QLatin1String TrimWrite{"trim-write"};
+inline constexpr QLatin1String OutputTest{"output-test"};
+/// A configuration of the history written back to the transmitter.
+inline constexpr QLatin1String Restore{"restore"};
+/// On connecting, the configuration checksum differed from the last one recorded.
+inline constexpr QLatin1String UnrecordedChange{"unrecorded-change"};
+inline constexpr QLatin1String Calibration{kCalibrationAction};
+} // namespace HistoryAction
+
 /// What a history listing is limited to; unset members do not filter.
 struct HistoryFilter
 {
     std::optional<int> typeCode;
     QString action;
     QString outcome;
-    QDateTime since;     ///< invalid: no lower bound
-    QDateTime until;     ///< invalid: no upper bound (excluded)
-    qint64 beforeId = 0; ///< > 0: only entries with a smaller id (the next page)
-    int limit = 0;       ///< 0: all
+    QString serial;           ///< a transmitter by its serial number
+    qint64 transmitter = 0;   ///< > 0: a transmitter by its record (one not identified)
+    QString user;             ///< the account, or the display name
+    QDateTime since;          ///< invalid: no lower bound
+    QDateTime until;          ///< invalid: no upper bound (excluded)
+    qint64 beforeId = 0;      ///< > 0: only entries with a smaller id (the next page)
+    qint64 afterId = 0;       ///< > 0: only entries with a greater id (the next page, oldest first)
+    int limit = 0;            ///< 0: all
+    bool oldestFirst = false; ///< in the order they were recorded (the audit report)
 };

@@ -9,10 +9,13 @@
 #include "config/config_compare.h"
 #include "config/config_receiver.h"
 #include "config/konfig_fields.h"
+#include "history/audit_changes.h"
 #include "history/history_configuration.h"
+#include "history/transmitter_records.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
+#include "model/change_reasons.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/transfer_supervisor.h"
@@ -20,6 +23,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,16 +40,34 @@ QString actionOf(QByteArrayView payload)
     if (payload.isEmpty())
         return {};
     if (payload.at(0) == 'R')
-        return QStringLiteral("read");
+        return HistoryAction::Read;
     if (payload.at(0) == 'W')
-        return QStringLiteral("write");
+        return HistoryAction::Write;
     if (payload.size() >= 2 && payload.at(0) == 'T') {
         const char second = payload.at(1);
         if (second == 'K' || second == 'Z')
-            return QStringLiteral("trim-write");
+            return HistoryAction::TrimWrite;
         if (second == 'A' || second == 'O')
-            return QStringLiteral("output-test");
+            return HistoryAction::OutputTest;
     }
+    return {};
+}
+
+/// Whether an action changes the transmitter, so that it is asked why.
+bool changesTransmitter(const QString& action)
+{
+    return action == HistoryAction::Write || action == HistoryAction::Restore ||
+           action == HistoryAction::TrimWrite || action == HistoryAction::OutputTest ||
+           action == HistoryAction::Calibration;
+}
+
+/// The trim a trim command's sub-letter is about: 'Z'/'z' the cell constant, 'K'/'g' the cable.
+QString trimFieldOf(char sub)
+{
+    if (sub == 'Z' || sub == 'z')
+        return QLatin1String(AuditChanges::kCellTrim);
+    if (sub == 'K' || sub == 'g')
+        return QLatin1String(AuditChanges::kCableTrim);
     return {};
 }
 
@@ -74,6 +98,21 @@ QString disconnectedText(const Texts& texts)
     return texts.window(QStringLiteral("history.disconnected"),
                         QStringLiteral("Die Verbindung zum Transmitter wurde während der "
                                        "Übertragung getrennt; er kann sie übernommen haben."));
+}
+
+QString unrecordedText(const Texts& texts)
+{
+    return texts.window(QStringLiteral("history.unrecorded"),
+                        QString::fromUtf8("Transmitter %1: geändert ohne Aufzeichnung. Seine "
+                                          "Konfiguration (CRC %2) ist nicht die zuletzt "
+                                          "aufgezeichnete (CRC %3, Eintrag #%4)."));
+}
+
+QString headFileText(const Texts& texts)
+{
+    return texts.window(QStringLiteral("history.headfile"),
+                        QStringLiteral("Die Kopfdatei des Verlaufs wird nicht fortgeschrieben: "
+                                       "%1"));
 }
 
 QString damagedText(const Texts& texts)
@@ -133,6 +172,13 @@ HistoryRecorder::HistoryRecorder(const Sources& sources, const QString& path, QO
     });
     connect(&m_s.link, &THidLink::OnConnectionEvent, this, &HistoryRecorder::connectionChanged);
     connect(&m_s.supervisor, &TransferSupervisor::closed, this, &HistoryRecorder::finishLater);
+
+    m_identifier = std::make_unique<TransmitterIdentifier>(m_s.link, m_s.sender, m_s.dispatcher,
+                                                           m_s.supervisor, m_store);
+    connect(m_identifier.get(), &TransmitterIdentifier::changedWithoutRecord, this,
+            &HistoryRecorder::recordUnrecordedChange);
+    connect(m_identifier.get(), &TransmitterIdentifier::notKept, this,
+            &HistoryRecorder::unavailable);
 }
 
 void HistoryRecorder::finishLater()
@@ -155,8 +201,10 @@ void HistoryRecorder::finishPending()
 
 void HistoryRecorder::connectionChanged(bool connected)
 {
-    if (connected)
+    if (connected) {
         m_product = m_s.link.GetProductString();
+        m_sessionTrims.clear();
+    }
     // Cut off while the transmitter had the command (perhaps resent): it may have applied it.
     // After the verified answer an unplug changes nothing.
     if (connected || !m_pending || m_lastOutcome == HistoryOutcome::Verified)
@@ -192,13 +240,41 @@ void HistoryRecorder::askEveryText(const Texts& texts)
     unavailableText(texts);
     damagedText(texts);
     disconnectedText(texts);
+    unrecordedText(texts);
+    headFileText(texts);
+}
+
+void HistoryRecorder::announce(const HistoryEntry& e)
+{
+    // Said once until it works again, like a history that cannot be written.
+    const QString headError = m_store.headFileError();
+    if (headError.isEmpty())
+        m_headFileWarned = false;
+    else if (!std::exchange(m_headFileWarned, true))
+        m_s.logs.append(LogList::MemoLog, headFileText(m_s.texts).arg(headError));
+    emit added(e.id);
+}
+
+void HistoryRecorder::stamp(HistoryEntry& e) const
+{
+    e.user = AccountName();
+    e.host = QSysInfo::machineHostName();
+    e.version = GetFileVersion();
+    e.displayName = m_displayName;
+    const TransmitterIdentity& id = m_identifier->identity();
+    e.serial = id.serial;
+    e.devicePath = id.devicePath;
+    e.transmitter = id.record;
+    e.deviceChecksums = id.checksums;
+    if (m_reasons && changesTransmitter(e.action)) {
+        e.reasonKind = m_reasons->current().kind;
+        e.reason = m_reasons->current().text;
+    }
 }
 
 bool HistoryRecorder::addEntry(HistoryEntry entry)
 {
-    entry.user = AccountName();
-    entry.host = QSysInfo::machineHostName();
-    entry.version = GetFileVersion();
+    stamp(entry);
     if (!entry.timeUtc.isValid())
         entry.timeUtc = QDateTime::currentDateTimeUtc();
     if (!m_store.add(entry)) {
@@ -206,8 +282,77 @@ bool HistoryRecorder::addEntry(HistoryEntry entry)
         emit notRecorded(m_store.error());
         return false;
     }
-    emit added(entry.id);
+    announce(entry);
     return true;
+}
+
+QString HistoryRecorder::unrecordedChangeText(const QString& recorded, const QString& now,
+                                              qint64 entry) const
+{
+    const TransmitterIdentity& id = m_identifier->identity();
+    const QString who = id.serial.isEmpty() ? id.devicePath : id.serial;
+    return unrecordedText(m_s.texts).arg(who, now, recorded).arg(entry);
+}
+
+void HistoryRecorder::recordUnrecordedChange(const QString& recorded, const QString& now,
+                                             qint64 entry)
+{
+    const QString text = unrecordedChangeText(recorded, now, entry);
+    HistoryEntry e;
+    e.action = HistoryAction::UnrecordedChange;
+    e.outcome = HistoryOutcome::Observed;
+    e.typeCode = m_identifier->identity().typeCode;
+    const DeviceType* type = DeviceCatalog::byCode(e.typeCode);
+    e.typeName = type ? QString::fromUtf8(type->listEntry) : QString();
+    e.product = m_product;
+    e.checksum = now;
+    e.message = text;
+    static_cast<void>(addEntry(e)); // a lost entry is said by addEntry
+    m_s.logs.append(LogList::MemoLog, text);
+    emit changedWithoutRecord(text);
+}
+
+void HistoryRecorder::addChanges(HistoryEntry& e, const QByteArray& payload)
+{
+    if (e.action == HistoryAction::Write || e.action == HistoryAction::Restore) {
+        std::optional<QByteArray> basis;
+        HistoryEntry last;
+        if (TransmitterRecords::lastConfiguration(m_store, e.transmitter, last) ==
+                HistoryLookup::Found &&
+            HistoryConfiguration::holdsConfiguration(last) && last.typeCode == e.typeCode)
+            basis = last.block;
+        e.changes = AuditChanges::toText(
+            AuditChanges::ofConfiguration(e.typeCode, payload, basis, m_recordTexts));
+        return;
+    }
+    if (e.action != HistoryAction::TrimWrite || payload.size() < 2)
+        return;
+    const QString field = trimFieldOf(payload.at(1));
+    std::optional<double> old;
+    if (const auto it = m_sessionTrims.constFind(field); it != m_sessionTrims.cend())
+        old = *it;
+    else
+        old = TransmitterRecords::lastTrim(m_store, e.transmitter, field);
+    if (const std::optional<FieldChange> change = AuditChanges::ofTrim(payload, old))
+        e.changes = AuditChanges::toText({*change});
+}
+
+void HistoryRecorder::trimReplied(const QByteArray& report)
+{
+    // The trim dialogs' read answers, decoded as the receiver decodes them.
+    const QByteArray p = report.mid(kReplyCodeByte);
+    if (p.size() < 8 || p.at(0) != 'T')
+        return;
+    const auto byte = [&p](int i) { return static_cast<quint8>(p.at(i)); };
+    if (p.at(1) == 'z') {
+        int v = byte(2) | (byte(3) << 8);
+        if (v > 200)
+            v -= 65536;
+        m_sessionTrims.insert(trimFieldOf('z'), std::clamp(v / 10.0, -20.0, 20.0));
+    } else if (p.at(1) == 'g') {
+        const int v = static_cast<qint16>(byte(6) | (byte(7) << 8));
+        m_sessionTrims.insert(trimFieldOf('g'), std::clamp(v / 10.0, -100.0, 100.0));
+    }
 }
 
 void HistoryRecorder::frameSent(const QByteArray& frame)
@@ -223,9 +368,6 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
     finishPending();
 
     HistoryEntry e;
-    e.user = AccountName();
-    e.host = QSysInfo::machineHostName();
-    e.version = GetFileVersion();
     e.typeCode = static_cast<quint8>(frame.at(kFrameTypeByte));
     const DeviceType* type = DeviceCatalog::byCode(e.typeCode);
     e.typeName = type ? QString::fromUtf8(type->listEntry) : QString();
@@ -247,7 +389,13 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
         e.checksum = BlockChecksumText(payload);
         e.file = absoluteFile(m_s.workingCopy.fileName());
         e.changed = changedSinceLastRead(e.typeCode);
+        if (m_nextRestore > 0) {
+            e.action = HistoryAction::Restore;
+            e.sourceEntry = std::exchange(m_nextRestore, 0);
+        }
     }
+    stamp(e);
+    addChanges(e, payload);
     m_pending = e;
     m_pendingFrame = frame;
     ++m_transfer;
@@ -257,6 +405,7 @@ void HistoryRecorder::frameSent(const QByteArray& frame)
 
 void HistoryRecorder::configReply(const QByteArray& report)
 {
+    trimReplied(report);
     if (!m_pending || m_pending->action != QLatin1String("read") ||
         report.size() <= kReplyCodeByte || report.at(kReplyCodeByte) != 'R')
         return;
@@ -307,7 +456,12 @@ void HistoryRecorder::finish(const QString& outcome)
         emit notRecorded(m_store.error());
         return;
     }
-    emit added(e.id);
+    // A trim the transmitter confirmed is the old value of the next one.
+    if (e.action == HistoryAction::TrimWrite && outcome == HistoryOutcome::Verified)
+        for (const FieldChange& c : AuditChanges::fromText(e.changes))
+            if (c.newNumber)
+                m_sessionTrims.insert(c.field, *c.newNumber);
+    announce(e);
 }
 
 void HistoryRecorder::unavailable(const QString& reason)

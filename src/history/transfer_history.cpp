@@ -3,6 +3,7 @@
 #include "base/csv_text.h"
 #include "base/data_folders.h"
 #include "base/safe_file.h"
+#include "history/history_chain.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,21 +31,35 @@ constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteAuth = 23;
 constexpr int kSqliteNotADatabase = 26;
 
+// An audit trail: what was written stays as it was written.
+const QString kNoUpdateTrigger =
+    QStringLiteral("CREATE TRIGGER entries_no_update BEFORE UPDATE ON entries "
+                   "BEGIN SELECT RAISE(ABORT, 'history entries are never edited'); END");
+
 /// What each schema version adds besides its columns (history_columns.cpp); index n takes the
 /// schema to version n + 1.
 const QStringList kSchemaExtras[] = {
     {QStringLiteral("CREATE INDEX entries_time ON entries(time_utc)")},
     {
         QStringLiteral("CREATE INDEX entries_type ON entries(type_code)"),
-        // An audit trail: what was written stays as it was written.
-        QStringLiteral("CREATE TRIGGER entries_no_update BEFORE UPDATE ON entries "
-                       "BEGIN SELECT RAISE(ABORT, 'history entries are never edited'); END"),
+        kNoUpdateTrigger,
         QStringLiteral("CREATE TRIGGER entries_no_delete BEFORE DELETE ON entries "
                        "BEGIN SELECT RAISE(ABORT, 'history entries are never deleted'); END"),
     },
     // The window's filters find their first page without reading the whole file.
     {QStringLiteral("CREATE INDEX entries_action ON entries(action)"),
      QStringLiteral("CREATE INDEX entries_outcome ON entries(outcome)")},
+    // The audit trail: the transmitters seen, and the entries of one found at once.
+    {QStringLiteral("CREATE INDEX entries_serial ON entries(serial, action)"),
+     QStringLiteral("CREATE INDEX entries_transmitter ON entries(transmitter, action)"),
+     QStringLiteral("CREATE INDEX entries_user ON entries(user)"),
+     QStringLiteral("CREATE TABLE transmitters (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "serial TEXT NOT NULL DEFAULT '', device_path TEXT NOT NULL DEFAULT '', "
+                    "type_code INTEGER NOT NULL DEFAULT 0, type_name TEXT NOT NULL DEFAULT '', "
+                    "product TEXT NOT NULL DEFAULT '', checksums TEXT NOT NULL DEFAULT '', "
+                    "first_seen TEXT NOT NULL, last_seen TEXT NOT NULL, "
+                    "interval_days INTEGER NOT NULL DEFAULT 0)"),
+     QStringLiteral("CREATE INDEX transmitters_serial ON transmitters(serial)")},
 };
 static_assert(std::size(kSchemaExtras) == TransferHistory::kSchemaVersion);
 
@@ -135,6 +150,18 @@ QString whereOf(const HistoryFilter& filter, QVariantList& values)
         where << QStringLiteral("outcome = ?");
         values << filter.outcome;
     }
+    if (!filter.serial.isEmpty()) {
+        where << QStringLiteral("serial = ?");
+        values << filter.serial;
+    }
+    if (filter.transmitter > 0) {
+        where << QStringLiteral("transmitter = ?");
+        values << filter.transmitter;
+    }
+    if (!filter.user.isEmpty()) {
+        where << QStringLiteral("(user = ? OR display_name = ?)");
+        values << filter.user << filter.user;
+    }
     if (filter.since.isValid()) {
         where << QStringLiteral("time_utc >= ?");
         values << HistoryTimeText(filter.since);
@@ -147,22 +174,43 @@ QString whereOf(const HistoryFilter& filter, QVariantList& values)
         where << QStringLiteral("id < ?");
         values << filter.beforeId;
     }
+    if (filter.afterId > 0) {
+        where << QStringLiteral("id > ?");
+        values << filter.afterId;
+    }
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(" AND ");
 }
 
+/// Every column, the id too: the chain covers it, so the store picks it before the insert.
 QString insertStatement()
 {
     QStringList names;
     QStringList marks;
     for (const HistoryColumnInfo& c : HistoryColumns()) {
-        if (c.givenByStore)
-            continue;
         names << QLatin1String(c.name);
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO entries (%1) VALUES (%2)")
         .arg(names.join(", "), marks.join(", "));
 }
+
+QString allColumns()
+{
+    QStringList names;
+    for (const HistoryColumnInfo& c : HistoryColumns())
+        names << QLatin1String(c.name);
+    return names.join(", ");
+}
+
+/// What the predecessor of a new entry gives it: its place after it, its chain value and its
+/// time, and the id the new entry takes.
+struct Predecessor
+{
+    qint64 nextId = 1;
+    qint64 seq = 0;
+    QString chain;
+    QDateTime time;
+};
 
 } // namespace
 
@@ -379,6 +427,9 @@ TransferHistory::Step TransferHistory::migrate()
         for (const QString& statement : migrationStep(step))
             if (!q.exec(statement))
                 return rollBack();
+        // The entries kept so far are chained as they stand, once.
+        if (step + 1 == kChainSchema && !chainEntriesBeforeTheTrail(q))
+            return rollBack();
     }
     if (now < kSchemaVersion &&
         !q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)))
@@ -464,6 +515,61 @@ bool TransferHistory::moveAside()
     return true;
 }
 
+bool TransferHistory::chainEntriesBeforeTheTrail(QSqlQuery& q)
+{
+    constexpr int kBatch = 1000;
+    // The only update the file ever sees: the trigger is off for it, within the migration's
+    // transaction, and back before it commits.
+    if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS entries_no_update")))
+        return false;
+    QSqlQuery update(QSqlDatabase::database(m_connection, false));
+    if (!update.prepare(QStringLiteral("UPDATE entries SET before_audit = 1, clock_change = ?, "
+                                       "seq = ?, chain = ? WHERE id = ?")))
+        return false;
+    QString previous;
+    QDateTime previousTime;
+    qint64 seq = 0;
+    qint64 after = 0;
+    for (;;) {
+        // A batch at a time: rows read whole before any of them is changed.
+        std::vector<HistoryEntry> batch;
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM entries WHERE id > ? ORDER BY id LIMIT %2")
+                           .arg(allColumns())
+                           .arg(kBatch)))
+            return false;
+        q.addBindValue(after);
+        if (!q.exec())
+            return false;
+        while (q.next()) {
+            HistoryEntry e;
+            int i = 0;
+            for (const HistoryColumnInfo& c : HistoryColumns())
+                c.fromSql(e, q.value(i++));
+            batch.push_back(std::move(e));
+        }
+        q.finish();
+        if (batch.empty())
+            break;
+        for (HistoryEntry& e : batch) {
+            e.beforeAudit = true;
+            e.clockChange = previousTime.isValid() && e.timeUtc < previousTime;
+            e.seq = ++seq;
+            e.chain = HistoryChain::link(HistoryChain::content(e), previous);
+            update.addBindValue(e.clockChange ? 1 : 0);
+            update.addBindValue(e.seq);
+            update.addBindValue(e.chain);
+            update.addBindValue(e.id);
+            if (!update.exec())
+                return false;
+            previous = e.chain;
+            previousTime = e.timeUtc;
+            after = e.id;
+        }
+    }
+    return q.exec(kNoUpdateTrigger);
+}
+
 bool TransferHistory::add(HistoryEntry& e)
 {
     // A lock that outlasted the wait at open may be gone by the next entry.
@@ -478,16 +584,54 @@ bool TransferHistory::add(HistoryEntry& e)
         m_problem = HistoryProblem::ReadOnly;
         return false;
     }
+    const QDeadlineTimer deadline(m_busyTimeoutMs);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(insertStatement());
-    for (const HistoryColumnInfo& c : HistoryColumns())
-        if (!c.givenByStore)
-            q.addBindValue(c.toSql(e));
-    if (retrying(q, QDeadlineTimer(m_busyTimeoutMs), [&q] { return q.exec(); })) {
-        e.id = q.lastInsertId().toLongLong();
+    // The predecessor is read and the entry chained to it under one write lock, so two
+    // programs adding at once each chain to the other's entry, never both to the same one.
+    bool added = execRetrying(q, QStringLiteral("BEGIN IMMEDIATE"), deadline);
+    QSqlError error = q.lastError();
+    if (added) {
+        const auto inTransaction = [&] {
+            Predecessor last;
+            if (!q.exec(QStringLiteral("SELECT id, seq, chain, time_utc FROM entries "
+                                       "ORDER BY id DESC LIMIT 1")))
+                return false;
+            if (q.next()) {
+                last.nextId = q.value(0).toLongLong() + 1;
+                last.seq = q.value(1).toLongLong();
+                last.chain = q.value(2).toString();
+                last.time = QDateTime::fromString(q.value(3).toString(), Qt::ISODateWithMs);
+            }
+            q.finish();
+            // AUTOINCREMENT never gives an id twice, not even one whose entry is gone.
+            if (!q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'entries'")))
+                return false;
+            if (q.next())
+                last.nextId = std::max(last.nextId, q.value(0).toLongLong() + 1);
+            q.finish();
+            e.id = last.nextId;
+            e.seq = last.seq + 1;
+            e.clockChange = last.time.isValid() && e.timeUtc < last.time;
+            e.chain = HistoryChain::link(HistoryChain::content(e), last.chain);
+            if (!q.prepare(insertStatement()))
+                return false;
+            for (const HistoryColumnInfo& c : HistoryColumns())
+                q.addBindValue(c.toSql(e));
+            return q.exec() && q.exec(QStringLiteral("COMMIT"));
+        };
+        added = inTransaction();
+        if (!added) {
+            error = q.lastError();
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    if (added) {
+        appendHead(e);
         return true;
     }
-    const QSqlError error = q.lastError();
+    e.id = 0;
+    e.seq = 0;
+    e.chain.clear();
     if (!isDamage(error) || !m_movedAside.isEmpty())
         return failQuery(error);
     // Damage that lay deeper than the first page: the file is moved aside and the entry kept
@@ -501,6 +645,99 @@ bool TransferHistory::add(HistoryEntry& e)
         return false;
     }
     return add(e);
+}
+
+void TransferHistory::appendHead(const HistoryEntry& e)
+{
+    if (m_headFile.isEmpty())
+        return;
+    QString error;
+    const QByteArray line = QStringLiteral("%1 %2 %3 %4\n")
+                                .arg(HistoryTimeText(e.timeUtc))
+                                .arg(e.seq)
+                                .arg(e.chain)
+                                .arg(e.id)
+                                .toUtf8();
+    if (!AppendToFile(m_headFile, line, &error))
+        m_headFileError = error;
+    else
+        m_headFileError.clear();
+}
+
+bool TransferHistory::query(const QString& sql, const QVariantList& values,
+                            const std::function<bool(const QSqlQuery&)>& row)
+{
+    if (!m_open) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the history is not open");
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!retrying(q, QDeadlineTimer(m_busyTimeoutMs), [&q] { return q.exec(); }))
+        return failQuery(q.lastError());
+    while (q.next()) {
+        if (row && !row(q))
+            return true;
+    }
+    if (q.lastError().isValid())
+        return failQuery(q.lastError());
+    return true;
+}
+
+bool TransferHistory::change(const QString& sql, const QVariantList& values, qint64* insertedId)
+{
+    if (!m_open) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the history is not open");
+        return false;
+    }
+    if (!m_writable) {
+        m_problem = HistoryProblem::ReadOnly;
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!retrying(q, QDeadlineTimer(m_busyTimeoutMs), [&q] { return q.exec(); }))
+        return failQuery(q.lastError());
+    if (insertedId)
+        *insertedId = q.lastInsertId().toLongLong();
+    return true;
+}
+
+QString TransferHistory::columnList()
+{
+    return allColumns();
+}
+
+HistoryEntry TransferHistory::entryOf(const QSqlQuery& row)
+{
+    HistoryEntry e;
+    int i = 0;
+    for (const HistoryColumnInfo& c : HistoryColumns())
+        c.fromSql(e, row.value(i++));
+    return e;
+}
+
+std::optional<HistoryHead> TransferHistory::head()
+{
+    HistoryHead head;
+    const bool read = query(QStringLiteral("SELECT id, seq, chain FROM entries "
+                                           "ORDER BY id DESC LIMIT 1"),
+                            {}, [&head](const QSqlQuery& q) {
+                                head.id = q.value(0).toLongLong();
+                                head.seq = q.value(1).toLongLong();
+                                head.chain = q.value(2).toString();
+                                return false;
+                            });
+    if (!read)
+        return std::nullopt;
+    return head;
 }
 
 bool TransferHistory::forEach(const HistoryFilter& filter,
@@ -524,8 +761,9 @@ bool TransferHistory::forEach(const HistoryFilter& filter,
     for (const HistoryColumnInfo* c : read)
         names << QLatin1String(c->name);
     QVariantList values;
-    QString sql = QStringLiteral("SELECT %1 FROM entries").arg(names.join(", ")) +
-                  whereOf(filter, values) + QStringLiteral(" ORDER BY id DESC");
+    QString sql =
+        QStringLiteral("SELECT %1 FROM entries").arg(names.join(", ")) + whereOf(filter, values) +
+        (filter.oldestFirst ? QStringLiteral(" ORDER BY id") : QStringLiteral(" ORDER BY id DESC"));
     if (filter.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
 

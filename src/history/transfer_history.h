@@ -6,6 +6,7 @@
 #include <QString>
 
 class QSqlError;
+class QSqlQuery;
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,15 @@ enum class HistoryProblem {
 /// Whether HistoryEntry lookups found the entry.
 enum class HistoryLookup { Found, Missing, Failed };
 
+/// The newest entry of the chain: the value printed on reports so that a rewritten history
+/// shows. All zero and empty for an empty history.
+struct HistoryHead
+{
+    qint64 id = 0;
+    qint64 seq = 0;
+    QString chain;
+};
+
 /// The history of transfers in an SQLite file (through Qt SQL), shared by every instance of the
 /// program and the command-line tool at once. The file is in WAL mode, so a listing never holds
 /// a writer up; a writer that finds the file locked waits up to the busy time-out, then says so.
@@ -36,7 +46,9 @@ enum class HistoryLookup { Found, Missing, Failed };
 class TransferHistory
 {
   public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
+    /// The schema that began the audit trail: its migration chains the entries kept before.
+    static constexpr int kChainSchema = 4;
     /// How long a locked file is waited for before a call gives up.
     static constexpr int kBusyTimeoutMs = 5000;
 
@@ -65,9 +77,34 @@ class TransferHistory
     HistoryProblem problem() const { return m_problem; }
     QString error() const { return m_error; }
 
-    /// Adds an entry; its id is set on success. A file that was busy at open is opened again
-    /// first; a file found damaged on the way is moved aside and the entry goes into a new one.
+    /// Adds an entry, chained to the newest one under the write lock; its id, place in the
+    /// chain, chain value and clock flag are set on success. A file that was busy at open is
+    /// opened again first; a file found damaged on the way is moved aside and the entry goes
+    /// into a new one.
     [[nodiscard]] bool add(HistoryEntry& entry);
+
+    /// A file in another folder to which every entry's chain value is appended ("time seq
+    /// chain id"), so that a history rewritten with a new chain shows there; empty: none.
+    void setHeadFile(const QString& path) { m_headFile = path; }
+    QString headFile() const { return m_headFile; }
+    /// Why the last append to the head file failed; empty when it worked.
+    QString headFileError() const { return m_headFileError; }
+    /// The newest entry's chain value; nothing when the query failed.
+    [[nodiscard]] std::optional<HistoryHead> head();
+
+    /// Runs a read-only statement with its bound values; `row` sees each row and returns false
+    /// to stop. False (error() says why) when it failed; a busy file is waited for.
+    [[nodiscard]] bool query(const QString& sql, const QVariantList& values,
+                             const std::function<bool(const QSqlQuery&)>& row);
+    /// The names of every column, comma-separated, in their order: a SELECT of them gives the
+    /// rows entryOf() reads.
+    static QString columnList();
+    static HistoryEntry entryOf(const QSqlQuery& row);
+
+    /// Runs one statement that changes the file outside the entries (the list of
+    /// transmitters); `insertedId` receives the row id an INSERT made.
+    [[nodiscard]] bool change(const QString& sql, const QVariantList& values,
+                              qint64* insertedId = nullptr);
 
     /// Calls `row` for each entry the filter lets through, newest first, as it is read: nothing
     /// is collected. `row` returns false to stop. Only `columns` are read (every one when
@@ -104,6 +141,9 @@ class TransferHistory
     /// Names a newer program's file; nothing else is done with it.
     Step newer(int version);
     [[nodiscard]] bool moveAside();
+    /// Chains the entries of a file from before the audit trail, in their order, marked so.
+    [[nodiscard]] bool chainEntriesBeforeTheTrail(QSqlQuery& q);
+    void appendHead(const HistoryEntry& entry);
     void close();
     /// Sets problem() and error() from an error of SQLite; `what` says what failed.
     void describe(const QString& what, const QSqlError& error);
@@ -116,6 +156,8 @@ class TransferHistory
     QString m_error;
     QString m_movedAside;
     HistoryProblem m_problem = HistoryProblem::None;
+    QString m_headFile;
+    QString m_headFileError;
     int m_busyTimeoutMs = kBusyTimeoutMs;
     bool m_open = false;
     bool m_writable = false;

@@ -6,6 +6,8 @@
 #include "model/app_state.h"
 #include "model/device_catalog.h"
 
+#include <utility>
+
 namespace {
 
 QByteArray lowHigh(std::uint16_t v)
@@ -153,9 +155,11 @@ void ReplyDispatcher::handleChecksumReply(const ReplyFrame& r)
         checksums.words[i] = word;
         pos += 2;
     }
-    emit checksumsReceived(checksums);
     // A successful checksum query completes its supervised transfer.
-    emit transferDone();
+    const bool supervised = !std::exchange(m_unsupervisedChecksums, false);
+    emit checksumsReceived(checksums);
+    if (supervised)
+        emit transferDone();
 }
 
 void ReplyDispatcher::DispatchConfigReply(const QByteArray& report)

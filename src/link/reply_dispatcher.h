@@ -46,6 +46,11 @@ class ReplyDispatcher : public QObject
     /// True while a report of a 1000 mS type (codes 7, 10, 11) is being decoded.
     bool is1000mS() const { return m_is1000mS; }
 
+    /// The next checksum reply answers a query nobody supervises (the identification of a
+    /// transmitter just connected): it is logged and reported, but completes no transfer the
+    /// technician may have started meanwhile. False again once that reply came.
+    void setChecksumQueryUnsupervised(bool unsupervised) { m_unsupervisedChecksums = unsupervised; }
+
   signals:
     /// The poll saw an old transmitter's error answer: send the raw IdentifyOld report now.
     void identifyOldRequested();
@@ -82,5 +87,6 @@ class ReplyDispatcher : public QObject
     AppState& m_state;
     const Texts& m_texts;
     OldHardware m_oldHardware;
+    bool m_unsupervisedChecksums = false;
     bool m_is1000mS = false;
 };

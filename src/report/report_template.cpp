@@ -99,6 +99,8 @@ class Scanner
     QList<ReportVariableUse> variables;
     QList<ReportBox> boxes;
     QList<qsizetype> escapes;
+    /// Every table row: from its "<tr" to the end of its "</tr>".
+    QList<QPair<qsizetype, qsizetype>> rows;
 
     bool run()
     {
@@ -126,6 +128,7 @@ class Scanner
                     sawHtml = true;
                 if (tagName == QLatin1String("img") && !readBox(tag, i, close + 1))
                     return false;
+                trackRow(tag, tagName, i, close + 1);
                 i = close + 1;
                 if (tagName == QLatin1String("style")) {
                     // Style sheets may hold "[attr]" selectors; they are no variables.
@@ -172,6 +175,17 @@ class Scanner
             return fail(at, QStringLiteral("<%1> tiefer als %2 Ebenen verschachtelt")
                                 .arg(tagName, QString::number(ReportTemplate::kMaxNesting)));
         return true;
+    }
+
+    void trackRow(QStringView tag, const QString& tagName, qsizetype begin, qsizetype end)
+    {
+        if (tagName == QLatin1String("tr")) {
+            m_openRows.push_back(begin);
+        } else if (tag.startsWith(QLatin1Char('/')) && nameOf(tag.mid(1)) == QLatin1String("tr") &&
+                   !m_openRows.empty()) {
+            rows.append({m_openRows.back(), end});
+            m_openRows.pop_back();
+        }
     }
 
     bool fail(qsizetype at, const QString& what)
@@ -283,6 +297,7 @@ class Scanner
     const QString& m_html;
     double m_maxBoxSide;
     std::vector<QString> m_open;
+    std::vector<qsizetype> m_openRows;
     int m_elements = 0;
     double m_boxAreaMm2 = 0.0;
 };
@@ -321,6 +336,7 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& data, QStr
     t.m_variables = std::move(scanner.variables);
     t.m_boxes = std::move(scanner.boxes);
     t.m_escapes = std::move(scanner.escapes);
+    t.m_rows = std::move(scanner.rows);
     return t;
 }
 
@@ -344,33 +360,63 @@ QString ReportTemplate::leadingComment() const
     return trimmed.left(close + 3);
 }
 
-QString
-ReportTemplate::substitute(const std::function<QString(const QString&)>& value,
-                           const std::function<QString(const ReportBox&, int)>& boxTag) const
+QString ReportTemplate::substitute(const std::function<QString(const QString&)>& value,
+                                   const std::function<QString(const ReportBox&, int)>& boxTag,
+                                   const ReportRows* rows) const
 {
-    return replace(&value, boxTag);
+    return replace(&value, boxTag, rows);
 }
 
 QString
 ReportTemplate::rewriteBoxes(const std::function<QString(const ReportBox&, int)>& boxTag) const
 {
-    return replace(nullptr, boxTag);
+    return replace(nullptr, boxTag, nullptr);
+}
+
+bool ReportTemplate::isRowVariable(const QString& name, const QString& prefix)
+{
+    return !prefix.isEmpty() && name.startsWith(prefix);
+}
+
+QList<QPair<qsizetype, qsizetype>> ReportTemplate::repeatedRows(const QString& prefix) const
+{
+    // The innermost row around each use of a row variable, each row once, in source order.
+    QList<QPair<qsizetype, qsizetype>> spans;
+    for (const ReportVariableUse& v : m_variables) {
+        if (!isRowVariable(v.name, prefix))
+            continue;
+        const QPair<qsizetype, qsizetype>* inner = nullptr;
+        for (const auto& row : m_rows)
+            if (row.first < v.begin && v.end <= row.second && (!inner || row.first > inner->first))
+                inner = &row;
+        if (inner && !spans.contains(*inner))
+            spans.append(*inner);
+    }
+    std::sort(spans.begin(), spans.end());
+    // A row inside another repeated one repeats with it.
+    QList<QPair<qsizetype, qsizetype>> outer;
+    for (const auto& span : spans)
+        if (outer.isEmpty() || span.first >= outer.back().second)
+            outer.append(span);
+    return outer;
 }
 
 QString ReportTemplate::replace(const std::function<QString(const QString&)>* value,
-                                const std::function<QString(const ReportBox&, int)>& boxTag) const
+                                const std::function<QString(const ReportBox&, int)>& boxTag,
+                                const ReportRows* rows) const
 {
-    // Every replacement as (begin, end, text), in source order.
+    // Every replacement as (begin, end, variable or text), in source order.
     struct Cut
     {
         qsizetype begin;
         qsizetype end;
         QString text;
+        const ReportVariableUse* variable = nullptr;
     };
     QList<Cut> cuts;
     if (value) {
         for (const ReportVariableUse& v : m_variables)
-            cuts.append({v.begin, v.end, (*value)(v.name)});
+            cuts.append({v.begin, v.end, QString(), &v});
         for (qsizetype at : m_escapes)
             cuts.append({at, at + 2, QStringLiteral("[")});
     }
@@ -381,13 +427,33 @@ QString ReportTemplate::replace(const std::function<QString(const QString&)>* va
 
     QString out;
     out.reserve(m_html.size());
+    // The source from `from` to `to` with its cuts, a row variable taken from row `row`.
+    const auto copy = [&](qsizetype from, qsizetype to, int row) {
+        qsizetype at = from;
+        for (const Cut& cut : cuts) {
+            if (cut.begin < from || cut.end > to)
+                continue;
+            out += QStringView(m_html).mid(at, cut.begin - at);
+            if (!cut.variable)
+                out += cut.text;
+            else if (rows && isRowVariable(cut.variable->name, rows->prefix))
+                out += row >= 0 && rows->value ? rows->value(cut.variable->name, row) : QString();
+            else
+                out += (*value)(cut.variable->name);
+            at = cut.end;
+        }
+        out += QStringView(m_html).mid(at, to - at);
+    };
     qsizetype at = 0;
-    for (const Cut& cut : cuts) {
-        out += QStringView(m_html).mid(at, cut.begin - at);
-        out += cut.text;
-        at = cut.end;
+    if (value && rows) {
+        for (const auto& [begin, end] : repeatedRows(rows->prefix)) {
+            copy(at, begin, -1);
+            for (int row = 0; row < rows->count; ++row)
+                copy(begin, end, row);
+            at = end;
+        }
     }
-    out += QStringView(m_html).mid(at);
+    copy(at, m_html.size(), -1);
     return out;
 }
 

@@ -35,6 +35,16 @@ struct ReportVariableUse
     qsizetype end = 0;   ///< one past the "]"
 };
 
+/// Rows a template repeats: every table row that uses a variable beginning with `prefix`
+/// ("Eintrag_") is printed `count` times, its row variables filled by `value(name, row)`.
+struct ReportRows
+{
+    QString prefix;
+    int count = 0;
+    /// The text of a row variable, already HTML.
+    std::function<QString(const QString& name, int row)> value;
+};
+
 /// A report template (*.lrf): a rich-text HTML document. In its text, [Name] is a variable
 /// (letters, digits and "_", at most 64), "[[" prints "["; any other "[" prints as it is.
 /// Tags, comments and style sheets are never searched for variables.
@@ -76,9 +86,10 @@ class ReportTemplate
     QString leadingComment() const;
 
     /// The HTML with every variable replaced by value(name) (already HTML), every "[[" by "["
-    /// and every box tag by boxTag(box, index).
+    /// and every box tag by boxTag(box, index); with `rows`, the rows it names repeated.
     QString substitute(const std::function<QString(const QString&)>& value,
-                       const std::function<QString(const ReportBox&, int)>& boxTag) const;
+                       const std::function<QString(const ReportBox&, int)>& boxTag,
+                       const ReportRows* rows = nullptr) const;
     /// The HTML with only the box tags replaced.
     QString rewriteBoxes(const std::function<QString(const ReportBox&, int)>& boxTag) const;
 
@@ -87,13 +98,20 @@ class ReportTemplate
     /// Turns a value into HTML: escaped, with line breaks as <br>.
     static QString valueHtml(const QString& value);
 
+    /// Whether a variable is a row variable of the rows with `prefix`.
+    static bool isRowVariable(const QString& name, const QString& prefix);
+
   private:
     QString replace(const std::function<QString(const QString&)>* value,
-                    const std::function<QString(const ReportBox&, int)>& boxTag) const;
+                    const std::function<QString(const ReportBox&, int)>& boxTag,
+                    const ReportRows* rows) const;
+    /// The table rows that hold row variables of `prefix`, outermost, in source order.
+    QList<QPair<qsizetype, qsizetype>> repeatedRows(const QString& prefix) const;
 
     QString m_html;
     QString m_folder;
     QList<ReportVariableUse> m_variables;
     QList<ReportBox> m_boxes;
-    QList<qsizetype> m_escapes; ///< the first "[" of every "[["
+    QList<qsizetype> m_escapes;                ///< the first "[" of every "[["
+    QList<QPair<qsizetype, qsizetype>> m_rows; ///< every table row, "<tr" to "</tr>"
 };

@@ -60,6 +60,33 @@ QString downloadBase()
     return base.endsWith(QLatin1Char('/')) ? base.chopped(1) : base;
 }
 
+AuditSettings auditSettings()
+{
+    QSettings s = UserSettings();
+    AuditSettings a;
+    const QString require = s.value(QStringLiteral("audit/requireReason")).toString().trimmed();
+    a.requireReason = require.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                      require == QLatin1String("1");
+    // Names and paths are short; anything longer in the store is not one.
+    a.displayName = s.value(QStringLiteral("audit/displayName")).toString().trimmed().left(126);
+    a.headFile = s.value(QStringLiteral("audit/headFile")).toString().trimmed();
+    bool ok = false;
+    const int days = s.value(QStringLiteral("audit/calibrationIntervalDays")).toInt(&ok);
+    if (ok && days >= 0 && days <= 100 * 366)
+        a.calibrationIntervalDays = days;
+    return a;
+}
+
+void setDisplayName(const QString& name)
+{
+    QSettings s = UserSettings();
+    if (name.trimmed().isEmpty())
+        s.remove(QStringLiteral("audit/displayName"));
+    else
+        s.setValue(QStringLiteral("audit/displayName"), name.trimmed());
+    s.sync();
+}
+
 namespace {
 
 const QString kColorSchemeKey = QStringLiteral("colorScheme");

@@ -27,6 +27,24 @@ void rememberTransmitter(const QString& serial);
 /// "DownloadBase": only an https base is taken, anything else gives the default.
 QString downloadBase();
 
+/// The audit trail's settings, under "audit/".
+struct AuditSettings
+{
+    /// "requireReason": a write, trim, restore or output test needs a reason.
+    bool requireReason = false;
+    /// "displayName": the name the plant gives this account, recorded beside it.
+    QString displayName;
+    /// "headFile": a file in another folder that every entry's chain value is appended to.
+    QString headFile;
+    /// "calibrationIntervalDays": when a transmitter without an interval of its own is due.
+    int calibrationIntervalDays = kDefaultCalibrationIntervalDays;
+
+    static constexpr int kDefaultCalibrationIntervalDays = 365;
+};
+AuditSettings auditSettings();
+/// Writes "audit/displayName" (empty removes it).
+void setDisplayName(const QString& name);
+
 /// The program's colours: as the system is set (light or dark), or always light or dark.
 enum class ColorScheme { System, Light, Dark };
 /// "colorScheme": "light" or "dark"; System when absent or anything else.

@@ -20,6 +20,7 @@
 #include "live/trend_recorder.h"
 #include "model/app_state.h"
 #include "model/calibration_model.h"
+#include "model/change_reasons.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/readings.h"
@@ -57,6 +58,7 @@ std::optional<SimulatedSensor> parseSensor(const QString& value, QString& error)
     }
     return ParseSimulatedSensor(value, *solutions, *platinum, &error);
 }
+const QString kSimulateNoSerial = QStringLiteral("--simulate-no-serial=");
 
 } // namespace
 
@@ -80,6 +82,21 @@ bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options, Q
             error = QStringLiteral("--simulate-unplug needs the number of a simulated transmitter");
         else
             options.unplugOnCommand = index;
+        return true;
+    }
+    if (argument.startsWith(kSimulateNoSerial)) {
+        options.withoutSerial.clear();
+        for (const QString& item : argument.mid(kSimulateNoSerial.size()).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int index = item.toInt(&ok);
+            if (!ok || index < 0) {
+                error = QStringLiteral("--simulate-no-serial needs the numbers of simulated "
+                                       "transmitters (0, 1, ...), not \"%1\"")
+                            .arg(item);
+                return true;
+            }
+            options.withoutSerial.push_back(index);
+        }
         return true;
     }
     if (argument == kSimulate) {
@@ -173,6 +190,12 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
         CalibrationRun::Sources{*m_dialogActions, *m_calibration, *m_supervisor, *m_dispatcher,
                                 *m_state, *m_texts},
         [this] { return m_started.elapsed(); }, TickSource::qtTimers());
+    m_reasons = std::make_unique<ChangeReasons>(*m_messages, *m_texts);
+    m_reasons->setRequired(ProgramSettings::auditSettings().requireReason);
+    m_reasons->askEveryText();
+    const auto askReason = [this](ChangeReasons::Change change) { return m_reasons->ask(change); };
+    m_editorActions->setReasonGate(askReason);
+    m_dialogActions->setReasonGate(askReason);
     m_editor->setDeviceType(m_state->selectedDeviceType());
     wire();
 }
@@ -180,10 +203,52 @@ Workbench::Workbench(const WorkbenchOptions& options, UserMessages& messages, QO
 void Workbench::keepHistory(const QString& path)
 {
     m_history.reset();
+    const ProgramSettings::AuditSettings audit = ProgramSettings::auditSettings();
     m_history = std::make_unique<HistoryRecorder>(
         HistoryRecorder::Sources{*m_sender, *m_supervisor, *m_dispatcher, *m_receiver, *m_editor,
                                  *m_link, *m_logs, *m_texts, *m_messages},
         path);
+    m_history->store().setHeadFile(audit.headFile);
+    m_history->setReasons(m_reasons.get());
+    m_history->setDisplayName(audit.displayName);
+    m_history->identifier().setQueriesOnConnect(true);
+    // What the history tells the technician goes where the other messages go.
+    connect(m_history.get(), &HistoryRecorder::changedWithoutRecord, this,
+            [this](const QString& text) { m_messages->showMessage(text); });
+}
+
+bool Workbench::restoreFromHistory(qint64 id, QString* error)
+{
+    if (!m_history) {
+        *error = QStringLiteral("no history is kept");
+        return false;
+    }
+    HistoryEntry entry;
+    switch (m_history->store().entry(id, entry)) {
+    case HistoryLookup::Found:
+        break;
+    case HistoryLookup::Missing:
+        *error = QStringLiteral("no history entry %1").arg(id);
+        return false;
+    case HistoryLookup::Failed:
+        *error = m_history->store().error();
+        return false;
+    }
+    const int code = m_state->selectedDeviceType();
+    if (entry.typeCode != code) {
+        *error = QStringLiteral("entry %1 holds a configuration of type %2, the selected type is "
+                                "%3")
+                     .arg(id)
+                     .arg(entry.typeCode)
+                     .arg(code);
+        return false;
+    }
+    if (!ApplyHistoryBlock(*m_receiver, entry, error))
+        return false;
+    m_history->setNextWriteRestores(id);
+    m_editorActions->writeConfiguration(code, ChangeReasons::Change::Restore);
+    m_history->setNextWriteRestores(0);
+    return true;
 }
 
 Workbench::~Workbench()
@@ -213,10 +278,14 @@ void Workbench::createBackend()
         simulator->setOldFamily(m_options.oldFamily);
         simulator->setSensor(m_options.simulatedSensor);
         auto device = std::make_unique<SimulatedHidBackend>(simulator.get(), kVendorId, kProductId);
-        device->setIdentity(SimulatedDevicePath(index), SimulatedSerialNumber(index));
+        const bool anonymous =
+            std::find(m_options.withoutSerial.begin(), m_options.withoutSerial.end(), index) !=
+            m_options.withoutSerial.end();
+        device->setIdentity(SimulatedDevicePath(index),
+                            anonymous ? QString() : SimulatedSerialNumber(index));
         simulator->setBackend(device.get());
         if (index == m_options.unplugOnCommand)
-            simulator->unplugOnNextCommand();
+            simulator->unplugOnNextCommand(/*sparingChecksumQuery=*/true);
         m_simulators.push_back(std::move(simulator));
         devices.push_back(std::move(device));
     }

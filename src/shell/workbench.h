@@ -14,6 +14,7 @@
 class CalibrationModel;
 class CalibrationRun;
 struct CalibrationRecord;
+class ChangeReasons;
 class CommandSender;
 class ConfigFileActions;
 class ConfigReceiver;
@@ -47,13 +48,16 @@ struct WorkbenchOptions
     quint32 seed = 1;      ///< course of the simulated readings
     /// Type codes of further simulated transmitters on the same computer ("--simulate=1,9").
     std::vector<int> moreSimulatedTypes{};
-    /// >= 0: the simulated transmitter of this number is unplugged by its first command.
+    /// >= 0: the simulated transmitter of this number is unplugged by its first command (the
+    /// checksum query that identifies it on connecting is answered first).
     int unplugOnCommand = -1;
     /// Where the simulated transmitters keep their configuration and trims between runs;
     /// empty: nowhere.
     QString simulatedStateFolder{};
     /// The sensor in a solution the simulated transmitters measure ("--simulate-sensor=...").
     std::optional<SimulatedSensor> simulatedSensor{};
+    /// Numbers of simulated transmitters that have no serial number ("--simulate-no-serial=").
+    std::vector<int> withoutSerial{};
 };
 
 /// Reads one command-line argument. Returns false when it is not a --simulate argument;
@@ -61,7 +65,8 @@ struct WorkbenchOptions
 /// Accepted: "--simulate", "--simulate=CODE" (a catalogue code), "--simulate=CODE,CODE,..."
 /// (one transmitter each), "--simulate=old:F" (1..255), "--simulate-state=FOLDER",
 /// "--simulate-sensor=..." (a sensor in a solution, see SimulatedSensor; the standards come from
-/// the shipped data) and "--simulate-unplug=N" (tests).
+/// the shipped data), "--simulate-no-serial=N[,N...]" (those transmitters have no serial number)
+/// and "--simulate-unplug=N" (tests).
 [[nodiscard]] bool ParseSimulateArgument(const QString& argument, WorkbenchOptions& options,
                                          QString& error);
 
@@ -122,8 +127,17 @@ class Workbench : public QObject
     /// is added to the history.
     CalibrationRun& calibrationRun() { return *m_calibrationRun; }
     /// Keeps a history of every transfer from now on in the file at `path` (nothing is kept
-    /// until this is called: tests and the template run keep none).
+    /// until this is called: tests and the template run keep none), with the audit settings
+    /// (display name, head file) of the settings store.
     void keepHistory(const QString& path);
+    /// The reasons asked before every change of the transmitter; required when the setting
+    /// audit/requireReason says so.
+    ChangeReasons& reasons() { return *m_reasons; }
+    /// Writes a configuration of the history back to the transmitter: decoded into the
+    /// working copy as "Konfiguration übernehmen" does, then sent as "Schreiben" sends it,
+    /// after the reason is asked, and recorded as a restore of that entry. False, with the
+    /// reason in `error`, when the entry holds no configuration of the selected type.
+    [[nodiscard]] bool restoreFromHistory(qint64 entry, QString* error);
     /// The history of transfers; nullptr while none is kept.
     HistoryRecorder* history() { return m_history.get(); }
 
@@ -189,6 +203,7 @@ class Workbench : public QObject
     std::unique_ptr<EditorActions> m_editorActions;
     std::unique_ptr<DialogActions> m_dialogActions;
     std::unique_ptr<CalibrationRun> m_calibrationRun;
+    std::unique_ptr<ChangeReasons> m_reasons;
     std::unique_ptr<HistoryRecorder> m_history;
     bool m_backendReady = false;
     TransmitterState m_transmitterState = TransmitterState::None;

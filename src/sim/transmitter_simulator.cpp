@@ -86,7 +86,9 @@ QList<SimulatedReply> TransmitterSimulator::hostWrote(const QByteArray& report)
             if (m_commands.size() > kMaxCommandHistory)
                 m_commands.removeFirst();
         }
-        if (m_unplugOnNext) {
+        const bool spared = m_unplugSparesChecksumQuery && parsed.kind == HostReportKind::Command &&
+                            parsed.payload.startsWith('C');
+        if (m_unplugOnNext && !spared) {
             m_unplugOnNext = false;
             pull = true;
         } else {
@@ -400,10 +402,11 @@ void TransmitterSimulator::replug()
         backend->setPlugged(true);
 }
 
-void TransmitterSimulator::unplugOnNextCommand()
+void TransmitterSimulator::unplugOnNextCommand(bool sparingChecksumQuery)
 {
     std::lock_guard lock(m_mutex);
     m_unplugOnNext = true;
+    m_unplugSparesChecksumQuery = sparingChecksumQuery;
 }
 
 QByteArray TransmitterSimulator::block() const

@@ -64,7 +64,9 @@ class TransmitterSimulator : public SimulatedDevice
     void unplug();
     void replug();
     /// Pulls the cable right after the next command has arrived, before anything is answered.
-    void unplugOnNextCommand();
+    /// `sparingChecksumQuery`: a checksum query is answered and the cable pulled on the command
+    /// after it (the history asks one as a transmitter connects).
+    void unplugOnNextCommand(bool sparingChecksumQuery = false);
 
     // State, for tests and the command-line tool.
     QByteArray block() const;
@@ -140,5 +142,6 @@ class TransmitterSimulator : public SimulatedDevice
     int m_answeredType = 0;
     QString m_productString;
     bool m_unplugOnNext = false;
+    bool m_unplugSparesChecksumQuery = false;
     SimulatedHidBackend* m_backend = nullptr;
 };

@@ -37,11 +37,12 @@ TEST(CliDiagnose, BundleOfTheSimulatedTransmitterHoldsItsConfigurationAndTraffic
           "configuration: configuration.kez, type 9"})
         EXPECT_TRUE(summary.contains(QLatin1String(field))) << field << "\n"
                                                             << summary.toStdString();
-    // The poll and the read, each sent and answered.
+    // The checksum query that identifies the transmitter, the poll and the read, each sent and
+    // answered.
     const QString frames = QString::fromUtf8(entries->value("frames.txt"));
-    EXPECT_EQ(frames.count(QRegularExpression(QStringLiteral(" sent +64 42 "))), 2)
+    EXPECT_EQ(frames.count(QRegularExpression(QStringLiteral(" sent +64 42 "))), 3)
         << frames.toStdString();
-    EXPECT_EQ(frames.count(QRegularExpression(QStringLiteral(" received +64 43 "))), 2);
+    EXPECT_EQ(frames.count(QRegularExpression(QStringLiteral(" received +64 43 "))), 3);
     // The read the bundle made is in the history it carries.
     EXPECT_TRUE(QString::fromUtf8(entries->value("history.csv"))
                     .contains(QStringLiteral(";read;;verified;")));

@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -417,4 +420,140 @@ TEST_F(CliHistoryTest, AHistoryThatCannotBeReadExitsWithOne)
         EXPECT_EQ(listed.exitCode, 1);
         EXPECT_TRUE(listed.err.contains(QStringLiteral("damaged"))) << listed.err.toStdString();
     }
+}
+
+// The chain over what konfig-cli recorded: whole, then checked against a head printed
+// earlier, then broken by an edit of the file behind its back.
+TEST_F(CliHistoryTest, VerifyWalksTheChainAndNamesTheFirstEditedEntry)
+{
+    const QString kez = readFile("a.kez");
+    ASSERT_EQ(run({"--simulate=9", "write", kez}).exitCode, 0);
+    ASSERT_EQ(run({"--simulate=9", "trim-zk", "--set", "1.5"}).exitCode, 0);
+
+    const CliRun whole = run({"history", "verify"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    const QRegularExpression intact(
+        QStringLiteral("^3 entries, chain intact, head ([0-9a-f]{64})$"));
+    const QRegularExpressionMatch match = intact.match(whole.out.value(0));
+    ASSERT_TRUE(match.hasMatch()) << whole.text.toStdString();
+    const QString head = match.captured(1);
+
+    const struct
+    {
+        QString head;
+        int exitCode;
+        const char* says;
+    } heads[] = {
+        {head, 0, "is entry 3 (place 3 of the chain)"},
+        {head.left(16).toUpper(), 0, "is entry 3"},
+        {QString(64, QLatin1Char('0')), 1, "the given head is not in it"},
+        {QStringLiteral("xyz"), 2, "--head needs a chain value"},
+        {head.left(8), 2, "--head needs a chain value"},
+    };
+    for (const auto& h : heads) {
+        SCOPED_TRACE(h.head.toStdString());
+        const CliRun checked = run({"history", "verify", "--head", h.head});
+        EXPECT_EQ(checked.exitCode, h.exitCode) << checked.err.toStdString();
+        EXPECT_TRUE((checked.text + checked.err).contains(QLatin1String(h.says)))
+            << checked.text.toStdString() << checked.err.toStdString();
+    }
+
+    {
+        historyfiles::RawConnection raw(historyPath());
+        for (const char* statement :
+             {"DROP TRIGGER entries_no_update", "DROP TRIGGER entries_no_delete",
+              "UPDATE entries SET outcome = 'failed' WHERE id = 2"})
+            ASSERT_TRUE(raw.exec(QLatin1String(statement))) << statement;
+    }
+    const CliRun broken = run({"history", "verify"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.out.isEmpty());
+    EXPECT_EQ(broken.err.trimmed(),
+              QStringLiteral("konfig-cli: entry 2 was changed after it was recorded: the chain "
+                             "breaks there"));
+}
+
+// Three simulated transmitters, two with serial numbers and one without: every entry names its
+// own, and a write or trim says old -> new against what this tool last verified of that one.
+TEST_F(CliHistoryTest, EachEntryNamesItsTransmitterAndItsChangesOldToNew)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sim")));
+    const QStringList three = {"--simulate=9,9,9", "--simulate-no-serial=2",
+                               "--simulate-state=" + file("sim")};
+    const auto on = [&](int device, const QStringList& command) {
+        const CliRun r =
+            run(three + QStringList{"--device", QStringLiteral("sim:%1").arg(device)} + command);
+        EXPECT_EQ(r.exitCode, 0) << command.join(' ').toStdString() << r.err.toStdString();
+    };
+    const QString kez = file("a.kez");
+    on(0, {"read", "-o", kez}); // 1
+    QFile edited(kez);
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(edited.readAll());
+    edited.close();
+    const QRegularExpression linear(QStringLiteral("\nLinWert=2(\r?\n)"));
+    ASSERT_TRUE(text.contains(linear)) << text.toStdString();
+    text.replace(linear, QStringLiteral("\nLinWert=3,5\\1"));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write(text.toUtf8());
+    edited.close();
+    on(0, {"write", kez});                 // 2: against the read of SIM0001
+    on(1, {"write", kez});                 // 3: nothing verified of SIM0002 before
+    on(2, {"read", "-o", file("c.kez")});  // 4: no serial number
+    on(0, {"trim-zk", "--set", "1.5"});    // 5
+    on(0, {"trim-zk", "--set", "-2"});     // 6: against the trim before
+    on(1, {"trim-temp", "--set", "12.5"}); // 7
+
+    const struct
+    {
+        int id;
+        QStringList lines;
+        QStringList notLines;
+    } cases[] = {
+        {1, {"Seriennummer: SIM0001 (sim:0)", "CRC-Summen beim Verbinden: "}, {"Alt → neu:"}},
+        {2,
+         {"Seriennummer: SIM0001 (sim:0)",
+          "Alt → neu:", "  Einstellungen: TK-Lin Wert: 2,0 → 3,5 %"},
+         {"Einstellungen: Messbereich: "}},
+        {3,
+         {"Seriennummer: SIM0002 (sim:1)", "  Einstellungen: TK-Lin Wert: unbekannt → 3,5 %",
+          "  Einstellungen: Messbereich: unbekannt → 100µS"},
+         {}},
+        {4, {"Transmitter nicht identifiziert, Pfad sim:2"}, {"Seriennummer:"}},
+        {5, {"  ZK-Abgleich: unbekannt → 1,5 %"}, {}},
+        {6, {"Seriennummer: SIM0001 (sim:0)", "  ZK-Abgleich: 1,5 → -2,0 %"}, {}},
+        {7, {"Seriennummer: SIM0002 (sim:1)", "  Kabelkompensation: unbekannt → 12,5 Ohm"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const CliRun shown = run({"history", "show", QString::number(c.id)});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        const QStringList lines = shown.text.split(QLatin1Char('\n'));
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),
+                                    [&](const QString& l) { return l.startsWith(line); }))
+                << line.toStdString() << "\n"
+                << shown.text.toStdString();
+        for (const QString& line : c.notLines)
+            EXPECT_FALSE(shown.text.contains(line)) << line.toStdString();
+    }
+    EXPECT_EQ(run({"history", "show", "99"}).exitCode, 1);
+    EXPECT_EQ(run({"history", "show"}).exitCode, 2);
+
+    // The export names the transmitter in its own columns, and keeps the changes with units.
+    const QList<QStringList> csv = csvRecords(run({"history", "--csv"}).text);
+    ASSERT_EQ(csv.size(), 8);
+    const QStringList header = csv.first();
+    const auto column = [&](int id, const char* name) {
+        return csv.at(8 - id).value(header.indexOf(QLatin1String(name)));
+    };
+    EXPECT_EQ(column(2, "serial"), QStringLiteral("SIM0001"));
+    EXPECT_EQ(column(3, "serial"), QStringLiteral("SIM0002"));
+    EXPECT_EQ(column(4, "serial"), QString());
+    EXPECT_EQ(column(4, "device_path"), QStringLiteral("sim:2"));
+    EXPECT_NE(column(2, "transmitter"), column(3, "transmitter"));
+    EXPECT_NE(column(4, "transmitter"), QStringLiteral("0"));
+    EXPECT_EQ(column(1, "device_checksums").split(' ').size(), 6);
+    EXPECT_TRUE(column(6, "changes").contains(QStringLiteral("\"old\":\"1,5\"")))
+        << column(6, "changes").toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -139,9 +140,15 @@ TEST_F(TransferHistoryTest, KeepsEveryFieldAndListsNewestFirstWithFilters)
     EXPECT_EQ(history.entry(0, none), HistoryLookup::Missing);
     const QStringList csv = TransferHistory::csv({e}).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(csv.size(), 2);
+    // The transfer's columns, then the audit trail's: no transmitter, reason or changes were
+    // given; second in the chain, after the first entry's chain value.
+    const QString chain = e.chain;
     EXPECT_EQ(csv.at(1), QStringLiteral("2;2026-12-20T09:00:00.000Z;anna;werkstatt;0.0.0.7;1;"
                                         "VKT-LED;WOX40;write;;failed;;0302;LED.rot_von "
-                                        "RELAIS1.VerzEin;52 01 02 03;"));
+                                        "RELAIS1.VerzEin;52 01 02 03;;;;0;;;;;;0;0;0;2;") +
+                             chain);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(chain).hasMatch())
+        << chain.toStdString();
 }
 
 // The one column table: whatever column a value goes into, it comes back from the same one, in

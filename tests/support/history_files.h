@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/history_chain.h"
 #include "history/history_columns.h"
 #include "history/transfer_history.h"
 
@@ -39,7 +40,8 @@ inline HistoryEntry sampleEntry(int i)
 }
 
 /// Adds `entries` to the history file at `path` in one transaction (the store commits each
-/// entry on its own, far too slowly for a large history). False when something failed.
+/// entry on its own, far too slowly for a large history), chained as the store chains them.
+/// False when something failed.
 inline bool addInOneGo(const QString& path, const std::vector<HistoryEntry>& entries)
 {
     {
@@ -54,23 +56,31 @@ inline bool addInOneGo(const QString& path, const std::vector<HistoryEntry>& ent
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         ok = db.open() && db.transaction();
+        QSqlQuery q(db);
+        HistoryEntry last;
+        ok = ok && q.exec(QStringLiteral("SELECT %1 FROM entries ORDER BY id DESC LIMIT 1")
+                              .arg(TransferHistory::columnList()));
+        if (ok && q.next())
+            last = TransferHistory::entryOf(q);
+        q.finish();
         QStringList names, marks;
         for (const HistoryColumnInfo& c : HistoryColumns()) {
-            if (c.givenByStore)
-                continue;
             names << QLatin1String(c.name);
             marks << QStringLiteral("?");
         }
-        QSqlQuery q(db);
         ok = ok && q.prepare(QStringLiteral("INSERT INTO entries (%1) VALUES (%2)")
                                  .arg(names.join(", "), marks.join(", ")));
-        for (const HistoryEntry& e : entries) {
+        for (HistoryEntry e : entries) {
             if (!ok)
                 break;
+            e.id = last.id + 1;
+            e.seq = last.seq + 1;
+            e.clockChange = last.timeUtc.isValid() && e.timeUtc < last.timeUtc;
+            e.chain = HistoryChain::link(HistoryChain::content(e), last.chain);
             for (const HistoryColumnInfo& c : HistoryColumns())
-                if (!c.givenByStore)
-                    q.addBindValue(c.toSql(e));
+                q.addBindValue(c.toSql(e));
             ok = q.exec();
+            last = e;
         }
         ok = ok && db.commit();
         q = QSqlQuery();

@@ -144,6 +144,46 @@ int PreparedReport::pictureCount() const
     return n;
 }
 
+void PreparedReport::setFooter(const QString& left, const QString& pageText)
+{
+    m_footerLeft = left;
+    m_footerPage = pageText;
+}
+
+QString PreparedReport::footerText(int page) const
+{
+    const QString number =
+        m_footerPage.isEmpty() ? QString() : m_footerPage.arg(page + 1).arg(pageCount());
+    if (m_footerLeft.isEmpty())
+        return number;
+    return number.isEmpty() ? m_footerLeft : m_footerLeft + QStringLiteral("   ") + number;
+}
+
+void PreparedReport::paintFooter(QPainter& painter, int page) const
+{
+    if (m_footerLeft.isEmpty() && m_footerPage.isEmpty())
+        return;
+    const QSizeF size = pageSize();
+    // In the bottom margin, below the text, in the page's own units.
+    const double side = mmToPx(kSideMarginMm);
+    const QRectF line(side, size.height() - mmToPx(kBottomMarginMm) + mmToPx(4.0),
+                      size.width() - 2 * side, mmToPx(6.0));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(6.5);
+    painter.setFont(font);
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawLine(line.topLeft(), line.topRight());
+    const QRectF text = line.adjusted(0, mmToPx(1.0), 0, 0);
+    const QString number =
+        m_footerPage.isEmpty() ? QString() : m_footerPage.arg(page + 1).arg(pageCount());
+    painter.drawText(text, Qt::AlignRight | Qt::AlignTop, number);
+    const double numberWidth = painter.fontMetrics().horizontalAdvance(number) + mmToPx(4.0);
+    painter.drawText(text.adjusted(0, 0, -numberWidth, 0), Qt::AlignLeft | Qt::AlignTop,
+                     painter.fontMetrics().elidedText(m_footerLeft, Qt::ElideMiddle,
+                                                      qRound(text.width() - numberWidth)));
+}
+
 void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target,
                                const QTextCursor& highlight) const
 {
@@ -167,6 +207,9 @@ void PreparedReport::paintPage(QPainter& painter, int page, const QRectF& target
         context.selections.append(found);
     }
     m_document.documentLayout()->draw(&painter, context);
+    painter.setClipping(false);
+    painter.translate(0, pageRect.top());
+    paintFooter(painter, page);
     painter.restore();
 }
 
@@ -254,7 +297,11 @@ QString PreparedReport::title() const
 
 QString PreparedReport::plainText() const
 {
-    return ReportPlainText(m_document);
+    const QString text = ReportPlainText(m_document);
+    if (m_footerLeft.isEmpty())
+        return text;
+    return text + (text.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
+           m_footerLeft + QLatin1Char('\n');
 }
 
 bool PreparedReport::exportText(const QString& path, QString* error, const Texts* texts) const
@@ -264,7 +311,8 @@ bool PreparedReport::exportText(const QString& path, QString* error, const Texts
 
 std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& report,
                                                         const ReportCallbacks& callbacks,
-                                                        double printerDpi, QString* error)
+                                                        double printerDpi, QString* error,
+                                                        const ReportLimits& limits)
 {
     const auto refuse = [error](const QString& why) {
         if (error)
@@ -280,19 +328,27 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
         prepared->m_boxes.append(b);
     }
 
+    // An empty last table cell makes Qt drop the space above the next paragraph; an
+    // invisible character keeps the cell from being empty.
+    const auto asHtml = [](const QString& value) {
+        return value.isEmpty() ? QStringLiteral("&#8203;") : ReportTemplate::valueHtml(value);
+    };
+    ReportRows rows = callbacks.rows;
+    if (rows.value)
+        rows.value = [&callbacks, &asHtml](const QString& name, int row) {
+            return asHtml(callbacks.rows.value(name, row));
+        };
     const QString html = report.substitute(
         [&](const QString& name) {
-            const QString value = callbacks.value ? callbacks.value(name) : QString();
-            // An empty last table cell makes Qt drop the space above the next paragraph; an
-            // invisible character keeps the cell from being empty.
-            return value.isEmpty() ? QStringLiteral("&#8203;") : ReportTemplate::valueHtml(value);
+            return asHtml(callbacks.value ? callbacks.value(name) : QString());
         },
         [&](const ReportBox&, int index) {
             const QSizeF size = prepared->m_boxes[index].sizePx;
             return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" />")
                 .arg(boxUrl(index).toString(), QString::number(size.width(), 'f', 2),
                      QString::number(size.height(), 'f', 2));
-        });
+        },
+        rows.prefix.isEmpty() ? nullptr : &rows);
 
     ReportDocument& doc = prepared->m_document;
     doc.setPictureFolder(report.folder());
@@ -303,9 +359,9 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
     doc.setDefaultFont(font);
     doc.setHtml(html);
     // Counted before anything is laid out: that is what takes the time.
-    if (doc.characterCount() > kMaxCharacters)
+    if (doc.characterCount() > limits.maxCharacters)
         return refuse(QStringLiteral("mehr als %1 Zeichen Text")
-                          .arg(QLocale(QLocale::German).toString(kMaxCharacters)));
+                          .arg(QLocale(QLocale::German).toString(limits.maxCharacters)));
     for (int i = 0; i < prepared->m_boxes.size(); ++i) {
         const PreparedBox& b = prepared->m_boxes[i];
         doc.addResource(QTextDocument::ImageResource, boxUrl(i),
@@ -321,8 +377,8 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate& re
     // Laid out now, with the pictures in place. Measured in pixels, not pages: a picture
     // many kilometres high overflows the count of pages.
     const double height = doc.documentLayout()->documentSize().height();
-    if (!(height <= kMaxPages * doc.pageSize().height()) || doc.pageCount() < 1)
-        return refuse(QStringLiteral("mehr als %1 Seiten").arg(kMaxPages));
+    if (!(height <= limits.maxPages * doc.pageSize().height()) || doc.pageCount() < 1)
+        return refuse(QStringLiteral("mehr als %1 Seiten").arg(limits.maxPages));
     return prepared;
 }
 

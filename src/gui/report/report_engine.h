@@ -31,6 +31,17 @@ struct ReportCallbacks
     std::function<QString(const QString& name)> value;
     /// Called for every box with the lines of its text, before the report is laid out.
     std::function<void(const QStringList& lines, PreparedBox& box)> enterRect;
+    /// Rows the template repeats (the audit report's entries); their values are plain text
+    /// too. No prefix: none.
+    ReportRows rows;
+};
+
+/// What a report may grow to before it is refused: the configuration reports are a page or
+/// two, an audit report of a year a few hundred.
+struct ReportLimits
+{
+    int maxCharacters = 100000;
+    int maxPages = 30;
 };
 
 /// The document of a report: its ordinary pictures come from the template's own folder
@@ -74,8 +85,8 @@ class PreparedReport
     /// Most characters of text and most pages a report may have: the shipped ones have about
     /// 3,000 characters on one or two pages. One unbroken line takes time that grows with the
     /// square of its length to lay out, a second at 200,000 characters.
-    static constexpr int kMaxCharacters = 100000;
-    static constexpr int kMaxPages = 30;
+    static constexpr int kMaxCharacters = ReportLimits().maxCharacters;
+    static constexpr int kMaxPages = ReportLimits().maxPages;
 
     PreparedReport();
     ~PreparedReport();
@@ -87,6 +98,13 @@ class PreparedReport
     const QList<PreparedBox>& boxes() const { return m_boxes; }
     /// How many boxes received a picture from the callback.
     int pictureCount() const;
+
+    /// The line printed at the foot of every page, left (the history's chain head), and the
+    /// page's number on the right ("Seite %1 von %2" with the page and the count).
+    void setFooter(const QString& left, const QString& pageText);
+    const QString& footerLeft() const { return m_footerLeft; }
+    /// The foot of page `page` (0-based) as it is printed: left text and page number.
+    QString footerText(int page) const;
 
     /// Paints one page (0-based) scaled into `target`, white paper included; `highlight`, when
     /// it has a selection, is marked like a found text.
@@ -110,7 +128,8 @@ class PreparedReport
     /// cannot be written.
     [[nodiscard]] bool exportPdf(const QString& path, QString* error,
                                  const Texts* texts = nullptr) const;
-    /// The laid-out text: paragraphs as lines, tables as aligned columns.
+    /// The laid-out text: paragraphs as lines, tables as aligned columns; the footer's left
+    /// text last.
     QString plainText() const;
     [[nodiscard]] bool exportText(const QString& path, QString* error,
                                   const Texts* texts = nullptr) const;
@@ -124,7 +143,8 @@ class PreparedReport
     static std::unique_ptr<PreparedReport> prepare(const ReportTemplate& report,
                                                    const ReportCallbacks& callbacks,
                                                    double printerDpi = kPrinterDpi,
-                                                   QString* error = nullptr);
+                                                   QString* error = nullptr,
+                                                   const ReportLimits& limits = {});
     /// Loads a template file afresh and prepares it. Nothing and a one-line `error` when the
     /// file cannot be read, is no template or is too large a report.
     static std::unique_ptr<PreparedReport> prepareFile(const QString& path,
@@ -133,9 +153,13 @@ class PreparedReport
                                                        double printerDpi = kPrinterDpi);
 
   private:
+    void paintFooter(QPainter& painter, int page) const;
+
     ReportDocument m_document;
     QList<PreparedBox> m_boxes;
     QString m_subject;
+    QString m_footerLeft;
+    QString m_footerPage;
 };
 
 /// The plain text of a laid-out document (used for the text export).
