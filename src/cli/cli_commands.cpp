@@ -4,6 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/widget_helper.h"
 #include "history/transfer_history.h"
+#include "shell/program_settings.h"
 
 #include "base/version.h"
 
@@ -263,4 +264,16 @@ std::optional<int> OpenForPlainCommand(const CommandLine& line, CliSession& sess
     if (!session.open())
         return session.failed();
     return std::nullopt;
+}
+
+std::optional<int> MissingReason(const CommandLine& line)
+{
+    if (!ProgramSettings::auditSettings().requireReason ||
+        (line.global.reason && !line.global.reason->trimmed().isEmpty()))
+        return std::nullopt;
+    return UsageError(QStringLiteral("a reason is required (setting audit/requireReason): "
+                                     "--reason \"KIND: words\", KIND one of Inbetriebnahme, "
+                                     "Kalibrierung, Wartung, Störung, Rücksetzen; nothing was "
+                                     "sent"),
+                      line.command);
 }

@@ -44,6 +44,11 @@ int UsageError(const QString& message, const QString& command = QString());
 std::optional<int> UsageProblem(CommandArguments& arguments, const CommandLine& line,
                                 bool takesOperands);
 
+/// Before a command that changes the transmitter (a write, a trim or output test, a
+/// calibration): the usage exit code, said on standard error, when the setting
+/// audit/requireReason asks for a reason and --reason gave none; nothing when all is well.
+std::optional<int> MissingReason(const CommandLine& line);
+
 class CliSession;
 /// The start of a command without options of its own that talks to the transmitter: rejects
 /// any argument and opens the session. The exit code when that failed, nothing when it is open.

@@ -174,6 +174,10 @@ std::optional<int> takeCommon(CommandArguments& arguments, const CommandLine& li
 /// Runs the plan on the transmitter the session opens and prints the outcome.
 int runPlan(const CommandLine& line, CalibrationPlan plan, const CommonOptions& o)
 {
+    // A dry run only measures.
+    if (!o.dryRun)
+        if (const std::optional<int> missing = MissingReason(line))
+            return *missing;
     const CalibrationSettings settings = CalibrationSettings::read();
     plan.stability.windowMs = settings.stability.windowMs;
     plan.stability.conductivityPercent = settings.stability.conductivityPercent;
@@ -229,7 +233,8 @@ int runPlan(const CommandLine& line, CalibrationPlan plan, const CommonOptions& 
     QString error;
     const QString product = bench.link().GetProductString();
     if (!run.start(plan, code, product, &error)) {
-        printError(error);
+        if (!error.isEmpty())
+            printError(error);
         return CliExit::Failed;
     }
     loop.exec();

@@ -55,6 +55,8 @@ QString analogButton(const QString& output, const QString& level)
 int pressTestButton(const CommandLine& line, const TransferOptions& transfer,
                     const std::function<QString(Workbench&)>& button)
 {
+    if (const std::optional<int> missing = MissingReason(line))
+        return *missing;
     CliSession session(line.global);
     if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))
         return *exitCode;

@@ -43,6 +43,8 @@ int runTrim(const CommandLine& line, const TrimDialog& dialog)
                 QStringLiteral("--set needs a value from %1 to %2, not \"%3\"")
                     .arg(QString::number(dialog.min), QString::number(dialog.max), *setText),
                 line.command);
+        if (const std::optional<int> missing = MissingReason(line))
+            return *missing;
     }
 
     CliSession session(line.global);

@@ -15,6 +15,8 @@ int RunWrite(const CommandLine& line)
     const QStringList files = arguments.rest();
     if (files.size() != 1)
         return UsageError(QStringLiteral("write needs one .kez file"), line.command);
+    if (const std::optional<int> missing = MissingReason(line))
+        return *missing;
 
     CliSession session(line.global);
     if (const std::optional<int> exitCode = OpenForConfiguration(session, line, transfer))

@@ -85,6 +85,12 @@ bool CalibrationRun::start(const CalibrationPlan& plan, int deviceType, const QS
                                oneDecimal(PlatinumSensor::kHighestC)));
     }
 
+    // Asked once for the whole run, whose trim writes then go out under that reason; a dry
+    // run writes nothing. Cancelled or refused: the question has said why.
+    if (!plan.dryRun && !m_s.actions.askReason(ChangeReasons::Change::Calibration))
+        return refuse(QString());
+    m_s.actions.holdReason(!plan.dryRun);
+
     m_plan = plan;
     m_record = CalibrationRecord();
     m_record.kind = plan.kind;
@@ -380,6 +386,7 @@ void CalibrationRun::finish(CalibrationVerdict verdict, const QString& reason)
     if (m_phase == Phase::Finished || m_phase == Phase::Idle)
         return;
     stopWatches();
+    m_s.actions.holdReason(false);
     m_awaitingTransfer = false;
     m_record.verdict = verdict;
     m_record.reason = reason;

@@ -82,7 +82,9 @@ class CalibrationRun : public QObject
     ~CalibrationRun() override;
 
     /// Starts a run for the selected device type. False (and nothing sent), with the reason
-    /// in `error`, while another run or transfer is under way or when the plan cannot be used.
+    /// in `error`, while another run or transfer is under way or when the plan cannot be used;
+    /// false with `error` empty when the reason asked before a run that writes was not given
+    /// (the question has said so).
     [[nodiscard]] bool start(const CalibrationPlan& plan, int deviceType, const QString& product,
                              QString* error);
     /// Ends the run; what was written so far stays written and is recorded.

@@ -41,7 +41,7 @@ void DialogActions::readCellTrim()
 
 void DialogActions::writeCellTrim()
 {
-    if (m_reasonGate && !m_reasonGate(ChangeReasons::Change::TrimWrite))
+    if (!m_reasonHeld && !askReason(ChangeReasons::Change::TrimWrite))
         return;
     sendSupervised("WriteCellTrim", m_calibration.writeCellTrimPayload());
 }
@@ -53,7 +53,7 @@ void DialogActions::readTempTrim()
 
 void DialogActions::writeTempTrim()
 {
-    if (m_reasonGate && !m_reasonGate(ChangeReasons::Change::TrimWrite))
+    if (!m_reasonHeld && !askReason(ChangeReasons::Change::TrimWrite))
         return;
     sendSupervised("WriteTempTrim", m_calibration.writeTempTrimPayload());
 }

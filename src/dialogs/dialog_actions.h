@@ -31,6 +31,14 @@ class DialogActions
     /// Asked before a trim write goes out, for the reason; false sends nothing. Unset: yes.
     using ReasonGate = std::function<bool(ChangeReasons::Change)>;
     void setReasonGate(ReasonGate gate) { m_reasonGate = std::move(gate); }
+    /// Asks the gate for `change` now; true when there is none.
+    [[nodiscard]] bool askReason(ChangeReasons::Change change) const
+    {
+        return !m_reasonGate || m_reasonGate(change);
+    }
+    /// While held, trim writes go out under the reason already given (a calibration writes
+    /// several, asked once before it starts).
+    void holdReason(bool held) { m_reasonHeld = held; }
 
     /// "Abgleich ZK": "Lesen" (ReadCellTrim) and "Schreiben" (WriteCellTrim with FSE_ZK).
     void readCellTrim();
@@ -66,4 +74,5 @@ class DialogActions
     const Texts& m_texts;
     std::function<int()> m_reportedType;
     ReasonGate m_reasonGate;
+    bool m_reasonHeld = false;
 };

@@ -51,3 +51,8 @@ UserMessages::UnsavedChoice ReportSafeMessages::askSaveDiscardCancel(const QStri
 {
     return m_target.askSaveDiscardCancel(title, text);
 }
+
+std::optional<AuditReason> ReportSafeMessages::askReason(const ReasonQuestion& question)
+{
+    return m_target.askReason(question);
+}

@@ -24,6 +24,7 @@ class ReportSafeMessages : public UserMessages
     std::optional<int> chooseColor() override;
     bool openUrl(const QString& url) override;
     UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override;
+    std::optional<AuditReason> askReason(const ReasonQuestion& question) override;
 
   private:
     UserMessages& m_target;

@@ -557,3 +557,85 @@ TEST_F(CliHistoryTest, EachEntryNamesItsTransmitterAndItsChangesOldToNew)
     EXPECT_TRUE(column(6, "changes").contains(QStringLiteral("\"old\":\"1,5\"")))
         << column(6, "changes").toStdString();
 }
+
+// Why a change was made: taken from --reason into the entry; when the setting requires one, a
+// change without it is refused before anything is sent (exit 2), a read still runs.
+TEST_F(CliHistoryTest, TheReasonIsRecordedAndRequiredWhereTheSettingSaysSo)
+{
+    const QString kez = readFile("a.kez"); // 1
+    const QString config = file("config");
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/KEZ")));
+    const QHash<QString, QString> required = {{QStringLiteral("XDG_CONFIG_HOME"), config}};
+    const auto writeSetting = [&](const char* value) {
+        QFile settings(config + QStringLiteral("/KEZ/Konfigsoftware.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(QByteArray("[audit]\nrequireReason=") + value + "\n");
+    };
+
+    writeSetting("false");
+    EXPECT_EQ(run({"--simulate=9", "write", kez}, required).exitCode, 0); // 2
+    writeSetting("true");
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+    } refused[] = {
+        {{"--simulate=9", "write", kez}, 2},
+        {{"--simulate=9", "--reason", "  ", "write", kez}, 2},
+        {{"--simulate=9", "trim-zk", "--set", "1"}, 2},
+        {{"--simulate=1", "--type", "1", "test-freq", "50"}, 2},
+        {{"--simulate=9", "trim-zk"}, 0}, // a read needs none
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun r = run(c.arguments, required);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("a reason is required")))
+                << r.err.toStdString();
+        }
+    }
+    const QList<QStringList> given = {
+        {"--simulate=9", "--reason", "Wartung: Sensor getauscht", "write", kez},
+        {"--simulate=9", "--reason", "nach Rohrbruch", "trim-zk", "--set", "1"},
+        {"--simulate=9", "--reason", "kalibrierung", "trim-zk", "--set", "2"},
+    };
+    for (const QStringList& arguments : given)
+        EXPECT_EQ(run(arguments, required).exitCode, 0) << arguments.join(' ').toStdString();
+
+    // Nothing refused reached the history: newest first, the three above, the write without
+    // a reason, the read.
+    const QList<QStringList> csv = csvRecords(run({"history", "--csv"}).text);
+    ASSERT_EQ(csv.size(), 6);
+    const QStringList header = csv.first();
+    const struct
+    {
+        const char* action;
+        const char* kind;
+        const char* words;
+        const char* shown;
+    } recorded[] = {
+        {"trim-write", "calibration", "", "Grund: Kalibrierung"},
+        {"trim-write", "", "nach Rohrbruch", "Grund: nach Rohrbruch"},
+        {"write", "maintenance", "Sensor getauscht", "Grund: Wartung: Sensor getauscht"},
+        {"write", "", "", "Grund: keiner angegeben"},
+        {"read", "", "", ""},
+    };
+    for (int row = 1; row < csv.size(); ++row) {
+        const auto& r = recorded[row - 1];
+        const auto column = [&](const char* name) {
+            return csv.at(row).value(header.indexOf(QLatin1String(name)));
+        };
+        SCOPED_TRACE(column("id").toStdString());
+        EXPECT_EQ(column("action"), QLatin1String(r.action));
+        EXPECT_EQ(column("reason_kind"), QLatin1String(r.kind));
+        EXPECT_EQ(column("reason"), QLatin1String(r.words));
+        const QStringList shown = run({"history", "show", column("id")}).out;
+        if (*r.shown) {
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(r.shown)))
+                << shown.join('\n').toStdString();
+        } else { // a read says nothing of a reason
+            EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Grund:")));
+        }
+    }
+}

@@ -121,6 +121,7 @@ class RunBench
     }
 
     Workbench& bench() { return m_bench; }
+    RecordingUserMessages& messages() { return m_messages; }
     TransmitterSimulator& simulator() { return *m_bench.simulator(); }
     CalibrationRun& calibration() { return m_run; }
     qint64 now() const { return m_now; }

@@ -5,7 +5,9 @@
 #include "dialogs/calibration_bench.h"
 
 #include "calibration/calibration_texts.h"
+#include "dialogs/dialog_actions.h"
 #include "model/app_state.h"
+#include "model/change_reasons.h"
 #include "model/transfer_supervisor.h"
 
 #include <QSignalSpy>
@@ -107,6 +109,47 @@ TEST(CalibrationRun, EndsWithinToleranceWhicheverWayTheTransmitterAppliesItsTrim
         EXPECT_EQ(writes, c.rounds);
         // Each stable reading took the whole window of the simulated clock.
         EXPECT_GE(b.now(), (1 + c.rounds) * plan.stability.windowMs);
+    }
+}
+
+// A run that writes asks its reason once, before anything is sent; its trim writes then go
+// out under it. Cancelled, nothing is sent; a dry run writes nothing and asks nothing.
+TEST(CalibrationRun, AsksTheReasonOnceForTheWholeRun)
+{
+    const QString sensor = QStringLiteral("cell-error=3,solution=KCl-1413,temperature=20,"
+                                          "trim=inverse");
+    {
+        RunBench b(9, sensor);
+        ASSERT_TRUE(b.connect());
+        b.messages().reasonAnswers = {
+            AuditReason{QStringLiteral("calibration"), QStringLiteral("Jahresprüfung")}};
+        ASSERT_TRUE(b.run(cellPlan()));
+        EXPECT_EQ(b.calibration().record().rounds, 2);
+        ASSERT_EQ(b.messages().reasonQuestions.size(), 1u);
+        EXPECT_EQ(b.messages().reasonQuestions.front().change, QStringLiteral("Kalibrierung"));
+        EXPECT_EQ(b.bench().reasons().current().text, QStringLiteral("Jahresprüfung"));
+        // The trim dialogs ask again afterwards.
+        b.bench().dialogActions().writeCellTrim();
+        EXPECT_EQ(b.messages().reasonQuestions.size(), 2u);
+    }
+    {
+        RunBench b(9, sensor);
+        ASSERT_TRUE(b.connect());
+        b.messages().reasonAnswers = {std::nullopt};
+        const qsizetype sent = b.simulator().receivedCommands().size();
+        QString error = QStringLiteral("untouched");
+        EXPECT_FALSE(b.calibration().start(cellPlan(), 9, QStringLiteral("sim"), &error));
+        EXPECT_EQ(error, QString());
+        EXPECT_FALSE(b.calibration().isRunning());
+        EXPECT_EQ(b.simulator().receivedCommands().size(), sent);
+    }
+    {
+        RunBench b(9, sensor);
+        ASSERT_TRUE(b.connect());
+        CalibrationPlan dry = cellPlan();
+        dry.dryRun = true;
+        ASSERT_TRUE(b.run(dry));
+        EXPECT_TRUE(b.messages().reasonQuestions.empty());
     }
 }
 

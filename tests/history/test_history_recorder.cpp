@@ -13,6 +13,7 @@
 #include "history/history_recorder.h"
 #include "link/hid_link.h"
 #include "model/app_state.h"
+#include "model/change_reasons.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 #include "model/transfer_supervisor.h"
@@ -352,4 +353,73 @@ TEST_F(HistoryRecorderTest, ACalibrationThatCannotBeKeptIsSaidOnce)
                   .filter(QStringLiteral("Verlauf nicht verfügbar"))
                   .size(),
               1);
+}
+
+// Before each change the reason is asked and goes into its entry; a cancelled question or a
+// required reason left out sends nothing. A restore writes an entry's configuration back and
+// says which one, with old -> new against the read before it.
+TEST_F(HistoryRecorderTest, EveryChangeIsAskedWhyAndARestoreNamesItsEntry)
+{
+    start(1);
+    const HistoryEntry read = transfer([&] { bench->editorActions().BtnLesenClick(); });
+    ASSERT_EQ(read.outcome, QStringLiteral("verified"));
+    EXPECT_TRUE(messages.reasonQuestions.empty());
+
+    messages.reasonAnswers = {AuditReason{QStringLiteral("maintenance"), QStringLiteral("Pumpe")}};
+    bench->editor().userSetValue(QStringLiteral("FloatSpinEdit_r_min"), 4);
+    const HistoryEntry write = transfer([&] { bench->editorActions().BtnSchreibenClick(1); });
+    ASSERT_EQ(messages.reasonQuestions.size(), 1u);
+    EXPECT_EQ(messages.reasonQuestions.back().change, QStringLiteral("Konfiguration schreiben"));
+    EXPECT_EQ(write.reasonKind, QStringLiteral("maintenance"));
+    EXPECT_EQ(write.reason, QStringLiteral("Pumpe"));
+    EXPECT_EQ(HistoryReasonText(write, bench->texts()), QStringLiteral("Wartung: Pumpe"));
+
+    // Offered again for the output test; cancelled, nothing goes out and nothing is recorded.
+    const qsizetype commands = bench->simulator()->receivedCommands().size();
+    messages.reasonAnswers = {std::nullopt};
+    bench->editorActions().outputTest("Btn4mA");
+    ASSERT_EQ(messages.reasonQuestions.size(), 2u);
+    EXPECT_EQ(messages.reasonQuestions.back().change, QStringLiteral("Ausgangstest"));
+    EXPECT_EQ(messages.reasonQuestions.back().suggestion.text, QStringLiteral("Pumpe"));
+    QTest::qWait(50);
+    EXPECT_EQ(bench->simulator()->receivedCommands().size(), commands);
+
+    // Required and left empty: refused with the reason, nothing sent.
+    bench->reasons().setRequired(true);
+    messages.reasonAnswers = {AuditReason{}};
+    bench->dialogActions().writeCellTrim();
+    EXPECT_TRUE(messages.reasonQuestions.back().required);
+    EXPECT_TRUE(messages.messages.last().contains(QStringLiteral("audit/requireReason")));
+    QTest::qWait(50);
+    EXPECT_EQ(bench->simulator()->receivedCommands().size(), commands);
+    bench->reasons().setRequired(false);
+
+    // The read's configuration written back over the write.
+    messages.reasonAnswers = {AuditReason{QStringLiteral("reset"), QString()}};
+    QString error;
+    bool restored = false;
+    const HistoryEntry restore =
+        transfer([&] { restored = bench->restoreFromHistory(read.id, &error); });
+    ASSERT_TRUE(restored) << error.toStdString();
+    EXPECT_EQ(messages.reasonQuestions.back().change,
+              QStringLiteral("Konfiguration wiederherstellen"));
+    EXPECT_EQ(restore.action, QStringLiteral("restore"));
+    EXPECT_EQ(restore.outcome, QStringLiteral("verified"));
+    EXPECT_EQ(restore.sourceEntry, read.id);
+    EXPECT_EQ(restore.reasonKind, QStringLiteral("reset"));
+    EXPECT_EQ(restore.block.mid(1), read.block.mid(1));
+    // Against the write before it, the one field comes back.
+    const QStringList changes = HistoryChangeLines(restore, bench->texts());
+    ASSERT_EQ(changes.size(), 1) << changes.join('\n').toStdString();
+    EXPECT_TRUE(changes.first().contains(QStringLiteral("4,0 → ")))
+        << changes.first().toStdString();
+    EXPECT_TRUE(HistoryDetailLines(restore, bench->texts())
+                    .contains(QStringLiteral("Wiederhergestellt aus Eintrag #%1").arg(read.id)));
+
+    // Another type's entry is not taken.
+    HistoryEntry foreign = read;
+    foreign.typeCode = 9;
+    ASSERT_TRUE(bench->history()->store().add(foreign));
+    EXPECT_FALSE(bench->restoreFromHistory(foreign.id, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("type 9"))) << error.toStdString();
 }

@@ -757,7 +757,7 @@ void CalibrationAssistantForm::startRun()
     const QString product = m_hooks.product ? m_hooks.product() : QString();
     if (!m_run.start(plan, type, product, &error)) {
         ShowPlainText(*m_setupProblem, error);
-        m_setupProblem->setVisible(true);
+        m_setupProblem->setVisible(!error.isEmpty());
         fitToPage();
         return;
     }

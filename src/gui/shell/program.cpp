@@ -25,6 +25,7 @@
 #include "gui/shell/single_instance.h"
 #include "gui/widgets/color_scheme.h"
 #include "gui/widgets/help_window.h"
+#include "gui/widgets/reason_dialog.h"
 #include "history/history_recorder.h"
 #include "link/hid_link.h"
 #include "link/reply_dispatcher.h"
@@ -63,6 +64,8 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     m_abgleichTempForm = std::make_unique<AbgleichTempForm>(bench.calibration(),
                                                             bench.dialogActions(), bench.texts());
     m_alteHWForm = std::make_unique<AlteHwForm>(bench.messages(), bench.texts());
+    // Made only when a change is asked about; its texts are asked for now.
+    ReasonDialog::askEveryText(bench.texts());
 
     m_reports = std::make_unique<ReportActions>(bench.editor(), bench.texts(), bench.logs(),
                                                 bench.messages());

@@ -3,6 +3,7 @@
 #include "base/display_text.h"
 #include "base/texts.h"
 #include "gui/widgets/plain_text.h"
+#include "gui/widgets/reason_dialog.h"
 #include "gui/widgets/window_support.h"
 
 #include <QApplication>
@@ -168,4 +169,18 @@ UserMessages::UnsavedChoice QtUserMessages::askSaveDiscardCancel(const QString& 
     if (clicked == box.button(QMessageBox::Discard))
         return UnsavedChoice::Discard;
     return UnsavedChoice::Cancel;
+}
+
+void QtUserMessages::setTexts(const Texts* texts)
+{
+    m_texts = texts;
+}
+
+std::optional<AuditReason> QtUserMessages::askReason(const ReasonQuestion& question)
+{
+    const Texts german;
+    ReasonDialog dialog(question, m_texts ? *m_texts : german, parentWidget());
+    if (run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.reason();
 }

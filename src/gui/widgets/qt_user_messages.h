@@ -20,10 +20,12 @@ class QtUserMessages : public UserMessages
     std::optional<int> chooseColor() override;
     bool openUrl(const QString& url) override;
     UnsavedChoice askSaveDiscardCancel(const QString& title, const QString& text) override;
+    /// The reason dialog (ReasonDialog).
+    std::optional<AuditReason> askReason(const ReasonQuestion& question) override;
 
     /// The texts the message boxes take their title from (the program's name in the current
     /// language); without, "Konfigurationssoftware".
-    void setTexts(const Texts* texts) { m_texts = texts; }
+    void setTexts(const Texts* texts);
     /// The title of a message box.
     QString title() const;
 
