@@ -20,9 +20,7 @@ int main(int argc, char** argv)
     const CommandLine line = ParseCommandLine(app.arguments().mid(1));
     // A command that lays out text and draws runs with the widget layer, and so does a line
     // that does not parse: QApplication takes Qt's own options out of it first.
-    const CliCommand* command = FindCliCommand(line.command);
-    if (!line.global.help &&
-        (!line.error.isEmpty() || (command && command->needs == CommandNeeds::Widgets)))
+    if (!line.global.help && (!line.error.isEmpty() || NeedsWidgets(line)))
         return HandOverToWidgetHelper(argv);
     return RunCommandLine(line, nullptr);
 }

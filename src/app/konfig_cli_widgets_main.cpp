@@ -19,5 +19,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("konfig-cli"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    return RunCommandLine(ParseCommandLine(app.arguments().mid(1)), &RunReport);
+    return RunCommandLine(ParseCommandLine(app.arguments().mid(1)), &RunWidgetCommand);
 }

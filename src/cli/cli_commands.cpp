@@ -56,12 +56,27 @@ const CliCommand kCommands[] = {
      "one entry in words: when, what and how it ended, the transmitter, who and why, the old "
      "-> new value of every field it changed, its place in the chain",
      &RunHistory},
+    {"history report",
+     "history report [--type CODE] [--transmitter SERIAL|#ID] [--since YYYY-MM-DD] [--until "
+     "YYYY-MM-DD] [--action A] [--outcome O] [--user NAME] [--lang de|en] -o OUT.pdf|OUT.txt|"
+     "OUT.csv",
+     "the audit report of the history, oldest entry first: each with who, when, the transmitter, "
+     "what and how it ended, the reason and the old -> new values, with the chain's check and "
+     "head on every page; CSV with the same columns",
+     &RunHistory, CommandNeeds::Widgets},
     {"history verify", "history verify [--head HEX]",
      "walks the history's chain: \"N entries, chain intact, head ...\" (exit 0), or the first "
      "entry that was changed, removed, inserted or moved (exit 1); --head checks that a head "
      "printed earlier is in the chain, and the head file (setting audit/headFile) is compared "
      "too",
      &RunHistory},
+    {"transmitters", "transmitters [--csv]",
+     "every transmitter the history has seen, most recently seen first: type, serial number "
+     "(\"nicht identifiziert\" for one without, a record per connection), path, first and last "
+     "seen, last write, last calibration, when the next is due (setting "
+     "audit/calibrationIntervalDays, 365 by default) and the drift of its trims over its "
+     "calibrations; tab-separated with - for none, or CSV",
+     &RunTransmitters},
     {"read", "read [--retries N] -o FILE.kez",
      "reads the transmitter's configuration and saves it (\".kez\" is appended if missing)",
      &RunRead},
@@ -106,6 +121,17 @@ const CliCommand kCommands[] = {
 
 } // namespace
 
+bool NeedsWidgets(const CommandLine& line)
+{
+    const CliCommand* command = FindCliCommand(line.command);
+    if (!command)
+        return false;
+    // The audit report is laid out like the other reports.
+    return command->needs == CommandNeeds::Widgets ||
+           (line.command == QLatin1String("history") &&
+            CommandArguments(line.arguments).rest().value(0) == QLatin1String("report"));
+}
+
 std::span<const CliCommand> CliCommands()
 {
     return kCommands;
@@ -138,7 +164,7 @@ int RunCommandLine(CommandLine line, int (*widgetCommand)(const CommandLine& lin
     const CliCommand* command = FindCliCommand(line.command);
     if (!command)
         return UsageError(QStringLiteral("unknown command \"%1\"").arg(line.command));
-    if (command->needs == CommandNeeds::Core)
+    if (!NeedsWidgets(line))
         return command->run(line);
     if (widgetCommand)
         return widgetCommand(line);

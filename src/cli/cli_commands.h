@@ -30,6 +30,10 @@ struct CliCommand
 std::span<const CliCommand> CliCommands();
 const CliCommand* FindCliCommand(const QString& name);
 
+/// Whether the command line runs in konfig-cli-widgets: a command that lays out text and draws
+/// (report, history report).
+bool NeedsWidgets(const CommandLine& line);
+
 /// What both konfig-cli and konfig-cli-widgets do with their command line: the help, the
 /// version, a usage error, or the command, with the history in the user's data folder. A
 /// command that needs the widgets (report) is run by `widgetCommand`.
@@ -48,6 +52,11 @@ std::optional<int> UsageProblem(CommandArguments& arguments, const CommandLine& 
 /// calibration): the usage exit code, said on standard error, when the setting
 /// audit/requireReason asks for a reason and --reason gave none; nothing when all is well.
 std::optional<int> MissingReason(const CommandLine& line);
+
+struct HistoryFilter;
+/// The usage exit code, said on standard error, when --action or --outcome of a history
+/// listing or report names none the history keeps; nothing when all is well.
+std::optional<int> UnknownHistoryChoice(const HistoryFilter& filter, const CommandLine& line);
 
 class CliSession;
 /// The start of a command without options of its own that talks to the transmitter: rejects
@@ -70,6 +79,7 @@ int RunApply(const CommandLine& line);
 int RunShow(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunHistory(const CommandLine& line);
+int RunTransmitters(const CommandLine& line);
 int RunRead(const CommandLine& line);
 int RunWrite(const CommandLine& line);
 int RunTrimZk(const CommandLine& line);

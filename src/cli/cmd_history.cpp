@@ -134,6 +134,22 @@ int showEntry(const CommandLine& line, TransferHistory& store, CommandArguments&
 
 } // namespace
 
+std::optional<int> UnknownHistoryChoice(const HistoryFilter& filter, const CommandLine& line)
+{
+    for (const auto& [option, value, choices] :
+         {std::tuple{"--action", filter.action, &HistoryActions()},
+          std::tuple{"--outcome", filter.outcome, &HistoryOutcomes()}}) {
+        QStringList known;
+        for (const HistoryChoice& c : *choices)
+            known << c.value;
+        if (!value.isEmpty() && !known.contains(value))
+            return UsageError(
+                QStringLiteral("%1 is one of %2").arg(QLatin1String(option), known.join(", ")),
+                line.command);
+    }
+    return std::nullopt;
+}
+
 int RunHistory(const CommandLine& line)
 {
     CommandArguments arguments(line.arguments);
@@ -158,17 +174,8 @@ int RunHistory(const CommandLine& line)
     const bool asCsv = arguments.takeFlag(QStringLiteral("--csv"));
     if (const std::optional<int> usage = UsageProblem(arguments, line, false))
         return *usage;
-    for (const auto& [option, value, choices] :
-         {std::tuple{"--action", filter.action, &HistoryActions()},
-          std::tuple{"--outcome", filter.outcome, &HistoryOutcomes()}}) {
-        QStringList known;
-        for (const HistoryChoice& c : *choices)
-            known << c.value;
-        if (!value.isEmpty() && !known.contains(value))
-            return UsageError(
-                QStringLiteral("%1 is one of %2").arg(QLatin1String(option), known.join(", ")),
-                line.command);
-    }
+    if (const std::optional<int> usage = UnknownHistoryChoice(filter, line))
+        return *usage;
     if (since) {
         // The whole value, not a date that a longer text starts with.
         const QDate date = QDate::fromString(*since, QStringLiteral("yyyy-MM-dd"));

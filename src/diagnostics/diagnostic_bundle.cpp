@@ -270,6 +270,15 @@ std::vector<ZipEntry> DiagnosticBundle::collect(Workbench& bench, const Diagnost
             files.push_back(
                 {QStringLiteral("history.csv"), TransferHistory::csv(*entries).toUtf8()});
             historyNote = QStringLiteral("history.csv, the newest %1 entries").arg(entries->size());
+            // The chain's head where a later rewrite of the history would show.
+            if (const std::optional<HistoryHead> head = options.history->head())
+                historyNote +=
+                    head->chain.isEmpty()
+                        ? QStringLiteral("; no entry chained yet")
+                        : QStringLiteral("; chain head %1 (entry %2, place %3 of the chain)")
+                              .arg(head->chain)
+                              .arg(head->id)
+                              .arg(head->seq);
         } else {
             historyNote = QStringLiteral("not included, ") + options.history->error();
         }

@@ -11,6 +11,7 @@
 #include "dialogs/dialog_actions.h"
 #include "editor/config_file_actions.h"
 #include "editor/editor_actions.h"
+#include "history/audit_report.h"
 #include "history/history_recorder.h"
 #include "link/command_sender.h"
 #include "link/hid_link.h"
@@ -215,6 +216,11 @@ void Workbench::keepHistory(const QString& path)
     // What the history tells the technician goes where the other messages go.
     connect(m_history.get(), &HistoryRecorder::changedWithoutRecord, this,
             [this](const QString& text) { m_messages->showMessage(text); });
+}
+
+QString Workbench::historyHeadLine()
+{
+    return AuditReport::HeadLine(m_history ? &m_history->store() : nullptr, *m_texts);
 }
 
 bool Workbench::restoreFromHistory(qint64 id, QString* error)

@@ -138,6 +138,8 @@ class Workbench : public QObject
     /// after the reason is asked, and recorded as a restore of that entry. False, with the
     /// reason in `error`, when the entry holds no configuration of the selected type.
     [[nodiscard]] bool restoreFromHistory(qint64 entry, QString* error);
+    /// The line every printed report carries: the history's chain head (AuditReport::HeadLine).
+    QString historyHeadLine();
     /// The history of transfers; nullptr while none is kept.
     HistoryRecorder* history() { return m_history.get(); }
 

@@ -47,6 +47,13 @@ TEST(CliDiagnose, BundleOfTheSimulatedTransmitterHoldsItsConfigurationAndTraffic
     EXPECT_TRUE(QString::fromUtf8(entries->value("history.csv"))
                     .contains(QStringLiteral(";read;;verified;")));
     EXPECT_TRUE(entries->value("configuration.kez").contains("[Prog]"));
+    // The chain's head goes out with the bundle, where a later rewrite of the history shows.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("history: history.csv, the newest \\d+ "
+                                                  "entries; chain head [0-9a-f]{64} \\(entry "
+                                                  "\\d+, place \\d+ of the chain\\)"))
+                    .match(summary)
+                    .hasMatch())
+        << summary.toStdString();
 }
 
 TEST(CliDiagnose, WithoutATransmitterTheBundleSaysWhy)

@@ -6,6 +6,7 @@
 #include "support/cli_run.h"
 #include "support/file_faults.h"
 #include "support/history_files.h"
+#include "support/pdf_text.h"
 #include "support/test_marks.h"
 
 #include <QDir>
@@ -556,6 +557,45 @@ TEST_F(CliHistoryTest, EachEntryNamesItsTransmitterAndItsChangesOldToNew)
     EXPECT_EQ(column(1, "device_checksums").split(' ').size(), 6);
     EXPECT_TRUE(column(6, "changes").contains(QStringLiteral("\"old\":\"1,5\"")))
         << column(6, "changes").toStdString();
+
+    // The list of transmitters: each once, most recently seen first, with what its entries say.
+    const CliRun listed = run({"transmitters", "--csv"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QList<QStringList> records = csvRecords(listed.text);
+    ASSERT_EQ(records.size(), 4) << listed.text.toStdString();
+    EXPECT_EQ(records.first(),
+              QString("type;serial;path;first_seen;last_seen;last_write;last_calibration;"
+                      "calibration_due;cell_trim_drift;cable_trim_drift")
+                  .split(';'));
+    const QStringList& second = records.at(1);
+    const QStringList& first = records.at(2);
+    const QStringList& anonymous = records.at(3);
+    EXPECT_EQ(second.mid(0, 3), (QStringList{"WOX40 / WOXT57 (9)", "SIM0002", "sim:1"}));
+    EXPECT_EQ(first.mid(0, 3), (QStringList{"WOX40 / WOXT57 (9)", "SIM0001", "sim:0"}));
+    EXPECT_EQ(anonymous.mid(0, 3),
+              (QStringList{"WOX40 / WOXT57 (9)", "nicht identifiziert", "sim:2"}));
+    // Written to and calibrated: the cell-constant trim went from 1,5 to -2,0.
+    EXPECT_FALSE(first.at(5).isEmpty());
+    EXPECT_FALSE(first.at(6).isEmpty());
+    EXPECT_EQ(first.at(7), QDateTime::fromString(first.at(6), Qt::ISODateWithMs)
+                               .toLocalTime()
+                               .date()
+                               .addDays(365)
+                               .toString(Qt::ISODate));
+    EXPECT_EQ(first.at(8), QStringLiteral("-3,5 %"));
+    EXPECT_EQ(first.at(9), QString());
+    // One trim is no drift; one only read was never written or calibrated, so it is due now.
+    EXPECT_EQ(second.at(9), QString());
+    EXPECT_EQ(anonymous.at(5), QString());
+    EXPECT_EQ(anonymous.at(6), QString());
+    EXPECT_EQ(anonymous.at(7), QDate::currentDate().toString(Qt::ISODate));
+
+    const CliRun plain = run({"transmitters"});
+    ASSERT_EQ(plain.out.size(), 4);
+    EXPECT_TRUE(plain.out.at(3).startsWith(
+        QStringLiteral("WOX40 / WOXT57 (9)\tnicht identifiziert\tsim:2\t")))
+        << plain.out.at(3).toStdString();
+    EXPECT_TRUE(plain.out.at(3).contains(QStringLiteral("\t-\t"))) << plain.out.at(3).toStdString();
 }
 
 // Why a change was made: taken from --reason into the entry; when the setting requires one, a
@@ -638,4 +678,180 @@ TEST_F(CliHistoryTest, TheReasonIsRecordedAndRequiredWhereTheSettingSaysSo)
             EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Grund:")));
         }
     }
+}
+
+// A transmitter whose configuration was changed where this history did not see it (another
+// computer's tool) is named on connecting, and the observation is kept; once it is on record,
+// nothing more is said.
+TEST_F(CliHistoryTest, AConfigurationChangedWithoutARecordIsSaidOnConnecting)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sim")));
+    const QStringList sim = {"--simulate=9", "--simulate-state=" + file("sim")};
+    const QString kez = file("a.kez");
+    ASSERT_EQ(run(sim + QStringList{"read", "-o", kez}).exitCode, 0);
+    QFile edited(kez);
+    ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+    QString text = QString::fromUtf8(edited.readAll());
+    const QRegularExpression linear(QStringLiteral("\nLinWert=2(\r?\n)"));
+    ASSERT_TRUE(text.contains(linear));
+    text.replace(linear, QStringLiteral("\nLinWert=3,5\\1"));
+    edited.resize(0);
+    edited.write(text.toUtf8());
+    edited.close();
+
+    QTemporaryDir elsewhere;
+    const CliRun other = runCli(sim + QStringList{"write", kez},
+                                {{QStringLiteral("XDG_DATA_HOME"), elsewhere.path()}});
+    ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+
+    const CliRun noticed = run(sim + QStringList{"trim-zk"});
+    EXPECT_EQ(noticed.exitCode, 0) << noticed.err.toStdString();
+    EXPECT_TRUE(noticed.err.contains(QStringLiteral("geändert ohne Aufzeichnung")))
+        << noticed.err.toStdString();
+    const QStringList listed = entries(run({"history"}));
+    ASSERT_EQ(listed.size(), 2) << listed.join('\n').toStdString();
+    EXPECT_TRUE(listed.first().contains(QStringLiteral(" unrecorded-change 9 observed ")))
+        << listed.first().toStdString();
+    EXPECT_TRUE(listed.first().contains(QStringLiteral("Eintrag #1")))
+        << listed.first().toStdString();
+
+    // The observation is on record: the next connection says nothing.
+    const CliRun again = run(sim + QStringList{"trim-zk"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_FALSE(again.err.contains(QStringLiteral("ohne Aufzeichnung")))
+        << again.err.toStdString();
+    EXPECT_EQ(entries(run({"history"})).size(), 2);
+}
+
+// The audit report: every entry the filter lets through with its reason and old -> new values,
+// the chain's check and the head on every page, as PDF, text and CSV with the same columns.
+TEST_F(CliHistoryTest, TheAuditReportHoldsWhatTheEntriesSay)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sim")));
+    const QStringList two = {"--simulate=9,9", "--simulate-state=" + file("sim")};
+    const QString kez = file("a.kez");
+    ASSERT_EQ(run(two + QStringList{"--device", "sim:0", "read", "-o", kez}).exitCode, 0);
+    ASSERT_EQ(run(two + QStringList{"--device", "sim:0", "--reason", "Wartung: Sonde ersetzt",
+                                    "trim-zk", "--set", "1.5"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        run(two + QStringList{"--device", "sim:1", "--reason", "Inbetriebnahme", "write", kez})
+            .exitCode,
+        0);
+    const QString head = run({"history", "verify"}).out.value(0).section(QLatin1Char(' '), -1);
+    ASSERT_EQ(head.size(), 64);
+
+    const CliRun pdf = run({"history", "report", "-o", file("audit.pdf")});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    const QString text = testsupport::pdfText(file("audit.pdf"));
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    for (const QString& says :
+         {QStringLiteral("Prüfbericht des Verlaufs"), QStringLiteral("3 Einträge, Kette intakt"),
+          QStringLiteral("Wartung:"), QStringLiteral("ZK-Abgleich: unbekannt → 1,5 %"),
+          QStringLiteral("Inbetriebnahme"), QStringLiteral("SIM0001"), QStringLiteral("SIM0002"),
+          QStringLiteral("Verlauf: Kopf %1 (Eintrag #3, Kettenplatz 3)").arg(head),
+          QStringLiteral("Seite 1 von ")})
+        EXPECT_TRUE(text.contains(says)) << says.toStdString() << "\n" << text.toStdString();
+
+    // The text export keeps each cell on its line.
+    ASSERT_EQ(run({"history", "report", "-o", file("audit.txt")}).exitCode, 0);
+    QFile whole(file("audit.txt"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString wholeText = QString::fromUtf8(whole.readAll());
+    EXPECT_TRUE(wholeText.contains(QStringLiteral("Wartung: Sonde ersetzt")))
+        << wholeText.toStdString();
+
+    // One transmitter, in English.
+    const CliRun one = run(
+        {"history", "report", "--transmitter", "SIM0002", "--lang", "en", "-o", file("one.txt")});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    QFile oneText(file("one.txt"));
+    ASSERT_TRUE(oneText.open(QIODevice::ReadOnly));
+    const QString english = QString::fromUtf8(oneText.readAll());
+    EXPECT_TRUE(english.contains(QStringLiteral("Audit report of the history")))
+        << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Commissioning"))) << english.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Scope +Transmitter SIM0002\n"))
+                    .match(english)
+                    .hasMatch())
+        << english.toStdString();
+    EXPECT_FALSE(english.contains(QStringLiteral("SIM0001"))) << english.toStdString();
+
+    // The CSV: the report's columns, oldest first.
+    ASSERT_EQ(
+        run({"history", "report", "--action", "trim-write", "-o", file("audit.csv")}).exitCode, 0);
+    QFile csvFile(file("audit.csv"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QList<QStringList> csv = csvRecords(QString::fromUtf8(csvFile.readAll()));
+    ASSERT_EQ(csv.size(), 2);
+    EXPECT_EQ(csv.at(0).mid(0, 3), (QStringList{"Nr.", "Zeit", "Benutzer"}));
+    const QStringList& trim = csv.at(1);
+    const auto cell = [&](const char* heading) {
+        return trim.value(csv.at(0).indexOf(QString::fromUtf8(heading)));
+    };
+    EXPECT_EQ(cell("Nr."), QStringLiteral("2"));
+    EXPECT_EQ(cell("Grund"), QStringLiteral("Wartung: Sonde ersetzt"));
+    EXPECT_EQ(cell("Alt → neu"), QStringLiteral("ZK-Abgleich: unbekannt → 1,5 %"));
+    EXPECT_EQ(cell("Kette").size(), 64);
+
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+    } wrong[] = {
+        {{"history", "report"}, 2},
+        {{"history", "report", "-o", file("a.doc")}, 2},
+        {{"history", "report", "--since", "31.12.2026", "-o", file("a.pdf")}, 2},
+        {{"history", "report", "--action", "erase", "-o", file("a.pdf")}, 2},
+        {{"history", "report", "--transmitter", "NOPE", "-o", file("a.pdf")}, 1},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.arguments.join(' ').toStdString());
+        EXPECT_EQ(run(w.arguments).exitCode, w.exitCode);
+    }
+}
+
+// The settings of the audit trail: the plant's name for the account goes beside it into every
+// entry, and each entry's chain value goes to the head file in another folder, against which
+// verify finds a rewritten or shortened history.
+TEST_F(CliHistoryTest, TheDisplayNameAndTheHeadFileComeFromTheSettings)
+{
+    const QString config = file("config");
+    const QString heads = file("elsewhere/heads.txt");
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/KEZ")));
+    ASSERT_TRUE(QDir().mkpath(file("elsewhere")));
+    {
+        QFile settings(config + QStringLiteral("/KEZ/Konfigsoftware.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[audit]\ndisplayName=Anna Berg\nheadFile=" + heads.toUtf8() + "\n");
+    }
+    const QHash<QString, QString> env = {{QStringLiteral("XDG_CONFIG_HOME"), config}};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(run({"--simulate=9", "read", "-o", file("a.kez")}, env).exitCode, 0);
+
+    const CliRun shown = run({"history", "show", "2"}, env);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Benutzer: Anna Berg (%1)").arg(AccountName())))
+        << shown.text.toStdString();
+    QFile headFile(heads);
+    ASSERT_TRUE(headFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = headFile.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    const QString newest = QString::fromLatin1(lines.last().split(' ').value(2));
+    const CliRun whole = run({"history", "verify"}, env);
+    EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.text.contains(newest));
+
+    // The newest entry gone: the chain left is whole, the head file names one more.
+    {
+        historyfiles::RawConnection raw(historyPath());
+        for (const char* statement :
+             {"DROP TRIGGER entries_no_delete", "DELETE FROM entries WHERE id = 3"})
+            ASSERT_TRUE(raw.exec(QLatin1String(statement))) << statement;
+    }
+    EXPECT_EQ(run({"history", "verify"}).exitCode, 0); // without the setting nothing shows
+    const CliRun shortened = run({"history", "verify"}, env);
+    EXPECT_EQ(shortened.exitCode, 1);
+    EXPECT_TRUE(shortened.err.contains(QStringLiteral("its newest entries were removed")))
+        << shortened.err.toStdString();
 }

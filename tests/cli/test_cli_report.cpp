@@ -1,4 +1,6 @@
 #include "support/cli_run.h"
+#include "support/pdf_text.h"
+#include "support/test_marks.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,3 +104,33 @@ TEST_F(ReportCommand, ABrokenCatalogueIsNamedWithTheReason)
 }
 
 } // namespace
+
+// Every page of a report carries the history's head and its number, so a history rewritten
+// after the printout shows against it. The history is put in a folder of its own through
+// XDG_DATA_HOME.
+TEST_F(ReportCommand, EveryPageCarriesTheHistorysHead)
+{
+    const QHash<QString, QString> own = {{QStringLiteral("XDG_DATA_HOME"), m_dir.path()}};
+    const CliRun none = runCli({"--type", "9", "report", m_kez, "-o", file("none.txt")}, own);
+    ASSERT_EQ(none.exitCode, 0) << none.err.toStdString();
+    QFile empty(file("none.txt"));
+    ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(empty.readAll()).contains(QStringLiteral("Verlauf: noch kein Eintrag")));
+
+    ASSERT_EQ(runCli({"--simulate=9", "read", "-o", file("read.kez")}, own).exitCode, 0);
+    const CliRun verified = runCli({"history", "verify"}, own);
+    ASSERT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    const QString head = verified.out.value(0).section(QLatin1Char(' '), -1);
+    ASSERT_EQ(head.size(), 64) << verified.text.toStdString();
+
+    const CliRun pdf = runCli({"--type", "9", "report", m_kez, "-o", file("head.pdf")}, own);
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    const QString text = testsupport::pdfText(file("head.pdf"));
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Verlauf: Kopf %1 (Eintrag #1, Kettenplatz 1)").arg(head)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von "))) << text.toStdString();
+}
+KONFIG_POSIX_ONLY(ReportCommand, EveryPageCarriesTheHistorysHead);

@@ -9,6 +9,7 @@
 #include "gui/report/report_engine.h"
 #include "report/certificate_values.h"
 #include "report/report_template.h"
+#include "support/pdf_text.h"
 #include "translation/language_list.h"
 
 #include <QDir>
@@ -29,18 +30,7 @@ QString reports()
     return QStringLiteral(KONFIG_SOURCE_DIR "/reports");
 }
 
-/// The text of a PDF as poppler's pdftotext reads it; empty when the tool is missing.
-QString pdfText(const QString& pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return QString();
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testsupport::pdfText;
 
 CalibrationRecord passedRecord()
 {

@@ -153,8 +153,11 @@ TEST(ShippedTemplates, EveryFileIsCovered)
         covered.insert(QString::fromLatin1(s.file));
     QStringList files =
         QDir(sourceDir() + QStringLiteral("/reports")).entryList({QStringLiteral("*.lrf")});
-    // The calibration certificates are the certificate's tests' own.
-    files.removeIf([](const QString& f) { return f.startsWith(QLatin1String("calibration")); });
+    // The calibration certificates are the certificate's tests' own, the audit reports those
+    // of konfig-cli's history report.
+    files.removeIf([](const QString& f) {
+        return f.startsWith(QLatin1String("calibration")) || f.startsWith(QLatin1String("audit"));
+    });
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()), covered);
 }
 

@@ -22,12 +22,40 @@ namespace {
 /// The catalogues are named after the program, not after this tool.
 const QString kProgramName = QStringLiteral("konfigsoftware");
 
-bool validLanguage(const QString& code)
+} // namespace
+
+std::optional<int> ReportLayerProblem()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        printError(QStringLiteral("the report command needs the GUI layer (QApplication)"));
+        return CliExit::Failed;
+    }
+    // Without a font every letter is an empty box: no report rather than an unreadable one.
+    if (QFontDatabase::families().isEmpty()) {
+        printError(QStringLiteral("no fonts found, the report cannot be laid out"));
+        return CliExit::Failed;
+    }
+    return std::nullopt;
+}
+
+bool ValidReportLanguage(const QString& code)
 {
     return code.size() == 2 && code.at(0).isLetter() && code.at(1).isLetter();
 }
 
-} // namespace
+void UseReportLanguage(const QString& language, Workbench& bench)
+{
+    if (language == QLatin1String("de"))
+        return;
+    const QList<LanguageEntry> catalogues =
+        BuildLanguageList(DefaultLanguagesFolders(), kProgramName);
+    QString error;
+    if (!SwitchLanguage(language, catalogues, bench.texts(), bench.logs(), &error))
+        printError(
+            error.isEmpty()
+                ? QStringLiteral("no catalogue for \"%1\"; the values stay German").arg(language)
+                : error + QStringLiteral("; the values stay German"));
+}
 
 int RunReport(const CommandLine& line)
 {
@@ -48,19 +76,12 @@ int RunReport(const CommandLine& line)
     if (!output || !(output->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
                      output->endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)))
         return UsageError(QStringLiteral("report needs -o OUT.pdf or -o OUT.txt"), line.command);
-    if (!validLanguage(language))
+    if (!ValidReportLanguage(language))
         return UsageError(
             QStringLiteral("--lang needs a two-letter code, not \"%1\"").arg(language),
             line.command);
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        printError(QStringLiteral("the report command needs the GUI layer (QApplication)"));
-        return CliExit::Failed;
-    }
-    // Without a font every letter is an empty box: no report rather than an unreadable one.
-    if (QFontDatabase::families().isEmpty()) {
-        printError(QStringLiteral("no fonts found, the report cannot be laid out"));
-        return CliExit::Failed;
-    }
+    if (const std::optional<int> problem = ReportLayerProblem())
+        return *problem;
     const QString& file = operands.first();
     if (!QFileInfo(file).isFile()) {
         printError(QStringLiteral("cannot read \"%1\"").arg(file));
@@ -71,16 +92,7 @@ int RunReport(const CommandLine& line)
     // The models come from the composition root; nothing here talks to a transmitter.
     CliSession session(line.global);
     Workbench& bench = session.bench();
-    if (language != QLatin1String("de")) {
-        const QList<LanguageEntry> catalogues =
-            BuildLanguageList(DefaultLanguagesFolders(), kProgramName);
-        QString error;
-        if (!SwitchLanguage(language, catalogues, bench.texts(), bench.logs(), &error))
-            printError(error.isEmpty() ? QStringLiteral("no catalogue for \"%1\"; the values "
-                                                        "stay German")
-                                             .arg(language)
-                                       : error + QStringLiteral("; the values stay German"));
-    }
+    UseReportLanguage(language, bench);
 
     EditorModel& model = bench.editor();
     model.TranslateChoiceLists();
@@ -92,6 +104,7 @@ int RunReport(const CommandLine& line)
 
     ReportActions actions(model, bench.texts(), bench.logs(), bench.messages());
     actions.setLanguageCaptionProvider([language] { return language; });
+    actions.setHeadLine([&bench] { return bench.historyHeadLine(); });
     std::optional<QString> chosenTemplate;
     QObject::connect(&actions, &ReportActions::templateChosen, &actions,
                      [&chosenTemplate](const QString& path) { chosenTemplate = path; });

@@ -12,6 +12,7 @@
 #include "history/history_details.h"
 #include "history/history_recorder.h"
 #include "history/history_table_model.h"
+#include "history/transmitter_table.h"
 #include "model/device_catalog.h"
 #include "model/editor_model.h"
 
@@ -137,6 +138,7 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
 
     HistoryRecorder::askEveryText(texts);
     AskHistoryDetailTexts(texts);
+    TransmitterTable::AskEveryText(texts);
     retranslate();
     resize(820, 560);
     placeWhenShown(*this);

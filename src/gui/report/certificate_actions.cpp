@@ -6,6 +6,7 @@
 #include "gui/report/report_designer_window.h"
 #include "gui/report/report_engine.h"
 #include "gui/report/report_preview_window.h"
+#include "history/audit_report.h"
 #include "report/certificate_values.h"
 #include "report/report_template.h"
 #include "report/report_values.h"
@@ -52,8 +53,11 @@ std::unique_ptr<PreparedReport> CertificateActions::prepare(const ReportTemplate
     callbacks.enterRect = [](const QStringList&, PreparedBox&) {};
     std::unique_ptr<PreparedReport> prepared =
         PreparedReport::prepare(report, callbacks, PreparedReport::kPrinterDpi, error);
-    if (prepared)
+    if (prepared) {
         prepared->setSubject(CertificateValue(QStringLiteral("Gereat"), record, m_texts));
+        if (m_headLine)
+            prepared->setFooter(m_headLine(), AuditReport::PageText(m_texts));
+    }
     return prepared;
 }
 

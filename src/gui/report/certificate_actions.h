@@ -30,6 +30,9 @@ class CertificateActions : public QObject
     /// The two-letter code of the language the certificate is printed in; asked each time a
     /// template is chosen. Without one the current catalogue's code is used.
     void setLanguageCodeProvider(std::function<QString()> provider);
+    /// The history's head line printed at the foot of every page, with the page number;
+    /// asked for each report. Without one the pages have no foot.
+    void setHeadLine(std::function<QString()> headLine) { m_headLine = std::move(headLine); }
     /// The template folders in search order, and the user's own where the designer saves a
     /// template whose folder cannot be written. Defaults as for the configuration report.
     void setTemplateFolders(const QStringList& folders, const QString& ownFolder);
@@ -65,6 +68,7 @@ class CertificateActions : public QObject
     QStringList m_folders;
     QString m_ownFolder;
     CalibrationRecord m_lastRecord;
+    std::function<QString()> m_headLine;
 };
 
 /// Builds the certificate's designer once and prints every variable of a cell-constant and a

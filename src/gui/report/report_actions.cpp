@@ -9,6 +9,7 @@
 #include "gui/report/report_engine.h"
 #include "gui/report/report_insert_dialog.h"
 #include "gui/report/report_preview_window.h"
+#include "history/audit_report.h"
 #include "model/editor_model.h"
 #include "report/report_values.h"
 
@@ -114,8 +115,11 @@ std::unique_ptr<PreparedReport> ReportActions::prepare(const ReportTemplate& rep
     std::unique_ptr<PreparedReport> prepared =
         PreparedReport::prepare(report, callbacks, PreparedReport::kPrinterDpi, error);
     m_offscreen.reset();
-    if (prepared)
+    if (prepared) {
         prepared->setSubject(Report1GetValue(QStringLiteral("Gereat")));
+        if (m_headLine)
+            prepared->setFooter(m_headLine(), AuditReport::PageText(m_texts));
+    }
     return prepared;
 }
 

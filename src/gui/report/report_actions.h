@@ -52,6 +52,9 @@ class ReportActions : public QObject
     /// The caption of the start window's selected language ("en - English"); asked each time
     /// a template is chosen. Without one the current catalogue's code is used.
     void setLanguageCaptionProvider(std::function<QString()> provider);
+    /// The history's head line printed at the foot of every page, with the page number;
+    /// asked for each report. Without one the pages have no foot.
+    void setHeadLine(std::function<QString()> headLine) { m_headLine = std::move(headLine); }
     /// The folder that holds the program file; the templates are in its "reports" only, and
     /// the designer saves beside them.
     void setProgramDir(const QString& dir);
@@ -112,6 +115,7 @@ class ReportActions : public QObject
     QPointer<SwitchPointChartWidget> m_chartTemp;
     /// Charts drawn from the model for the report being prepared.
     std::unique_ptr<OffscreenSwitchPointCharts> m_offscreen;
+    std::function<QString()> m_headLine;
 };
 
 /// Builds the preview, the designer and an insert dialog once without showing them, so each

@@ -168,9 +168,13 @@ void PreparedReport::paintFooter(QPainter& painter, int page) const
     const double side = mmToPx(kSideMarginMm);
     const QRectF line(side, size.height() - mmToPx(kBottomMarginMm) + mmToPx(4.0),
                       size.width() - 2 * side, mmToPx(6.0));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(6.5);
+    // Monospaced and without ligatures, so the head's digits read (and copy out of the PDF)
+    // one by one; sized in the page's own units, so it prints whole on any device, to be
+    // checked against later.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPixelSize(qRound(mmToPx(2.2)));
     painter.setFont(font);
     painter.setPen(QColor(90, 90, 90));
     painter.drawLine(line.topLeft(), line.topRight());

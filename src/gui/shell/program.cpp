@@ -1,4 +1,5 @@
 #include "gui/shell/program.h"
+#include "history/audit_report.h"
 
 #include "base/logs.h"
 #include "base/texts.h"
@@ -66,6 +67,8 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
     m_alteHWForm = std::make_unique<AlteHwForm>(bench.messages(), bench.texts());
     // Made only when a change is asked about; its texts are asked for now.
     ReasonDialog::askEveryText(bench.texts());
+    // Every printout's foot and the audit report.
+    AuditReport::AskEveryText(bench.texts());
 
     m_reports = std::make_unique<ReportActions>(bench.editor(), bench.texts(), bench.logs(),
                                                 bench.messages());
@@ -81,6 +84,9 @@ ProgramGui::ProgramGui(Workbench& bench, const ProgramGuiOptions& options, QObje
         bench.texts(), bench.messages());
     m_helpWindow = std::make_unique<HelpWindow>(bench.texts());
     m_certificates = std::make_unique<CertificateActions>(bench.texts(), bench.messages());
+    // Every printout carries the history's head, where a later rewrite of it would show.
+    m_reports->setHeadLine([&bench] { return bench.historyHeadLine(); });
+    m_certificates->setHeadLine([&bench] { return bench.historyHeadLine(); });
     if (!options.programDir.isEmpty())
         m_certificates->setTemplateFolders(
             {QDir(options.programDir).filePath(QStringLiteral("reports"))}, QString());
