@@ -17,6 +17,7 @@
 #include "history/history_recorder.h"
 #include "model/calibration_model.h"
 #include "model/editor_model.h"
+#include "sim/transmitter_simulator.h"
 #include "support/local_zone.h"
 #include "support/sqlite_driver.h"
 
@@ -200,4 +201,42 @@ TEST_F(HistoryFormTest, TrimsAndOutputTestsAreShownInWords)
     EXPECT_FALSE(details->toPlainText().contains(QStringLiteral("54 5A")));
     EXPECT_FALSE(find<QPushButton>(form(), "BtnSaveKez")->isEnabled());
     EXPECT_FALSE(find<QPushButton>(form(), "BtnTakeOver")->isEnabled());
+}
+
+// "Zurückschreiben": the selected entry's configuration goes back to the
+// transmitter, asked why, and the history names the entry it came from, with the entry's
+// reason and its details in the window.
+TEST_F(HistoryFormTest, AnEntryIsWrittenBackToTheTransmitterAsARestore)
+{
+    EditorModel& editor = bench->editor();
+    transfer([&] { bench->editorActions().BtnLesenClick(); });
+    const QByteArray read = bench->simulator()->block();
+    editor.userSetValue(QStringLiteral("FloatSpinEdit_r_max"), 66);
+    transfer([&] { bench->editorActions().BtnSchreibenClick(1); });
+    ASSERT_NE(bench->simulator()->block(), read);
+
+    find<QAction>(gui->mainForm(), "Verlauf1")->trigger();
+    ASSERT_EQ(rows(), 2);
+    auto* restore = find<QPushButton>(form(), "BtnRestore");
+    EXPECT_TRUE(restore->isVisible());
+    table()->selectRow(1); // the read
+    ASSERT_TRUE(restore->isEnabled());
+    messages.reasonAnswers = {AuditReason{QStringLiteral("reset"), QStringLiteral("zurück")}};
+    transfer([&] { QTest::mouseClick(restore, Qt::LeftButton); });
+    EXPECT_EQ(messages.reasonQuestions.back().change,
+              QStringLiteral("Konfiguration wiederherstellen"));
+    EXPECT_EQ(bench->simulator()->block().mid(1), read.mid(1));
+
+    form().refresh();
+    ASSERT_EQ(rows(), 3);
+    const HistoryEntry restored = form().model().listed(0);
+    EXPECT_EQ(restored.action, QStringLiteral("restore"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Wiederherstellen"));
+    table()->selectRow(0);
+    const QString details = find<QPlainTextEdit>(form(), "MemoDetails")->toPlainText();
+    EXPECT_TRUE(details.contains(QStringLiteral("Grund: Rücksetzen: zurück")))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Wiederhergestellt aus Eintrag #1")))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Alt → neu:"))) << details.toStdString();
 }

@@ -80,6 +80,8 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
     m_csv = named(new QPushButton(this), "BtnExportCsv");
     m_saveKez = named(new QPushButton(this), "BtnSaveKez");
     m_takeOver = named(new QPushButton(this), "BtnTakeOver");
+    m_restore = named(new QPushButton(this), "BtnRestore");
+    m_restore->setVisible(false);
     m_close = named(new QPushButton(this), "BtnClose");
 
     auto* filters = new QGridLayout;
@@ -108,19 +110,23 @@ HistoryForm::HistoryForm(TransferHistory* history, ConfigReceiver& receiver, Edi
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_takeOver);
+    buttons->addWidget(m_restore);
     buttons->addWidget(m_saveKez);
-    buttons->addWidget(m_status, 1);
+    buttons->addStretch(1);
     buttons->addWidget(m_csv);
     buttons->addWidget(m_close);
     auto* box = new QVBoxLayout(this);
     box->addLayout(filters);
     box->addWidget(split, 1);
+    // On a line of its own, so the buttons keep the window narrow enough for a small screen.
+    box->addWidget(m_status);
     box->addLayout(buttons);
 
     addCloseShortcuts(*this);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_csv, &QPushButton::clicked, this, &HistoryForm::exportCsv);
     connect(m_takeOver, &QPushButton::clicked, this, &HistoryForm::takeOver);
+    connect(m_restore, &QPushButton::clicked, this, &HistoryForm::restore);
     connect(m_saveKez, &QPushButton::clicked, this, &HistoryForm::saveConfiguration);
     for (QComboBox* combo : {m_type, m_action, m_outcome})
         connect(combo, &QComboBox::currentIndexChanged, this, &HistoryForm::refresh);
@@ -159,6 +165,8 @@ void HistoryForm::retranslate()
         m_texts.caption(QStringLiteral("BtnExportCsv"), QStringLiteral("Als CSV speichern…")));
     m_takeOver->setText(m_texts.caption(QStringLiteral("BtnTakeOver"),
                                         QString::fromUtf8("Konfiguration übernehmen")));
+    m_restore->setText(
+        m_texts.caption(QStringLiteral("BtnRestore"), QString::fromUtf8("Zurückschreiben")));
     m_saveKez->setText(
         m_texts.caption(QStringLiteral("BtnSaveKez"), QString::fromUtf8("Als .kez speichern…")));
     m_close->setText(m_texts.caption(QStringLiteral("BtnClose"), QStringLiteral("Schließen")));
@@ -287,6 +295,7 @@ void HistoryForm::showDetails()
     m_selected = selected();
     const bool configuration = m_selected && HistoryConfiguration::holdsConfiguration(*m_selected);
     m_takeOver->setEnabled(configuration);
+    m_restore->setEnabled(configuration);
     m_saveKez->setEnabled(configuration);
     if (!m_selected) {
         m_details->clear();
@@ -332,6 +341,24 @@ void HistoryForm::saveConfiguration()
         !m_messages.askYesNo(m_textsSource.rs(u"rsoverride"), m_textsSource.rs(u"rsfileexist")))
         return;
     if (!configuration.save(chosen, &error))
+        m_messages.showMessage(error);
+}
+
+void HistoryForm::setRestore(std::function<bool(qint64, QString*)> restore)
+{
+    m_restoreEntry = std::move(restore);
+    m_restore->setVisible(static_cast<bool>(m_restoreEntry));
+}
+
+void HistoryForm::restore()
+{
+    if (!m_selected || !m_restoreEntry)
+        return;
+    // The working copy takes the entry's values before they are sent.
+    if (m_mayReplace && !m_mayReplace())
+        return;
+    QString error;
+    if (!m_restoreEntry(m_selected->id, &error))
         m_messages.showMessage(error);
 }
 

@@ -49,6 +49,12 @@ class HistoryForm : public QWidget
     void takeOver();
 
     void retranslate();
+    /// Writes the selected entry's configuration back to the transmitter, asked why and
+    /// recorded as a restore of that entry ("Wiederherstellen").
+    void restore();
+    /// What writes an entry back (Workbench::restoreFromHistory); unset: the button is hidden.
+    void setRestore(std::function<bool(qint64 entry, QString* error)> restore);
+
     /// Asked before a take-over replaces values of the working copy; unset: yes.
     void setReplaceGuard(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
 
@@ -86,6 +92,8 @@ class HistoryForm : public QWidget
     QPushButton* m_csv = nullptr;
     QPushButton* m_saveKez = nullptr;
     QPushButton* m_takeOver = nullptr;
+    QPushButton* m_restore = nullptr;
+    std::function<bool(qint64, QString*)> m_restoreEntry;
     QPushButton* m_close = nullptr;
     std::vector<QLabel*> m_labels;
 };

@@ -129,6 +129,8 @@ void ProgramGui::wire()
     ConfigFileActions* files = &m_bench.fileActions();
     const auto mayReplace = [files] { return files->mayReplaceWorkingCopy(); };
     m_historyForm->setReplaceGuard(mayReplace);
+    m_historyForm->setRestore(
+        [this](qint64 entry, QString* error) { return m_bench.restoreFromHistory(entry, error); });
     m_compareForm->setReplaceGuard(mayReplace);
     connect(m_intro.get(), &IntroForm::programEnding, this, &ProgramGui::endProgram);
     connect(m_intro.get(), &IntroForm::transmitterChosen, this,
