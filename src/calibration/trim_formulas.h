@@ -2,7 +2,7 @@
 
 #include <optional>
 
-class PlatinumSensor;
+struct PlatinumSensor;
 
 /// The formulas of the two assistants. Conductivities in µS/cm, resistances in ohms, cell
 /// constants in 1/cm, cell-constant trims in per cent, cable compensations in ohms.
