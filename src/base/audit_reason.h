@@ -8,6 +8,9 @@
 
 class Texts;
 
+/// Longest reason text taken: a reason is a line, not a report.
+inline constexpr int kMaxReasonLength = 200;
+
 /// Why a change was made: one of the pick-list's kinds, the technician's own words, or both.
 struct AuditReason
 {

@@ -6,6 +6,7 @@
 #include "history/transfer_history.h"
 #include "shell/program_settings.h"
 
+#include "base/audit_reason.h"
 #include "base/version.h"
 
 namespace {
@@ -294,6 +295,10 @@ std::optional<int> OpenForPlainCommand(const CommandLine& line, CliSession& sess
 
 std::optional<int> MissingReason(const CommandLine& line)
 {
+    if (line.global.reason && line.global.reason->size() > kMaxReasonLength)
+        return UsageError(QStringLiteral("--reason takes at most %1 characters; nothing was sent")
+                              .arg(kMaxReasonLength),
+                          line.command);
     if (!ProgramSettings::auditSettings().requireReason ||
         (line.global.reason && !line.global.reason->trimmed().isEmpty()))
         return std::nullopt;

@@ -50,7 +50,8 @@ std::optional<int> UsageProblem(CommandArguments& arguments, const CommandLine& 
 
 /// Before a command that changes the transmitter (a write, a trim or output test, a
 /// calibration): the usage exit code, said on standard error, when the setting
-/// audit/requireReason asks for a reason and --reason gave none; nothing when all is well.
+/// audit/requireReason asks for a reason and --reason gave none, or when the reason is longer
+/// than kMaxReasonLength; nothing when all is well.
 std::optional<int> MissingReason(const CommandLine& line);
 
 struct HistoryFilter;

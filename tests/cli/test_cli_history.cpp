@@ -619,21 +619,22 @@ TEST_F(CliHistoryTest, TheReasonIsRecordedAndRequiredWhereTheSettingSaysSo)
     {
         QStringList arguments;
         int exitCode;
+        const char* says;
     } refused[] = {
-        {{"--simulate=9", "write", kez}, 2},
-        {{"--simulate=9", "--reason", "  ", "write", kez}, 2},
-        {{"--simulate=9", "trim-zk", "--set", "1"}, 2},
-        {{"--simulate=1", "--type", "1", "test-freq", "50"}, 2},
-        {{"--simulate=9", "trim-zk"}, 0}, // a read needs none
+        {{"--simulate=9", "write", kez}, 2, "a reason is required"},
+        {{"--simulate=9", "--reason", "  ", "write", kez}, 2, "a reason is required"},
+        {{"--simulate=9", "--reason", QString(201, QLatin1Char('x')), "write", kez},
+         2,
+         "--reason takes at most 200 characters"},
+        {{"--simulate=9", "trim-zk", "--set", "1"}, 2, "a reason is required"},
+        {{"--simulate=1", "--type", "1", "test-freq", "50"}, 2, "a reason is required"},
+        {{"--simulate=9", "trim-zk"}, 0, ""}, // a read needs none
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const CliRun r = run(c.arguments, required);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
-        if (c.exitCode == 2) {
-            EXPECT_TRUE(r.err.contains(QStringLiteral("a reason is required")))
-                << r.err.toStdString();
-        }
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
     }
     const QList<QStringList> given = {
         {"--simulate=9", "--reason", "Wartung: Sensor getauscht", "write", kez},

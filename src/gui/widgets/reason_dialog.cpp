@@ -75,7 +75,7 @@ ReasonDialog::ReasonDialog(const ReasonQuestion& q, const Texts& texts, QWidget*
     m_kind->setCurrentIndex(std::max(0, m_kind->findData(q.suggestion.kind)));
 
     m_text->setObjectName(QStringLiteral("edit_Grund"));
-    m_text->setMaxLength(kMaxTextLength);
+    m_text->setMaxLength(kMaxReasonLength);
     m_text->setText(q.suggestion.text);
     m_text->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 

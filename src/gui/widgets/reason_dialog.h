@@ -16,9 +16,6 @@ class ReasonDialog : public QDialog
 {
     Q_OBJECT
   public:
-    /// Longest text taken: a reason is a line, not a report.
-    static constexpr int kMaxTextLength = 200;
-
     ReasonDialog(const ReasonQuestion& question, const Texts& texts, QWidget* parent = nullptr);
 
     AuditReason reason() const;
