@@ -69,7 +69,7 @@ done
 ok "konfigsoftware --write-pot lists the installed catalogues"
 
 # desktop-file-validate before 0.27 (Debian 12 has 0.26) does not know SingleMainWindow, a key
-# of the desktop entry specification 1.5; only that one complaint is let through.
+# that freedesktop.org added in desktop entry format 1.5; only that one complaint is let through.
 desktop-file-validate "$share/applications/$id.desktop" 2>&1 |
   grep -v -F "file contains key \"SingleMainWindow\" in group \"Desktop Entry\", but keys extending the format should start with \"X-\"" \
     >"$scratch/desktop.txt" || true
